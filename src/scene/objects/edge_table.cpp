@@ -1,0 +1,136 @@
+#include "scene/objects/edge_table.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace dioramix {
+namespace {
+
+constexpr float kOrderTolerance = 0.001f;
+constexpr float kCoplanarCos = 0.999f;
+
+// Orders faces by direction alone, so that all the edges of one crease take their colour from the same side.
+bool ComesSecond(const Point3& normal, const Point3& other) {
+  constexpr float kHalfRoot2 = std::numbers::sqrt2_v<float> / 2;
+  const auto keys = [](const Point3& n) { return std::array{n.x, n.z, n.y * kHalfRoot2 + n.z * kHalfRoot2}; };
+  const std::array ours = keys(normal), theirs = keys(other);
+  for (size_t i = 0; i < ours.size(); ++i) {
+    if (std::abs(ours[i] - theirs[i]) >= kOrderTolerance) return ours[i] < theirs[i];
+  }
+  return false;
+}
+
+uint32_t IndexAtCorner(std::span<const uint32_t> corners, uint32_t corner, uint32_t vertex, const PointArray& points) {
+  if (!corners.empty()) return corners[corner];
+  return points.empty() ? vertex : std::min(vertex, static_cast<uint32_t>(points.size() - 1));
+}
+
+// Leaves the outputs alone when the face lacks one of the ends.
+void ReadSide(const Mesh& mesh, const KLREdge& edge, uint32_t face, uint32_t& normalA, uint32_t& normalB,
+              uint32_t& texCoordA, uint32_t& texCoordB) {
+  const uint32_t cornerA = mesh.FindCorner(face, edge.vertexA);
+  const uint32_t cornerB = mesh.FindCorner(face, edge.vertexB);
+  if (cornerA == kNoIndex || cornerB == kNoIndex) return;
+  normalA = IndexAtCorner(mesh.CornerNormals(), cornerA, edge.vertexA, mesh.normals);
+  normalB = IndexAtCorner(mesh.CornerNormals(), cornerB, edge.vertexB, mesh.normals);
+  texCoordA = IndexAtCorner(mesh.CornerTexCoords(), cornerA, edge.vertexA, mesh.texCoords);
+  texCoordB = IndexAtCorner(mesh.CornerTexCoords(), cornerB, edge.vertexB, mesh.texCoords);
+}
+
+bool SameNormal(const PointArray& normals, uint32_t i, uint32_t j) {
+  return i < normals.size() && j < normals.size() ? normals[i] == normals[j] : i == j;
+}
+
+}  // namespace
+
+KLREdgeTable::KLREdgeTable(const Mesh& mesh) {
+  Reset(mesh.VertexCount());
+  const size_t edgesIfClosed = (mesh.positionIndices.size() + mesh.quadIndices.size()) / 2;
+  edges_.reserve(edgesIfClosed);
+  next_.reserve(2 * edgesIfClosed);
+  for (uint32_t face = 0; face < mesh.FaceCount(); ++face) {
+    AddPolygon(std::span(mesh.positionIndices).subspan(size_t{face} * 3, 3), face);
+  }
+  for (uint32_t quad = 0; quad < mesh.QuadCount(); ++quad) {
+    AddPolygon(std::span(mesh.quadIndices).subspan(size_t{quad} * 4, 4), quad);
+  }
+  Finish();
+}
+
+void KLREdgeTable::Reset(uint32_t vertexCount) {
+  heads_.assign(vertexCount, kNoIndex);
+  edges_.clear();
+  attributes_.Clear();
+  next_.clear();
+  faceCount_ = 0;
+}
+
+void KLREdgeTable::AddPolygon(std::span<const uint32_t> vertices, uint32_t face) {
+  if (*std::max_element(vertices.begin(), vertices.end()) >= heads_.size()) return;
+  for (size_t i = 1; i < vertices.size(); ++i) AddEdge(vertices[i - 1], vertices[i], face);
+  AddEdge(vertices.back(), vertices.front(), face);
+}
+
+bool KLREdgeTable::AddEdge(uint32_t a, uint32_t b, uint32_t face) {
+  if (a >= heads_.size() || b >= heads_.size()) return false;
+  faceCount_ = std::max(faceCount_, face + 1);
+  // An edge is only started when none is open between its ends, so only the newest can be open.
+  if (const uint32_t newest = FindEdge(a, b); newest != kNoIndex && edges_[newest].IsOpen()) {
+    edges_[newest].face1 = face;
+    return true;
+  }
+  edges_.push_back({.face0 = face, .vertexA = a, .vertexB = b});
+  Link(a);
+  Link(b);
+  return true;
+}
+
+void KLREdgeTable::Link(uint32_t vertex) {
+  next_.push_back(std::exchange(heads_[vertex], static_cast<uint32_t>(next_.size())));
+}
+
+void KLREdgeTable::Finish() {
+  edges_.shrink_to_fit();
+  next_.shrink_to_fit();
+}
+
+uint32_t KLREdgeTable::FindEdge(uint32_t a, uint32_t b) const {
+  // The edge is in both chains. Walking them in step costs only the shorter one, which keeps large fans linear.
+  for (Chain atA = EdgesAt(a), atB = EdgesAt(b); atA != atA.end() && atB != atB.end(); ++atA, ++atB) {
+    if (edges_[*atA].OtherEnd(a) == b) return *atA;
+    if (edges_[*atB].OtherEnd(b) == a) return *atB;
+  }
+  return kNoIndex;
+}
+
+bool KLREdgeTable::BuildAttributes(const Mesh& mesh) {
+  if (!attributes_.SetCount(std::ssize(edges_))) return false;
+  const PointArray& faceNormals = mesh.faceNormals;
+  for (size_t i = 0; i < edges_.size(); ++i) {
+    KLREdge& edge = edges_[i];
+    KLREdgeAttrs& record = attributes_[i];
+    const bool hasNormals = edge.face0 < faceNormals.size() && edge.face1 < faceNormals.size();
+    if (hasNormals && ComesSecond(faceNormals[edge.face0], faceNormals[edge.face1])) std::swap(edge.face0, edge.face1);
+
+    ReadSide(mesh, edge, edge.face0, record.n0a, record.n0b, record.t0a, record.t0b);
+    if (edge.IsOpen()) continue;
+    ReadSide(mesh, edge, edge.face1, record.n1a, record.n1b, record.t1a, record.t1b);
+    edge.normalSeam =
+        !SameNormal(mesh.normals, record.n0a, record.n1a) || !SameNormal(mesh.normals, record.n0b, record.n1b);
+    record.coplanar = hasNormals && Dot(faceNormals[edge.face1], faceNormals[edge.face0]) > kCoplanarCos;
+  }
+  return true;
+}
+
+void KLREdgeTable::UseVertexNormals() {
+  if (attributes_.size() != edges_.size()) return ClearAttributes();
+  for (size_t i = 0; i < edges_.size(); ++i) {
+    attributes_[i].n0a = attributes_[i].n1a = edges_[i].vertexA;
+    attributes_[i].n0b = attributes_[i].n1b = edges_[i].vertexB;
+    edges_[i].normalSeam = false;
+  }
+}
+
+}  // namespace dioramix

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "scene/objects/mesh.h"
+
+namespace dioramix {
+
+/// An edge and the one or two faces that share it. The edges of a quad carry the quad's number as their face, so a
+/// face number may lie past the triangles: check it before looking anything up.
+struct KLREdge {
+  uint32_t face0 = kNoIndex;
+  uint32_t face1 = kNoIndex;  ///< kNoIndex on an open edge.
+  uint32_t vertexA = 0;       ///< The ends, in the order of the face that added the edge.
+  uint32_t vertexB = 0;
+  bool normalSeam = false;  ///< The faces use different normals at one of the ends.
+
+  bool IsOpen() const { return face1 == kNoIndex; }
+  uint32_t OtherEnd(uint32_t vertex) const { return vertex == vertexA ? vertexB : vertexA; }
+};
+
+/// The normal (n) and texture-coordinate (t) indices that face 0 and face 1 of an edge use at its ends a and b.
+struct KLREdgeAttrs {
+  uint32_t n0a = 0, n0b = 0, t0a = 0, t0b = 0;
+  uint32_t n1a = 0, n1b = 0, t1a = 0, t1b = 0;  ///< 0 on an open edge.
+  bool coplanar = false;
+};
+
+/// The edges of a mesh, chained by vertex. It shows the faces as they were when it was built.
+class KLREdgeTable {
+ public:
+  /// The numbers of the edges at one vertex, newest first, for a range-based for.
+  class Chain {
+   public:
+    Chain(const uint32_t* next, uint32_t link) : next_(next), link_(link) {}
+    Chain begin() const { return *this; }
+    Chain end() const { return {next_, kNoIndex}; }
+    uint32_t operator*() const { return link_ / 2; }
+    void operator++() { link_ = next_[link_]; }
+    bool operator==(const Chain&) const = default;
+
+   private:
+    const uint32_t* next_;
+    uint32_t link_;
+  };
+
+  KLREdgeTable() = default;
+
+  /// Enters every triangle, then every quad, whose vertices all exist. Attributes are not built.
+  /// Throws std::bad_alloc.
+  explicit KLREdgeTable(const Mesh& mesh);
+
+  /// Empties the table and makes room for `vertexCount` vertices.
+  void Reset(uint32_t vertexCount);
+
+  /// Makes `face` the second face of the open edge between `a` and `b`, or else starts a new edge: a third face on the
+  /// same ends gets an edge of its own. False when an end is not a vertex of the table.
+  bool AddEdge(uint32_t a, uint32_t b, uint32_t face);
+
+  /// Gives back the spare memory once all edges are in.
+  void Finish();
+
+  /// The newest edge between `a` and `b`, or kNoIndex.
+  uint32_t FindEdge(uint32_t a, uint32_t b) const;
+
+  /// Empty for a vertex that no face uses or that the table does not have.
+  Chain EdgesAt(uint32_t vertex) const { return {next_.data(), vertex < heads_.size() ? heads_[vertex] : kNoIndex}; }
+
+  /// In the order of creation.
+  std::span<const KLREdge> GetEdges() const { return edges_; }
+
+  /// One record for each edge, or none: a mesh without corner arrays uses its position indices throughout.
+  std::span<const KLREdgeAttrs> GetAttributes() const { return attributes_; }
+
+  uint32_t GetVertexCount() const { return static_cast<uint32_t>(heads_.size()); }
+
+  /// One more than the largest face number entered.
+  uint32_t GetFaceCount() const { return faceCount_; }
+
+  /// Fills the attribute records and the seam flags, and orders the two faces of each edge by their normals.
+  /// `mesh` comes with unit face normals. False when memory runs out.
+  bool BuildAttributes(const Mesh& mesh);
+
+  /// Makes the records describe one normal for each vertex.
+  void UseVertexNormals();
+
+  void ClearAttributes() { attributes_.Clear(); }
+
+ private:
+  void AddPolygon(std::span<const uint32_t> vertices, uint32_t face);
+  void Link(uint32_t vertex);
+
+  std::vector<KLREdge> edges_;
+  DynArray<KLREdgeAttrs> attributes_;
+  std::vector<uint32_t> heads_;  // For each vertex, its newest link.
+  std::vector<uint32_t> next_;   // For each link, the next older one. Edge e owns the links 2e and 2e + 1.
+  uint32_t faceCount_ = 0;
+};
+
+}  // namespace dioramix
