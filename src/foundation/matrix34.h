@@ -62,6 +62,8 @@ struct Matrix34 {
   void RotateY(float angle);
   /// Turns y towards x: the opposite way to `TransformParts::rotation`. Stored scenes rely on it.
   void RotateZ(float angle);
+  /// `RotateY` by angles.x, then `RotateX` by angles.y, then `RotateZ` by angles.z.
+  void RotateEuler(Point3 angles);
 
   /// Of the linear part; negative for a mirroring map.
   float Determinant() const;

@@ -113,6 +113,7 @@ class String {
 
  private:
   bool Has(int32_t index) const { return index >= 0 && index < Length(); }
+  bool StoreFormatted(std::string_view text, int32_t offset);
 
   std::string text_;
   bool null_ = true;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+namespace dioramix {
+
+/// What a processor says of itself in CPUID function 1. All zeros for one without that instruction.
+struct CpuInfo {
+  uint32_t signature = 0;
+  uint32_t features = 0;
+
+  constexpr uint32_t Family() const { return signature >> 8 & 0xF; }
+  constexpr uint32_t Model() const { return signature >> 4 & 0xF; }
+
+  constexpr bool HasMMX() const { return (features >> 23 & 1) != 0; }
+  constexpr bool HasMMXFamily6() const { return HasMMX() && Family() >= 6; }
+
+  /// 0 before family 5; 2 and 3 for a few models of families 6 and 7; else 1.
+  constexpr int32_t Class() const {
+    if (Family() == 6 && (Model() == 7 || Model() == 8)) return 3;
+    if ((Family() == 6 || Family() == 7) && Model() == 3) return 2;
+    return Family() >= 5 ? 1 : 0;
+  }
+  /// A `wanted` of 0 asks for any class but 0.
+  constexpr bool IsClass(int32_t wanted) const { return wanted == 0 ? Class() > 0 : Class() == wanted; }
+};
+
+/// The processor that this runs on.
+const CpuInfo& GetCpuInfo();
+
+inline bool CpuHasMMX() { return GetCpuInfo().HasMMX(); }
+inline bool CpuHasMMXFamily6() { return GetCpuInfo().HasMMXFamily6(); }
+inline bool CpuIsClass3() { return GetCpuInfo().IsClass(3); }
+
+}  // namespace dioramix

@@ -1,0 +1,47 @@
+#include "foundation/rect.h"
+
+namespace dioramix {
+namespace {
+
+/// One axis of the ratio between two rectangles' sizes.
+struct Ratio {
+  int32_t to;
+  int32_t from;
+
+  int64_t Apply(int64_t amount) const { return from == 0 ? 0 : amount * to / from; }
+  Ratio Inverse() const { return {from, to}; }
+};
+
+/// Clips `leader` to `bounds` and moves the edges of `follower` in proportion. False when nothing is left of `leader`.
+bool ClipTogether(const Rect& bounds, Rect& leader, Rect& follower, Ratio x, Ratio y) {
+  const Rect clipped = leader.Intersection(bounds);
+  if (clipped.IsEmpty()) return false;
+  const auto move = [](Ratio ratio, int64_t from, int64_t to) { return ratio.Apply(Saturate(to - from)); };
+  follower = follower.Moved(move(x, leader.left, clipped.left), move(y, leader.top, clipped.top),
+                            move(x, leader.right, clipped.right), move(y, leader.bottom, clipped.bottom));
+  leader = clipped;
+  return true;
+}
+
+}  // namespace
+
+RectPieces RectSubtract(const Rect& a, const Rect& b) {
+  if (!a.Overlaps(b)) return {{a}, 1};
+  const Rect hole = a.Intersection(b);
+  RectPieces result;
+  for (const Rect& strip :
+       {Rect{a.left, a.top, hole.left, a.bottom}, Rect{hole.right, a.top, a.right, a.bottom},
+        Rect{hole.left, a.top, hole.right, hole.top}, Rect{hole.left, hole.bottom, hole.right, a.bottom}}) {
+    if (!strip.IsEmpty()) result.pieces[result.count++] = strip;
+  }
+  return result;
+}
+
+bool ClipBlitRects(const Rect& boundsA, const Rect& boundsB, Rect& rectA, Rect& rectB) {
+  const Ratio x = {rectB.Width(), rectA.Width()};
+  const Ratio y = {rectB.Height(), rectA.Height()};
+  return ClipTogether(boundsA, rectA, rectB, x, y) && ClipTogether(boundsB, rectB, rectA, x.Inverse(), y.Inverse()) &&
+         rectA.Overlaps(boundsA);
+}
+
+}  // namespace dioramix
