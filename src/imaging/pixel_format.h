@@ -3,17 +3,9 @@
 #include <cstdint>
 
 #include "imaging/surface_desc.h"
+#include "platform/screen.h"
 
 namespace dioramix {
-
-/// Significant bits of each channel of a pixel.
-struct ChannelBits {
-  uint32_t red = 0;
-  uint32_t green = 0;
-  uint32_t blue = 0;
-
-  bool operator==(const ChannelBits&) const = default;
-};
 
 /// The layout of 16-bit pixels; 5-5-5 by default.
 struct PixelFormat16 {
@@ -31,8 +23,9 @@ struct PixelFormat16 {
   static PixelFormat16 FromBits(ChannelBits bits);
 
   /// The top five bits of each channel of 0xAARRGGBB. Blue always lands in the lowest bits.
-  constexpr uint16_t Pack(uint32_t color) const {
-    return static_cast<uint16_t>((color >> 19 & 31) << redShift | (color >> 11 & 31) << greenShift | (color >> 3 & 31));
+  constexpr uint16_t Pack(uint32_t colour) const {
+    return static_cast<uint16_t>((colour >> 19 & 31) << redShift | (colour >> 11 & 31) << greenShift |
+                                 (colour >> 3 & 31));
   }
 };
 

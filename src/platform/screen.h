@@ -17,6 +17,8 @@ struct ChannelBits {
   uint32_t red = 8;
   uint32_t green = 8;
   uint32_t blue = 8;
+
+  bool operator==(const ChannelBits&) const = default;
 };
 constexpr ChannelBits GetScreenChannelBits() { return {}; }
 

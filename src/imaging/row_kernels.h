@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace dioramix {
+
+/// The inner loops of blending, scaling and blurring. Every set gives the same bits. Weights are 0..256.
+struct RowKernels {
+  /// out = `BlendPixel`(from, to, weight). `out` may be `from`.
+  void (*blend)(uint32_t* out, const uint32_t* from, const uint32_t* to, size_t count, uint32_t weight);
+
+  void (*blendToColour)(uint32_t* dst, uint32_t colour, size_t count, uint32_t weight);
+
+  /// Each source pixel weighs its alpha (256 - alpha with `invert`) times `opacity`.
+  void (*blendByAlpha)(uint32_t* dst, const uint32_t* src, size_t count, uint32_t opacity, bool invert);
+
+  /// Interpolates `src` at the 16.16 positions `position`, `position + step`, ..., with a step below one. The pixel to
+  /// the right of each position is read.
+  void (*magnify)(uint32_t* out, const uint32_t* src, size_t count, uint32_t position, uint32_t step);
+
+  /// Bytes to and from values with eight fractional bits.
+  void (*widen)(uint16_t* out, const uint8_t* in, size_t count);
+  void (*narrow)(uint8_t* out, const uint16_t* in, size_t count);
+
+  /// out[i] = (in[i - spacing] + 2 in[i] + in[i + spacing]) / 4.
+  void (*smooth)(uint16_t* out, const uint16_t* in, size_t count, size_t spacing);
+
+  /// One step of `count` recursive filters, whose states have seven fractional bits: writes each state's byte to `out`,
+  /// and moves the state toward `target` by `coefficient` / 65536. `out` may be `target`.
+  void (*decay)(int16_t* states, uint8_t* out, const uint8_t* target, size_t count, int16_t coefficient, int16_t bias);
+
+  /// Runs one such filter for each channel over `count` pixels `step` apart, each time toward the next pixel.
+  void (*decayAlong)(uint32_t* pixel, ptrdiff_t step, size_t count, int16_t coefficient);
+};
+
+inline constexpr int kDecayFractionBits = 7;
+
+/// Plain C++: the definition of the results, and what finishes the rows of the vector kernels.
+const RowKernels& ScalarKernels();
+
+/// The fastest set that this processor can run.
+const RowKernels& BestKernels();
+
+}  // namespace dioramix

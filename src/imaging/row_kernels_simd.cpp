@@ -1,0 +1,179 @@
+// Highway compiles this file once for each instruction set, and picks one when the kernels are first asked for.
+
+#include "imaging/pixel_math.h"
+#include "imaging/row_kernels.h"
+
+// Memory sets the pace of these loops, so wider vectors would only cost compile time.
+#define HWY_DISABLED_TARGETS (HWY_SSSE3 | HWY_AVX3 | HWY_AVX3_DL | HWY_SVE | HWY_SVE2 | HWY_SVE_256 | HWY_SVE2_128)
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "imaging/row_kernels_simd.cpp"
+#include <hwy/foreach_target.h>  // must come first
+// The vector operations of the current target.
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+namespace dioramix::HWY_NAMESPACE {
+namespace {
+
+#if HWY_TARGET == HWY_SCALAR || HWY_TARGET == HWY_EMU128
+
+const RowKernels* Kernels() { return &ScalarKernels(); }
+
+#else
+
+namespace hn = hwy::HWY_NAMESPACE;
+
+constexpr hn::ScalableTag<uint32_t> kPixels;
+constexpr hn::ScalableTag<int32_t> kIndices;
+constexpr hn::ScalableTag<uint16_t> kWords;
+constexpr hn::Rebind<uint8_t, decltype(kWords)> kBytes;
+constexpr size_t kPixelLanes = hn::MaxLanes(kPixels);
+constexpr size_t kWordLanes = hn::MaxLanes(kWords);
+using Pixels = hn::Vec<decltype(kPixels)>;
+using Words = hn::Vec<decltype(kWords)>;
+
+/// `BlendPixel`, with each pixel's weight in its lane. The even and the odd bytes are blended apart, in 16-bit lanes
+/// where 256 from + (to - from) weight always fits.
+HWY_INLINE Pixels BlendPixels(Pixels fromPixels, Pixels toPixels, Pixels weights) {
+  const Words from = BitCast(kWords, fromPixels);
+  const Words to = BitCast(kWords, toPixels);
+  const Words weight = BitCast(kWords, weights | hn::ShiftLeft<16>(weights));
+  const Words lowByte = Set(kWords, 0x00FF);
+  const Words even = hn::ShiftLeft<8>(from) + ((to & lowByte) - (from & lowByte)) * weight;
+  const Words odd = AndNot(lowByte, from) + (hn::ShiftRight<8>(to) - hn::ShiftRight<8>(from)) * weight;
+  return BitCast(kPixels, hn::ShiftRight<8>(even) | AndNot(lowByte, odd));
+}
+
+void Blend(uint32_t* out, const uint32_t* from, const uint32_t* to, size_t count, uint32_t weight) {
+  const Pixels weights = Set(kPixels, weight);
+  size_t i = 0;
+  for (; i + kPixelLanes <= count; i += kPixelLanes) {
+    StoreU(BlendPixels(LoadU(kPixels, from + i), LoadU(kPixels, to + i), weights), kPixels, out + i);
+  }
+  if (i < count) ScalarKernels().blend(out + i, from + i, to + i, count - i, weight);
+}
+
+void BlendToColour(uint32_t* dst, uint32_t colour, size_t count, uint32_t weight) {
+  const Pixels colours = Set(kPixels, colour);
+  const Pixels weights = Set(kPixels, weight);
+  size_t i = 0;
+  for (; i + kPixelLanes <= count; i += kPixelLanes) {
+    StoreU(BlendPixels(LoadU(kPixels, dst + i), colours, weights), kPixels, dst + i);
+  }
+  if (i < count) ScalarKernels().blendToColour(dst + i, colour, count - i, weight);
+}
+
+void BlendByAlpha(uint32_t* dst, const uint32_t* src, size_t count, uint32_t opacity, bool invert) {
+  size_t i = 0;
+  for (; i + kPixelLanes <= count; i += kPixelLanes) {
+    const Pixels source = LoadU(kPixels, src + i);
+    Pixels weights = hn::ShiftRight<24>(source);
+    if (invert) weights = Set(kPixels, kFullWeight) - weights;
+    if (opacity != kFullWeight) weights = hn::ShiftRight<8>(weights * Set(kPixels, opacity));
+    StoreU(BlendPixels(LoadU(kPixels, dst + i), source, weights), kPixels, dst + i);
+  }
+  if (i < count) ScalarKernels().blendByAlpha(dst + i, src + i, count - i, opacity, invert);
+}
+
+void Magnify(uint32_t* out, const uint32_t* src, size_t count, uint32_t position, uint32_t step) {
+  // A step is less than a pixel, so one vector's samples all lie within one vector's worth of source: a load and a
+  // shuffle fetch them. The last samples are left to the scalar loop, so that the loads stay inside the row.
+  const size_t lastLeft = count == 0 ? 0 : (position + (count - 1) * step) >> 16;
+  const Pixels offsets = Iota(kPixels, 0) * Set(kPixels, step);
+  size_t i = 0;
+  for (; i + kPixelLanes <= count && (position >> 16) + kPixelLanes <= lastLeft + 1; i += kPixelLanes) {
+    const uint32_t* window = src + (position >> 16);
+    const Pixels positions = Set(kPixels, position & 0xFFFF) + offsets;
+    const auto lanes = IndicesFromVec(kPixels, BitCast(kIndices, hn::ShiftRight<16>(positions)));
+    const Pixels left = TableLookupLanes(LoadU(kPixels, window), lanes);
+    const Pixels right = TableLookupLanes(LoadU(kPixels, window + 1), lanes);
+    StoreU(BlendPixels(left, right, hn::ShiftRight<8>(positions) & Set(kPixels, 0xFF)), kPixels, out + i);
+    position += kPixelLanes * step;
+  }
+  if (i < count) ScalarKernels().magnify(out + i, src, count - i, position, step);
+}
+
+void Widen(uint16_t* out, const uint8_t* in, size_t count) {
+  size_t i = 0;
+  for (; i + kWordLanes <= count; i += kWordLanes) {
+    StoreU(hn::ShiftLeft<8>(PromoteTo(kWords, LoadU(kBytes, in + i))), kWords, out + i);
+  }
+  if (i < count) ScalarKernels().widen(out + i, in + i, count - i);
+}
+
+void Narrow(uint8_t* out, const uint16_t* in, size_t count) {
+  const hn::ScalableTag<int16_t> signedWords;
+  size_t i = 0;
+  for (; i + kWordLanes <= count; i += kWordLanes) {
+    StoreU(DemoteTo(kBytes, BitCast(signedWords, hn::ShiftRight<8>(LoadU(kWords, in + i)))), kBytes, out + i);
+  }
+  if (i < count) ScalarKernels().narrow(out + i, in + i, count - i);
+}
+
+/// (a + b) / 2, rounded down, without leaving 16 bits.
+HWY_INLINE Words Midpoint(Words a, Words b) { return (a & b) + hn::ShiftRight<1>(a ^ b); }
+
+void Smooth(uint16_t* out, const uint16_t* in, size_t count, size_t spacing) {
+  size_t i = 0;
+  for (; i + kWordLanes <= count; i += kWordLanes) {
+    const Words neighbours = Midpoint(LoadU(kWords, in + i - spacing), LoadU(kWords, in + i + spacing));
+    StoreU(Midpoint(neighbours, LoadU(kWords, in + i)), kWords, out + i);
+  }
+  if (i < count) ScalarKernels().smooth(out + i, in + i, count - i, spacing);
+}
+
+template <class Tag>
+HWY_INLINE hn::Vec<Tag> LoadAsStates(Tag tag, const uint8_t* bytes) {
+  return hn::ShiftLeft<kDecayFractionBits>(PromoteTo(tag, LoadU(hn::Rebind<uint8_t, Tag>(), bytes)));
+}
+
+template <class Tag>
+HWY_INLINE void StoreAsBytes(Tag tag, hn::Vec<Tag> states, uint8_t* bytes) {
+  const hn::Rebind<uint8_t, Tag> byteTag;
+  const auto whole = hn::ShiftRight<kDecayFractionBits>(BitCast(hn::RebindToUnsigned<Tag>(), states));
+  StoreU(DemoteTo(byteTag, BitCast(tag, whole)), byteTag, bytes);
+}
+
+void Decay(int16_t* states, uint8_t* out, const uint8_t* target, size_t count, int16_t coefficient, int16_t bias) {
+  const hn::ScalableTag<int16_t> tag;
+  size_t i = 0;
+  for (; i + kWordLanes <= count; i += kWordLanes) {
+    const auto state = LoadU(tag, states + i);
+    const auto difference = SaturatedAdd(SaturatedSub(LoadAsStates(tag, target + i), state), Set(tag, bias));
+    StoreAsBytes(tag, state, out + i);
+    StoreU(SaturatedAdd(state, MulHigh(difference, Set(tag, coefficient))), tag, states + i);
+  }
+  if (i < count) ScalarKernels().decay(states + i, out + i, target + i, count - i, coefficient, bias);
+}
+
+void DecayAlong(uint32_t* pixel, ptrdiff_t step, size_t count, int16_t coefficient) {
+  const hn::FixedTag<int16_t, 4> tag;
+  auto state = LoadAsStates(tag, reinterpret_cast<uint8_t*>(pixel));
+  for (size_t i = 1; i < count; ++i, pixel += step) {
+    const auto difference = SaturatedSub(LoadAsStates(tag, reinterpret_cast<uint8_t*>(pixel + step)), state);
+    StoreAsBytes(tag, state, reinterpret_cast<uint8_t*>(pixel));
+    state = SaturatedAdd(state, MulHigh(difference, Set(tag, coefficient)));
+  }
+}
+
+const RowKernels* Kernels() {
+  static constexpr RowKernels kKernels{Blend,  BlendToColour, BlendByAlpha, Magnify,   Widen,
+                                       Narrow, Smooth,        Decay,        DecayAlong};
+  return &kKernels;
+}
+
+#endif
+
+}  // namespace
+}  // namespace dioramix::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace dioramix {
+
+HWY_EXPORT(Kernels);
+
+const RowKernels& BestKernels() { return *HWY_DYNAMIC_DISPATCH(Kernels)(); }
+
+}  // namespace dioramix
+#endif
