@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "foundation/inline_stack.h"
+
+namespace dioramix {
+
+/// The position of a depth-first, pre-order walk over nodes that answer `GetChildCount`. It holds no references, so
+/// the nodes above the current one must outlive it.
+template <class Node>
+class TreeWalk {
+ public:
+  explicit TreeWalk(Node* root = nullptr) : current_(root) {}
+
+  void Reset(Node* root) {
+    levels_.Clear();
+    current_ = root;
+  }
+
+  /// The node after the current one, or after its whole subtree with `skipChildren`; null at the end. Slots for which
+  /// `getChild(node, index)` answers null are passed over.
+  template <class GetChild>
+  Node* Next(GetChild getChild, bool skipChildren = false) {
+    if (current_ && !skipChildren) levels_.Push({current_, 0});
+    for (; !levels_.IsEmpty(); levels_.Pop()) {
+      Level& level = levels_.Top();
+      while (level.nextChild < level.parent->GetChildCount()) {
+        if (Node* child = std::invoke(getChild, level.parent, level.nextChild++)) return current_ = child;
+      }
+    }
+    return current_ = nullptr;
+  }
+
+  Node* GetCurrent() const { return current_; }
+  Node* GetParent() const { return levels_.IsEmpty() ? nullptr : levels_.Top().parent; }
+  /// 0 at the root, 1 at its children.
+  int32_t GetDepth() const { return static_cast<int32_t>(levels_.Size()); }
+
+ private:
+  struct Level {
+    Node* parent;
+    int32_t nextChild;
+  };
+
+  InlineStack<Level> levels_;
+  Node* current_;
+};
+
+}  // namespace dioramix
