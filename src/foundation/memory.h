@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -19,6 +20,15 @@ inline constexpr size_t kMaxBlockSize = INT32_MAX;
 void MemFree(void* block);
 /// The size that the block was asked for; 0 for null.
 size_t MemSize(const void* block);
+
+// These do nothing when a pointer is null.
+inline void* MemMove(void* to, const void* from, size_t size) {
+  return to && from ? std::memmove(to, from, size) : nullptr;
+}
+inline void MemFill(void* to, uint8_t value, size_t size) {
+  if (to) std::memset(to, value, size);
+}
+inline void MemZero(void* to, size_t size) { MemFill(to, 0, size); }
 
 /// Counts bytes that were obtained (or, when negative, given back) by other means.
 void AccountMemoryChange(int64_t delta);
