@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "component/property_type.h"
 #include "foundation/rect.h"
 
 namespace dioramix {
@@ -69,5 +70,6 @@ struct SurfaceDesc {
 };
 
 static_assert(std::is_trivially_copyable_v<SurfaceDesc>, "a descriptor travels as the bytes of a property value");
+static_assert(sizeof(SurfaceDesc) == kSurfaceDescSize);
 
 }  // namespace dioramix

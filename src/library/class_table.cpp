@@ -1,0 +1,104 @@
+// Every class of the library. Linking this file is what makes ClassRegistry::Get answer them.
+
+#include <initializer_list>
+
+#include "component/base_component.h"
+#include "component/class_ids.h"
+#include "component/class_registry.h"
+#include "component/property_caster.h"
+#include "component/property_list.h"
+#include "component/repository.h"
+
+namespace dioramix {
+namespace {
+
+// Hosts have always been handed these entries in this order, repeats and odd spellings included.
+// clang-format off
+constexpr ClassRegistryEntry kRegisteredClasses[] = {
+    {"IDioramix", class_id::kDioramix, nullptr},
+    {"Classes/Kalore/KLRTexture", class_id::kTexture, nullptr},
+    {"Classes/Kalore/KLRImageStream", class_id::kImageStream, nullptr},
+    {"Classes/Kalore/KLRImageStreamServer", class_id::kImageStreamServer, nullptr},
+    {"Classes/Kalore/KLRKeysAnimator", class_id::kKeysAnimator, nullptr},
+    {"Classes/Kalore/ActionAnimator", class_id::kActionAnimator, nullptr},
+    {"Classes/Kalore/KLRBaseAnimator", class_id::kBaseAnimator, nullptr},
+    {"Classes/Kalore/KLRBVHAnimator", class_id::kBVHAnimator, nullptr},
+    {"Classes/Kalore/KLRComposerAnimator", class_id::kComposerAnimator, nullptr},
+    {"Classes/Kalore/KLRDuckAnimator", class_id::kDuckAnimator, nullptr},
+    {"Classes/Kalore/KLREmbossAnimator", class_id::kEmbossAnimator, nullptr},
+    {"Classes/Kalore/KLRExternAnimator", class_id::kExternAnimator, nullptr},
+    {"Classes/Kalore/KLRAlignRotationAnimator", class_id::kAlignRotationAnimator, nullptr},
+    {"Classes/Kalore/KLRKeysAnimator", class_id::kKeysAnimator, nullptr},
+    {"Classes/Kalore/KLRSoundAnimator", class_id::kSoundAnimator, nullptr},
+    {"Classes/Kalore/KLR_ObjectResolver", class_id::kObjectResolver, nullptr},
+    {"Classes/Kalore/KLRObjectResolver", class_id::kObjectResolver, nullptr},
+    {"Classes/Kalore/KLREvent", class_id::kEvent, nullptr},
+    {"Classes/Tools/PixelFX", class_id::kPixelFX, nullptr},
+    {"Classes/Kalore/KLRInterpreter", class_id::kInterpreter, nullptr},
+    {"Classes/Kalore/KLRCameraAction", class_id::kCameraAction, nullptr},
+    {"Classes/Kalore/KLSetProperty", class_id::kSetProperty, nullptr},
+    {"Classes/Kalore/KLRAssignProperty", class_id::kAssignProperty, nullptr},
+    {"Classes/Kalore/KLRCopyProperty", class_id::kCopyProperty, nullptr},
+    {"Classes/Kalore/KLRScript", class_id::kScript, nullptr},
+    {"Classes/Kalore/KLRStateMachine", class_id::kStateMachine, nullptr},
+    {"Classes/Kalore/KLRDefaultInteractor", class_id::kStateMachine, nullptr},
+    {"Classes/Kalore/KLRCamera", class_id::kCamera, nullptr},
+    {"Classes/Kalore/KLREvent", class_id::kEvent, nullptr},
+    {"Classes/Kalore/KLRGeometry3d", class_id::kGeometry3d, nullptr},
+    {"Classes/Kalore/KLRInstance2d", class_id::kInstance2d, nullptr},
+    {"Classes/Kalore/KLRInstance3d", class_id::kInstance3d, nullptr},
+    {"Classes/Kalore/KLRKeyGroup", class_id::kKeyGroup, nullptr},
+    {"Classes/Kalore/KLRLoadKLX", class_id::kLoadKLX, nullptr},
+    {"Classes/Kalore/KLRMaterial", class_id::kMaterial, nullptr},
+    {"Classes/Kalore/KLRImageStream", class_id::kImageStream, nullptr},
+    {"Classes/Kalore/KLRImageStreamServer", class_id::kImageStreamServer, nullptr},
+    {"Classes/Kalore/KLRStream", class_id::kStream, nullptr},
+    {"Classes/Kalore/KLRRepository", class_id::kRepository, CreateObject<KLRRepository>},
+    {"Classes/Kalore/KLRScene", class_id::kScene, nullptr},
+    {"Classes/Kalore/KLRSceneValidator", class_id::kSceneValidator, nullptr},
+    {"Classes/Kalore/KLRSimpleObjects", class_id::kSimpleObjects, nullptr},
+    {"Classes/Kalore/KLRSpaceTrigger", class_id::kSpaceTrigger, nullptr},
+    {"Classes/Kalore/KLRTexture", class_id::kTexture, nullptr},
+    {"Classes/Kalore/KLRTimeBase", class_id::kTimeBase, nullptr},
+    {"Classes/Kalore/KLRTimeMap", class_id::kTimeMap, nullptr},
+    {"Classes/Kalore/KLRTimeNormalize", class_id::kTimeNormalize, nullptr},
+    {"Classes/Kalore/KLRTxtColorAnim", class_id::kTxtColorAnim, nullptr},
+    {"Classes/Kalore/KLRStepInterpolator", class_id::kStepInterpolator, nullptr},
+    {"Classes/Kalore/KLRLinearInterpolator", class_id::kLinearInterpolator, nullptr},
+    {"Classes/Kalore/KLRCatRomSplineInterpolator", class_id::kCatRomSplineInterpolator, nullptr},
+    {"Classes/Kalore/KLRKLRTCBSplineInterpolator", class_id::kTCBSplineInterpolator, nullptr},
+    {"Classes/Kalore/KLRSmoothRotationInterpolator", class_id::kSmoothRotationInterpolator, nullptr},
+    {"Classes/Kalore/KLRTCBSplineRotationInterpolator", class_id::kTCBSplineRotationInterpolator, nullptr},
+    {"Classes/Kalore/KLRCatRomSplineRotationInterpolator", class_id::kCatRomSplineRotationInterpolator, nullptr},
+    {"Classes/Kalore/KLRTxtInterpolator", class_id::kTxtInterpolator, nullptr},
+    {"Classes/Kalore/KLR1RealKey", class_id::k1RealKey, nullptr},
+    {"Classes/Kalore/KLR2RealKey", class_id::k2RealKey, nullptr},
+    {"Classes/Kalore/KLR3RealKey", class_id::k3RealKey, nullptr},
+    {"Classes/Kalore/KLRQuatKey", class_id::kQuatKey, nullptr},
+    {"Classes/Kalore/KLR1RealRelKey", class_id::k1RealRelKey, nullptr},
+    {"Classes/Kalore/KLR2RealRelKey", class_id::k2RealRelKey, nullptr},
+    {"Classes/Kalore/KLR3RealRelKey", class_id::k3RealRelKey, nullptr},
+    {"Classes/Kalore/KLRQuatRelKey", class_id::kQuatRelKey, nullptr},
+    {"Classes/Kalore/KLRTxtKey", class_id::kTxtKey, nullptr},
+    {"Classes/Kalore/KLRLoadKLXAction", class_id::kLoadKLXAction, nullptr},
+    {"Classes/Kalore/KLRObjectDrag", class_id::kObjectDrag, nullptr},
+    {"Classes/Kalore/KLRVertMorph", class_id::kVertMorph, nullptr},
+    {"Classes/Kalore/KLRResetVertsAnimator", class_id::kResetVertsAnimator, nullptr},
+    {"Classes/Kalore/KLRPropertyList", class_id::kPropertyList, CreateObject<KLRPropertyList>},
+    {"Classes/Kalore/KLRInstanceIterator", class_id::kInstanceIterator, nullptr},
+    {"Classes/Kalore/KLRPropertyCaster", class_id::kPropertyCaster, CreateObject<KLRPropertyCaster>},
+    {"Classes/Kalore/KLRMorphGroup", class_id::kMorphGroup, nullptr},
+    {"Classes/Kalore/KLRMorphGroupArray", class_id::kMorphGroupArray, nullptr},
+    {"Classes/Kalore/KLRInteractorTreeUtility", class_id::kInteractorTreeUtility, nullptr},
+    {"Classes/Kalore/KLRBaseComponent", class_id::kBaseComponent, CreateObject<KLRBaseComponent>},
+};
+
+// Classes that only the library's own layers ask for; hosts never see them.
+const std::initializer_list<ClassRegistryEntry> kInternalClasses = {
+};
+// clang-format on
+
+[[maybe_unused]] const bool kInstalled = (ClassRegistry::Install({kRegisteredClasses, kInternalClasses}), true);
+
+}  // namespace
+}  // namespace dioramix
