@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "component/unknown.h"
 #include "foundation/point.h"
@@ -29,7 +30,7 @@ struct NormalGenRequest {
 class INormalGenerator : public virtual IUnknown {
  public:
   static constexpr Guid kId{"479B2201-2AA1-11D4-A5E2-00105AE20BF6"};
-  static constexpr const char* kClassPath = "Classes/Kalore/NormalGenerator";
+  static constexpr std::string_view kClassPath = "Classes/Kalore/NormalGenerator";
 
   virtual ResultCode Generate(NormalGenRequest& request) = 0;
 };
