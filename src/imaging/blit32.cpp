@@ -93,37 +93,25 @@ void DrawNearestStrip(const Blit32& blit, const Rect& strip) {
   DrawFromNearestRows(blit, strip, resample, &RowWriter::Write);
 }
 
-uint32_t Average(const uint32_t* pixels, int32_t count) {
-  // Halving or less is the usual case, and needs no division.
-  if (count <= 2) return BlendPixel(pixels[0], pixels[count - 1], kFullWeight / 2);
-  uint32_t average = 0;
-  for (uint32_t shift = 0; shift < 32; shift += 8) {
-    uint32_t sum = 0;
-    for (int32_t i = 0; i < count; ++i) sum += pixels[i] >> shift & 0xFF;
-    average |= sum / static_cast<uint32_t>(count) << shift;
-  }
-  return average;
-}
-
 void DrawAveragedStrip(const Blit32& blit, const Rect& strip) {
-  struct Run {
-    int32_t first;
-    int32_t count;
-  };
   const AxisMap map = AxisMap::Columns(blit.dstRect, blit.srcRect);
   const auto columnAtOrAfter = [&](int32_t x) {
     return (map.Position(x) + AxisMap::kOne - 1) >> AxisMap::kFractionBits;
   };
   const int32_t count = strip.Width();
-  std::array<Run, kStripWidth> runs;
+  std::array<int32_t, kStripWidth> firsts;
+  std::array<int32_t, kStripWidth> lengths;
+  int32_t maxLength = 1;
   for (int32_t i = 0; i < count; ++i) {
     const int64_t first = std::clamp<int64_t>(columnAtOrAfter(strip.left + i), 0, blit.src.width - 1);
     const int64_t end = std::clamp<int64_t>(columnAtOrAfter(strip.left + i + 1), first + 1, blit.src.width);
-    runs[i] = {static_cast<int32_t>(first), static_cast<int32_t>(end - first)};
+    firsts[i] = static_cast<int32_t>(first);
+    lengths[i] = static_cast<int32_t>(end - first);
+    maxLength = std::max(maxLength, lengths[i]);
   }
 
   const auto resample = [&](uint32_t* out, const uint32_t* row) {
-    for (int32_t i = 0; i < count; ++i) out[i] = Average(row + runs[i].first, runs[i].count);
+    BestKernels().average(out, row, firsts.data(), lengths.data(), static_cast<size_t>(count), maxLength);
   };
   DrawFromNearestRows(blit, strip, resample, &RowWriter::WriteSmoothed);
 }

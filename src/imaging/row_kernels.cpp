@@ -1,6 +1,7 @@
 #include "imaging/row_kernels.h"
 
 #include <algorithm>
+#include <span>
 
 #include "imaging/pixel_math.h"
 
@@ -25,6 +26,20 @@ void Magnify(uint32_t* out, const uint32_t* src, size_t count, uint32_t position
   for (size_t i = 0; i < count; ++i, position += step) {
     const uint32_t* left = src + (position >> 16);
     out[i] = BlendPixel(left[0], left[1], position >> 8 & 0xFF);
+  }
+}
+
+void Average(uint32_t* out, const uint32_t* src, const int32_t* firsts, const int32_t* lengths, size_t count, int32_t) {
+  for (size_t i = 0; i < count; ++i) {
+    const auto length = static_cast<uint32_t>(lengths[i]);
+    uint32_t alpha = 0, red = 0, green = 0, blue = 0;
+    for (const uint32_t pixel : std::span(src + firsts[i], length)) {
+      alpha += AlphaOf(pixel);
+      red += RedOf(pixel);
+      green += GreenOf(pixel);
+      blue += BlueOf(pixel);
+    }
+    out[i] = alpha / length << 24 | PackRgb(red / length, green / length, blue / length);
   }
 }
 
@@ -63,8 +78,8 @@ void DecayAlong(uint32_t* pixel, ptrdiff_t step, size_t count, int16_t coefficie
 }  // namespace
 
 const RowKernels& ScalarKernels() {
-  static constexpr RowKernels kKernels{Blend,  BlendToColour, BlendByAlpha, Magnify,   Widen,
-                                       Narrow, Smooth,        Decay,        DecayAlong};
+  static constexpr RowKernels kKernels{Blend, BlendToColour, BlendByAlpha, Magnify, Average,
+                                       Widen, Narrow,        Smooth,       Decay,   DecayAlong};
   return kKernels;
 }
 

@@ -19,6 +19,11 @@ struct RowKernels {
   /// the right of each position is read.
   void (*magnify)(uint32_t* out, const uint32_t* src, size_t count, uint32_t position, uint32_t step);
 
+  /// out[i] = the mean, rounded down, of `lengths[i]` pixels from `src[firsts[i]]` on. Lengths are 1 to `maxLength`,
+  /// and no run begins or ends before the one before it.
+  void (*average)(uint32_t* out, const uint32_t* src, const int32_t* firsts, const int32_t* lengths, size_t count,
+                  int32_t maxLength);
+
   /// Bytes to and from values with eight fractional bits.
   void (*widen)(uint16_t* out, const uint8_t* in, size_t count);
   void (*narrow)(uint8_t* out, const uint16_t* in, size_t count);

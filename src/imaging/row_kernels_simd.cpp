@@ -30,6 +30,7 @@ constexpr hn::Rebind<uint8_t, decltype(kWords)> kBytes;
 constexpr size_t kPixelLanes = hn::MaxLanes(kPixels);
 constexpr size_t kWordLanes = hn::MaxLanes(kWords);
 using Pixels = hn::Vec<decltype(kPixels)>;
+using Indices = hn::Vec<decltype(kIndices)>;
 using Words = hn::Vec<decltype(kWords)>;
 
 /// `BlendPixel`, with each pixel's weight in its lane. The even and the odd bytes are blended apart, in 16-bit lanes
@@ -91,6 +92,49 @@ void Magnify(uint32_t* out, const uint32_t* src, size_t count, uint32_t position
     position += kPixelLanes * step;
   }
   if (i < count) ScalarKernels().magnify(out + i, src, count - i, position, step);
+}
+
+/// Up to this length, twice a sum times ceil(2^15 / length) has the exact mean in its high half.
+constexpr int32_t kMaxExactLength = 11;
+
+HWY_INLINE Words DivideSums(Words sums, Indices lengths) {
+  const hn::ScalableTag<float> reals;
+  const auto reciprocals = ConvertTo(kIndices, Ceil(Set(reals, 32768.0f) / ConvertTo(reals, lengths)));
+  return MulHigh(sums + sums, BitCast(kWords, reciprocals | hn::ShiftLeft<16>(reciprocals)));
+}
+
+/// A gather from two vectors' worth of pixels, which loads and shuffles do faster.
+HWY_INLINE Pixels GatherNear(const uint32_t* window, Indices offsets) {
+  const Indices lastLane = Set(kIndices, kPixelLanes - 1);
+  const auto lanes = IndicesFromVec(kPixels, offsets & lastLane);
+  return IfThenElse(RebindMask(kPixels, offsets > lastLane),
+                    TableLookupLanes(LoadU(kPixels, window + kPixelLanes), lanes),
+                    TableLookupLanes(LoadU(kPixels, window), lanes));
+}
+
+void Average(uint32_t* out, const uint32_t* src, const int32_t* firsts, const int32_t* lengths, size_t count,
+             int32_t maxLength) {
+  const auto endOfRun = [&](size_t run) { return firsts[run] + lengths[run]; };
+  size_t i = 0;
+  for (; maxLength <= kMaxExactLength && i + kPixelLanes <= count; i += kPixelLanes) {
+    const uint32_t* window = src + firsts[i];
+    const int32_t windowEnd = firsts[i] + static_cast<int32_t>(2 * kPixelLanes);
+    const bool near = endOfRun(i + kPixelLanes - 1) <= windowEnd && windowEnd <= endOfRun(count - 1);
+    const auto first = LoadU(kIndices, firsts + i) - Set(kIndices, firsts[i]);
+    const auto length = LoadU(kIndices, lengths + i);
+    Words even = Zero(kWords);
+    Words odd = Zero(kWords);
+    for (int32_t k = 0; k < maxLength; ++k) {
+      const auto inRun = Set(kIndices, k) < length;
+      const Indices offsets = first + IfThenElseZero(inRun, Set(kIndices, k));
+      const Pixels gathered = near ? GatherNear(window, offsets) : GatherIndex(kPixels, window, offsets);
+      const Words pixels = BitCast(kWords, IfThenElseZero(RebindMask(kPixels, inRun), gathered));
+      even += pixels & Set(kWords, 0x00FF);
+      odd += hn::ShiftRight<8>(pixels);
+    }
+    StoreU(BitCast(kPixels, DivideSums(even, length) | hn::ShiftLeft<8>(DivideSums(odd, length))), kPixels, out + i);
+  }
+  if (i < count) ScalarKernels().average(out + i, src, firsts + i, lengths + i, count - i, maxLength);
 }
 
 void Widen(uint16_t* out, const uint8_t* in, size_t count) {
@@ -157,8 +201,8 @@ void DecayAlong(uint32_t* pixel, ptrdiff_t step, size_t count, int16_t coefficie
 }
 
 const RowKernels* Kernels() {
-  static constexpr RowKernels kKernels{Blend,  BlendToColour, BlendByAlpha, Magnify,   Widen,
-                                       Narrow, Smooth,        Decay,        DecayAlong};
+  static constexpr RowKernels kKernels{Blend, BlendToColour, BlendByAlpha, Magnify, Average,
+                                       Widen, Narrow,        Smooth,       Decay,   DecayAlong};
   return &kKernels;
 }
 
