@@ -8,6 +8,7 @@
 #include "component/property_caster.h"
 #include "component/property_list.h"
 #include "component/repository.h"
+#include "imaging/pixel_fx.h"
 
 namespace dioramix {
 namespace {
@@ -33,7 +34,7 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLR_ObjectResolver", class_id::kObjectResolver, nullptr},
     {"Classes/Kalore/KLRObjectResolver", class_id::kObjectResolver, nullptr},
     {"Classes/Kalore/KLREvent", class_id::kEvent, nullptr},
-    {"Classes/Tools/PixelFX", class_id::kPixelFX, nullptr},
+    {"Classes/Tools/PixelFX", class_id::kPixelFX, CreateObject<PixelFX>},
     {"Classes/Kalore/KLRInterpreter", class_id::kInterpreter, nullptr},
     {"Classes/Kalore/KLRCameraAction", class_id::kCameraAction, nullptr},
     {"Classes/Kalore/KLSetProperty", class_id::kSetProperty, nullptr},
