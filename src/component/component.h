@@ -169,7 +169,7 @@ class KLRComponentImpl : public Implements<KLRComponentImpl, IKLRPropertySet> {
 
   bool IsVisible() const { return TestFlag(ComponentFlag::Visible); }
   bool IsSelected() const { return TestFlag(ComponentFlag::Selected); }
-  bool IsRuno() const { return TestFlag(ComponentFlag::Runo); }
+  virtual bool IsRuno() const { return TestFlag(ComponentFlag::Runo); }
   bool IsDirty() const { return TestFlag(ComponentFlag::Dirty); }
   bool TestFlag16() const { return TestFlag(ComponentFlag::Flag16); }
   bool TestFlag32() const { return TestFlag(ComponentFlag::Flag32); }

@@ -9,6 +9,9 @@
 #include "component/property_list.h"
 #include "component/repository.h"
 #include "imaging/pixel_fx.h"
+#include "scene/objects/camera.h"
+#include "scene/objects/material.h"
+#include "scene/objects/texture.h"
 
 namespace dioramix {
 namespace {
@@ -17,7 +20,7 @@ namespace {
 // clang-format off
 constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"IDioramix", class_id::kDioramix, nullptr},
-    {"Classes/Kalore/KLRTexture", class_id::kTexture, nullptr},
+    {"Classes/Kalore/KLRTexture", class_id::kTexture, CreateObject<KLRTexture>},
     {"Classes/Kalore/KLRImageStream", class_id::kImageStream, nullptr},
     {"Classes/Kalore/KLRImageStreamServer", class_id::kImageStreamServer, nullptr},
     {"Classes/Kalore/KLRKeysAnimator", class_id::kKeysAnimator, nullptr},
@@ -43,14 +46,14 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRScript", class_id::kScript, nullptr},
     {"Classes/Kalore/KLRStateMachine", class_id::kStateMachine, nullptr},
     {"Classes/Kalore/KLRDefaultInteractor", class_id::kStateMachine, nullptr},
-    {"Classes/Kalore/KLRCamera", class_id::kCamera, nullptr},
+    {"Classes/Kalore/KLRCamera", class_id::kCamera, CreateObject<KLRCamera>},
     {"Classes/Kalore/KLREvent", class_id::kEvent, nullptr},
     {"Classes/Kalore/KLRGeometry3d", class_id::kGeometry3d, nullptr},
     {"Classes/Kalore/KLRInstance2d", class_id::kInstance2d, nullptr},
     {"Classes/Kalore/KLRInstance3d", class_id::kInstance3d, nullptr},
     {"Classes/Kalore/KLRKeyGroup", class_id::kKeyGroup, nullptr},
     {"Classes/Kalore/KLRLoadKLX", class_id::kLoadKLX, nullptr},
-    {"Classes/Kalore/KLRMaterial", class_id::kMaterial, nullptr},
+    {"Classes/Kalore/KLRMaterial", class_id::kMaterial, CreateObject<KLRMaterial>},
     {"Classes/Kalore/KLRImageStream", class_id::kImageStream, nullptr},
     {"Classes/Kalore/KLRImageStreamServer", class_id::kImageStreamServer, nullptr},
     {"Classes/Kalore/KLRStream", class_id::kStream, nullptr},
@@ -59,7 +62,7 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRSceneValidator", class_id::kSceneValidator, nullptr},
     {"Classes/Kalore/KLRSimpleObjects", class_id::kSimpleObjects, nullptr},
     {"Classes/Kalore/KLRSpaceTrigger", class_id::kSpaceTrigger, nullptr},
-    {"Classes/Kalore/KLRTexture", class_id::kTexture, nullptr},
+    {"Classes/Kalore/KLRTexture", class_id::kTexture, CreateObject<KLRTexture>},
     {"Classes/Kalore/KLRTimeBase", class_id::kTimeBase, nullptr},
     {"Classes/Kalore/KLRTimeMap", class_id::kTimeMap, nullptr},
     {"Classes/Kalore/KLRTimeNormalize", class_id::kTimeNormalize, nullptr},

@@ -7,13 +7,13 @@
 #include "component/component.h"
 #include "foundation/point.h"
 #include "foundation/rect.h"
+#include "imaging/rasterizer_interface.h"
 #include "imaging/surface_desc.h"
 #include "scene/objects/color_key.h"
 
 namespace dioramix {
 
 class DibBitmap;
-class IRasterizer;
 class KLRLightTextureGenerator;
 
 enum class TextureFlag : uint32_t {
