@@ -1,0 +1,114 @@
+#include "loader/xml/xml_document.h"
+
+#include <expat.h>
+
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "foundation/file.h"
+#include "platform/message_box.h"
+
+namespace dioramix {
+namespace {
+
+/// Runs the parser over one text and hangs what it finds under a top node.
+class TreeBuilder {
+ public:
+  TreeBuilder(KLRXmlNode& top, XmlWhitespace whitespace) : current_(&top), whitespace_(whitespace) {}
+
+  bool Parse(std::string_view text) {
+    if (!parser_ || text.size() > std::numeric_limits<int>::max()) return false;
+    XML_SetUserData(parser_.get(), this);
+    XML_SetElementHandler(parser_.get(), Handler<&TreeBuilder::StartElement>, Handler<&TreeBuilder::EndElement>);
+    // With only a default handler for text, and none for external entities, references stay as they are written.
+    XML_SetDefaultHandler(parser_.get(), Handler<&TreeBuilder::AddText>);
+
+    if (XML_Parse(parser_.get(), text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK) return true;
+    ShowParseError(refusal_ ? refusal_ : XML_ErrorString(XML_GetErrorCode(parser_.get())), Line());
+    return false;
+  }
+
+ private:
+  /// Calls the member `kMember` for the parser, through which no exception may pass.
+  template <auto kMember, class... Args>
+  static void Handler(void* userData, Args... args) {
+    auto& builder = *static_cast<TreeBuilder*>(userData);
+    if (builder.refusal_) return;
+    try {
+      (builder.*kMember)(args...);
+    } catch (const std::bad_alloc&) {
+      builder.Refuse(XML_ErrorString(XML_ERROR_NO_MEMORY));
+    }
+  }
+
+  void StartElement(const char* name, const char** attributes) {
+    if (++depth_ > KLRXmlDocument::kMaxDepth) return Refuse("elements nested too deeply");
+    current_ = &AddNode(XmlNodeType::Element, name);
+    current_->SetAttributes(attributes);
+  }
+
+  void EndElement(const char* /*name*/) {
+    --depth_;
+    current_ = current_->GetParent();
+  }
+
+  void AddText(const char* text, int length) {
+    const std::string_view piece(text, length);
+    if (whitespace_ == XmlWhitespace::Keep || !IsWhitespacePiece(piece)) AddNode(XmlNodeType::Text, piece);
+  }
+
+  KLRXmlNode& AddNode(XmlNodeType type, std::string_view name) {
+    KLRXmlNode& node = KLRXmlNode::LinkTo(std::make_unique<KLRXmlNode>(type, name), *current_);
+    node.SetLineNumber(Line());
+    node.SetParsedFlag(true);
+    return node;
+  }
+
+  void Refuse(const char* reason) {
+    refusal_ = reason;
+    XML_StopParser(parser_.get(), /*resumable=*/XML_FALSE);
+  }
+
+  uint64_t Line() const { return XML_GetCurrentLineNumber(parser_.get()); }
+
+  const std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser_{XML_ParserCreate(nullptr), XML_ParserFree};
+  KLRXmlNode* current_;
+  XmlWhitespace whitespace_;
+  int32_t depth_ = 0;
+  const char* refusal_ = nullptr;
+};
+
+}  // namespace
+
+bool KLRXmlDocument::Parse(std::string_view text, std::string_view name, XmlWhitespace whitespace) {
+  KLRXmlNode& top = KLRXmlNode::LinkTo(std::make_unique<KLRXmlNode>(XmlNodeType::Container, name), root_);
+  return TreeBuilder(top, whitespace).Parse(text);
+}
+
+bool KLRXmlDocument::SaveToBuffer(const KLRXmlNode& node, XmlFormat format, std::string& out) const {
+  switch (format) {
+    case XmlFormat::Flat: XmlWriter::WriteFlat(node, out); return true;
+    case XmlFormat::FlatCompact: XmlWriter::WriteFlatCompact(node, out); return true;
+    case XmlFormat::Pretty: return XmlWriter::WriteTree(node, {.declaration = declaration_, .pretty = true}, out);
+    case XmlFormat::Fragment: return XmlWriter::WriteTree(node, {}, out);
+    case XmlFormat::AttributesAsElements: return XmlWriter::WriteTree(node, {.attributesAsElements = true}, out);
+    default: return XmlWriter::WriteTree(node, {.declaration = declaration_}, out);
+  }
+}
+
+bool KLRXmlDocument::SaveToFile(std::string_view path, const KLRXmlNode& node, XmlFormat format) const {
+  std::string text;
+  const bool produced = format == XmlFormat::Fragment ? XmlWriter::WriteTree(node, {.pretty = true}, text)
+                                                      : SaveToBuffer(node, format, text);
+  if (!produced) return false;
+
+  FileWriter file = path.empty() ? FileWriter() : FileWriter(FilePath(path));
+  return file.Open(FileWriter::Mode::CreateAlways) && file.Write(text) && file.Close();
+}
+
+void ShowParseError(std::string_view message, uint64_t line) {
+  ShowMessageBox("XML Error", "Parse Error: " + std::string(message) + " at line " + std::to_string(line));
+}
+
+}  // namespace dioramix

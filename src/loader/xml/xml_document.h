@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "loader/xml/xml_node.h"
+#include "loader/xml/xml_writer.h"
+
+namespace dioramix {
+
+/// What the parser does with a piece of text that begins with a blank, a tab or a line break.
+enum class XmlWhitespace { Keep, Drop };
+
+/// The trees of any number of parsed texts, under one root.
+class KLRXmlDocument {
+ public:
+  /// A text whose elements nest deeper is a parse error, so code may recurse over a tree.
+  static constexpr int32_t kMaxDepth = 256;
+
+  KLRXmlNode& GetRoot() { return root_; }
+  const KLRXmlNode& GetRoot() const { return root_; }
+
+  /// Appends a top node called `name` to the root and builds the tree of `text` under it.
+  ///
+  /// What lies between tags becomes text nodes, unexpanded and in the parser's own pieces: each line, line break,
+  /// comment and entity reference is a node. External entities are never read. On a syntax error the user is shown a
+  /// message box, the nodes built so far stay, and the answer is false.
+  bool Parse(std::string_view text, std::string_view name, XmlWhitespace whitespace = XmlWhitespace::Keep);
+
+  void SetDeclaration(XmlDeclaration declaration) { declaration_ = declaration; }
+
+  /// Appends the text of `node` to `out`. False when a tree format finds nothing below the node.
+  bool SaveToBuffer(const KLRXmlNode& node, XmlFormat format, std::string& out) const;
+  /// Replaces the file; an empty `path` makes a temporary one. False also when it cannot be written whole.
+  bool SaveToFile(std::string_view path, const KLRXmlNode& node, XmlFormat format) const;
+
+ private:
+  KLRXmlNode root_{XmlNodeType::Container, "rootOfAllTrees"};
+  XmlDeclaration declaration_ = XmlDeclaration::WithoutEncoding;
+};
+
+/// Shows "Parse Error: `message` at line `line`" in a message box titled "XML Error".
+void ShowParseError(std::string_view message, uint64_t line);
+
+}  // namespace dioramix

@@ -1,0 +1,169 @@
+#include "loader/xml/xml_document.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "loader/xml/xml_number.h"
+
+namespace dioramix {
+namespace {
+
+using Names = std::vector<std::string_view>;
+
+/// Also checks that the links agree in both directions.
+Names ChildNames(const KLRXmlNode& parent) {
+  Names names;
+  const KLRXmlNode* previous = nullptr;
+  for (const KLRXmlNode* child = parent.GetFirstChild(); child; previous = child, child = child->GetNextSibling()) {
+    EXPECT_EQ(child->GetPrevSibling(), previous);
+    EXPECT_EQ(child->GetParent(), &parent);
+    names.push_back(child->GetName());
+  }
+  EXPECT_EQ(parent.GetLastChild(), previous);
+  return names;
+}
+
+class XmlDocumentTest : public testing::Test {
+ protected:
+  /// The last node at the top level of `text`.
+  KLRXmlNode& Parse(std::string_view text, XmlWhitespace whitespace = XmlWhitespace::Keep) {
+    EXPECT_TRUE(document.Parse(text, "Tree", whitespace));
+    return *document.GetRoot().GetLastChild()->GetLastChild();
+  }
+
+  /// The message box that parsing `text` ends in.
+  std::string ErrorOf(std::string_view text) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(document.Parse(text, "Tree"));
+    return testing::internal::GetCapturedStderr();
+  }
+
+  KLRXmlDocument document;
+};
+
+TEST_F(XmlDocumentTest, TextStaysRawAndInPieces) {
+  constexpr std::string_view kText = "<a>1 2\n  3<!--c-->&amp;<b/>\n</a>";
+  const KLRXmlNode& a = Parse(kText);
+  EXPECT_EQ(ChildNames(a), (Names{"1 2", "\n", "  3", "<!--c-->", "&amp;", "b", "\n"}));
+  EXPECT_EQ(a.GetLineNumber(), 1u);
+  EXPECT_EQ(a.GetLastChild()->GetPrevSibling()->GetLineNumber(), 2u);
+
+  EXPECT_EQ(ChildNames(Parse(kText, XmlWhitespace::Drop)), (Names{"1 2", "<!--c-->", "&amp;", "b"}));
+  EXPECT_EQ(ChildNames(document.GetRoot()), (Names{"Tree", "Tree"}));
+}
+
+TEST_F(XmlDocumentTest, ExternalEntitiesAreNotRead) {
+  EXPECT_EQ(ChildNames(Parse(R"(<!DOCTYPE a [<!ENTITY e SYSTEM "/etc/passwd">]><a>&e;</a>)")), Names{"&e;"});
+}
+
+TEST_F(XmlDocumentTest, SyntaxErrorIsShownAndKeepsWhatWasBuilt) {
+  EXPECT_NE(ErrorOf("<a>\n<b></a>").find("Parse Error: mismatched tag at line 2"), std::string::npos);
+  EXPECT_EQ(ChildNames(*document.GetRoot().GetFirstChild()), Names{"a"});
+  EXPECT_NE(ErrorOf("").find("no element found"), std::string::npos);
+}
+
+TEST_F(XmlDocumentTest, NestingIsLimited) {
+  std::string text = "<a/>";
+  for (int depth = 1; depth < KLRXmlDocument::kMaxDepth; ++depth) text = "<a>" + text + "</a>";
+  Parse(text);
+  EXPECT_NE(ErrorOf("<a>" + text + "</a>").find("nested too deeply at line 1"), std::string::npos);
+}
+
+TEST_F(XmlDocumentTest, AttributesTellMissingFromEmpty) {
+  const KLRXmlNode& a = Parse(R"(<a Size="12px" Empty="" Text="&lt;&#233;"/>)");
+  EXPECT_EQ(a.GetIntAttribute("Size"), 12);
+  EXPECT_EQ(a.GetAttribute("Text"), "<é");
+  EXPECT_EQ(a.GetAttributeText("size"), std::nullopt);
+  EXPECT_EQ(a.GetAttributeText("Empty"), "");
+  EXPECT_EQ(a.GetFloatAttribute("Empty"), std::nullopt);
+  EXPECT_EQ(a.GetAttributeCount(), 3u);
+  EXPECT_EQ(a.GetAttributeName(1), "Empty");
+  EXPECT_EQ(a.GetAttributeValue(3), "ErrorStr");
+  EXPECT_EQ(a.GetIntAttributeAt(3), 0);
+}
+
+TEST_F(XmlDocumentTest, ChangingOneAttributeOrTheNameKeepsTheRest) {
+  KLRXmlNode& a = Parse(R"(<a x="1" y="2"/>)");
+  a.SetFloatAttribute("x", 0.123456f);
+  a.SetFloatAttribute("z", 3);
+  a.SetName("a-much-longer-name");
+  a.SetAttribute("w", a.GetAttribute("x"));
+
+  std::string all(a.GetName());
+  for (const auto [name, value] : a.GetAttributes()) all += std::string(" ") + name.data() + "=" + value.data();
+  EXPECT_EQ(all, "a-much-longer-name x=0.12346 y=2 z=3 w=0.12346");
+}
+
+TEST(XmlNumberTest, ReadsTheLeadingDecimalNumber) {
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  const struct {
+    std::string_view text;
+    int32_t whole;
+    float real;
+  } kCases[] = {{" +2.5e1x", 2, 25},
+                {"-.5", 0, -0.5f},
+                {"1,5", 1, 1},
+                {"--1", 0, 0},
+                {"nan", 0, 0},
+                {"-inf", 0, 0},
+                {"0x10", 0, 0},
+                {"3e", 3, 3},
+                {"1e999", 1, kLargest},
+                {"1e-999", 1, 0},
+                {"-99999999999", INT32_MIN, -99999999999.0f}};
+  for (const auto& c : kCases) {
+    EXPECT_EQ(LeadingInt(c.text), c.whole) << c.text;
+    EXPECT_EQ(LeadingFloat(c.text), c.real) << c.text;
+  }
+}
+
+TEST_F(XmlDocumentTest, SwapsAnyTwoSiblings) {
+  for (size_t i = 0; i < 4; ++i) {
+    for (size_t j = 0; j < 4; ++j) {
+      KLRXmlNode& parent = Parse("<p><a/><b/><c/><d/></p>");
+      std::vector<KLRXmlNode*> nodes;
+      for (KLRXmlNode* node = parent.GetFirstChild(); node; node = node->GetNextSibling()) nodes.push_back(node);
+      Names expected{"a", "b", "c", "d"};
+      std::swap(expected[i], expected[j]);
+      EXPECT_TRUE(nodes[i]->SwapWithSibling(*nodes[j]));
+      EXPECT_EQ(ChildNames(parent), expected);
+    }
+  }
+}
+
+TEST_F(XmlDocumentTest, InsertsMovesAndDetaches) {
+  KLRXmlNode& parent = Parse("<p><a/><b><c/></b></p>");
+  KLRXmlNode& b = *parent.GetLastChild();
+  KLRXmlNode& x = KLRXmlNode::CreateNode(parent, "x", XmlNodeType::Element, 1);
+  EXPECT_EQ(KLRXmlNode::CreateNode(parent, "y", XmlNodeType::Element, 7).GetIndex(), 3u);
+  EXPECT_EQ(ChildNames(parent), (Names{"a", "x", "b", "y"}));
+
+  EXPECT_TRUE(b.MoveToFirst());
+  EXPECT_FALSE(b.MoveToFirst());
+  EXPECT_TRUE(x.MoveToLast());
+  EXPECT_EQ(ChildNames(parent), (Names{"b", "a", "y", "x"}));
+
+  EXPECT_FALSE(b.MoveTo(*b.GetFirstChild()));
+  EXPECT_TRUE(x.MoveTo(b));
+  const std::unique_ptr<KLRXmlNode> kept = b.Detach();
+  EXPECT_EQ(ChildNames(parent), (Names{"a", "y"}));
+  EXPECT_TRUE(parent.DetachAndDelete());
+  EXPECT_EQ(ChildNames(*kept->Clone()), (Names{"c", "x"}));
+  EXPECT_FALSE(kept->DetachAndDelete());
+}
+
+TEST_F(XmlDocumentTest, WalksInDocumentOrderBothWays) {
+  const KLRXmlNode& top = Parse("<p><a><b><c/></b></a><d/></p>");
+  std::string walk;
+  int32_t depth = 0;
+  for (const KLRXmlNode* node = &top; node; node = node->NextInDocument(&top, &depth)) {
+    walk += std::string(node->GetName()) + std::to_string(depth);
+  }
+  EXPECT_EQ(walk, "p0a1b2c3d1");
+  EXPECT_EQ(top.GetLastChild()->PreviousInDocument()->GetName(), "c");
+}
+
+}  // namespace
+}  // namespace dioramix
