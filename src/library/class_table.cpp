@@ -9,7 +9,10 @@
 #include "component/property_list.h"
 #include "component/repository.h"
 #include "imaging/pixel_fx.h"
+#include "scene/instance_tree_iterator.h"
 #include "scene/objects/camera.h"
+#include "scene/objects/instance2d.h"
+#include "scene/objects/instance3d.h"
 #include "scene/objects/material.h"
 #include "scene/objects/texture.h"
 
@@ -49,8 +52,8 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRCamera", class_id::kCamera, CreateObject<KLRCamera>},
     {"Classes/Kalore/KLREvent", class_id::kEvent, nullptr},
     {"Classes/Kalore/KLRGeometry3d", class_id::kGeometry3d, nullptr},
-    {"Classes/Kalore/KLRInstance2d", class_id::kInstance2d, nullptr},
-    {"Classes/Kalore/KLRInstance3d", class_id::kInstance3d, nullptr},
+    {"Classes/Kalore/KLRInstance2d", class_id::kInstance2d, CreateObject<KLRInstance2d>},
+    {"Classes/Kalore/KLRInstance3d", class_id::kInstance3d, CreateObject<KLRInstance3d>},
     {"Classes/Kalore/KLRKeyGroup", class_id::kKeyGroup, nullptr},
     {"Classes/Kalore/KLRLoadKLX", class_id::kLoadKLX, nullptr},
     {"Classes/Kalore/KLRMaterial", class_id::kMaterial, CreateObject<KLRMaterial>},
@@ -89,7 +92,7 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRVertMorph", class_id::kVertMorph, nullptr},
     {"Classes/Kalore/KLRResetVertsAnimator", class_id::kResetVertsAnimator, nullptr},
     {"Classes/Kalore/KLRPropertyList", class_id::kPropertyList, CreateObject<KLRPropertyList>},
-    {"Classes/Kalore/KLRInstanceIterator", class_id::kInstanceIterator, nullptr},
+    {"Classes/Kalore/KLRInstanceIterator", class_id::kInstanceIterator, CreateObject<KLRInstanceIterator>},
     {"Classes/Kalore/KLRPropertyCaster", class_id::kPropertyCaster, CreateObject<KLRPropertyCaster>},
     {"Classes/Kalore/KLRMorphGroup", class_id::kMorphGroup, nullptr},
     {"Classes/Kalore/KLRMorphGroupArray", class_id::kMorphGroupArray, nullptr},

@@ -165,7 +165,7 @@ class KLRInstance2d : public Component<KLRInstance2d> {
   bool HasTextureChanged() const;
   void ViewTexture();
   bool RefreshPictures();
-  bool ShowPictures(KLRInstance3d& owner);
+  void ShowPictures(KLRInstance3d& owner);
 
   String text_ = "...";
   String font_;
