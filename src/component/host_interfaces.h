@@ -12,10 +12,9 @@
 #include "foundation/four_cc.h"
 #include "foundation/rect.h"
 #include "foundation/string.h"
+#include "platform/window_message.h"
 
 namespace dioramix {
-
-class Window;
 
 // ---- Messages
 
@@ -144,7 +143,7 @@ class IHostSite : public virtual IUnknown {
   static constexpr int32_t kUserAgentKind = 2;
 
   /// The window that the component draws into.
-  virtual Window* GetWindow() = 0;
+  virtual WindowHandle GetWindow() = 0;
 
   /// Both ask for a later Draw of `area`, in window coordinates; null means everything.
   virtual void InvalidateRect(const Rect* area, bool erase) = 0;
