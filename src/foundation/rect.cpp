@@ -8,7 +8,8 @@ struct Ratio {
   int32_t to;
   int32_t from;
 
-  int64_t Apply(int64_t amount) const { return from == 0 ? 0 : amount * to / from; }
+  /// How far the other rectangle's edge moves when this one's goes from `edge` to `newEdge`.
+  int64_t Follow(int64_t edge, int64_t newEdge) const { return from == 0 ? 0 : (newEdge - edge) * to / from; }
   Ratio Inverse() const { return {from, to}; }
 };
 
@@ -16,9 +17,8 @@ struct Ratio {
 bool ClipTogether(const Rect& bounds, Rect& leader, Rect& follower, Ratio x, Ratio y) {
   const Rect clipped = leader.Intersection(bounds);
   if (clipped.IsEmpty()) return false;
-  const auto move = [](Ratio ratio, int64_t from, int64_t to) { return ratio.Apply(Saturate(to - from)); };
-  follower = follower.Moved(move(x, leader.left, clipped.left), move(y, leader.top, clipped.top),
-                            move(x, leader.right, clipped.right), move(y, leader.bottom, clipped.bottom));
+  follower = follower.Moved(x.Follow(leader.left, clipped.left), y.Follow(leader.top, clipped.top),
+                            x.Follow(leader.right, clipped.right), y.Follow(leader.bottom, clipped.bottom));
   leader = clipped;
   return true;
 }
