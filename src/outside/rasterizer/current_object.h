@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "foundation/matrix34.h"
+#include "outside/rasterizer/clipping.h"
+#include "outside/rasterizer/shading.h"
+#include "outside/rasterizer/vertex_records.h"
+
+namespace dioramix::raster {
+
+/// The arrays of the object being drawn. Each is transformed once, when a draw first needs it.
+class CurrentObject {
+ public:
+  void SetPositions(std::span<const Point3> positions) { positions_.Set(positions); }
+  void SetNormals(std::span<const Point3> normals) { normals_.Set(normals); }
+  void SetTexCoords(std::span<const Point3> texCoords) { texCoords_.Set(texCoords); }
+  /// From object space to view space.
+  void SetTransform(const Matrix34& toView);
+  void SetProjection(const Projection& projection);
+
+  bool HasPositions() const { return !positions_.source.empty(); }
+  bool HasTexCoords() const { return !texCoords_.source.empty(); }
+  const Projection& GetProjection() const { return projection_; }
+
+  /// Whether the front faces turn clockwise on the screen.
+  bool FrontIsClockwise() const { return frontIsClockwise_; }
+
+  /// The positions, and the attributes that `shading` reads.
+  ScreenMesh GetMesh(const Shading& shading);
+
+  /// A corner of `mesh` as clipping wants it; nothing if it is invalid.
+  std::optional<ClipVertex> GetCorner(const ScreenMesh& mesh, const CornerIndices& corners, size_t corner) const;
+
+ private:
+  struct Array {
+    std::span<const Point3> source;
+    RecordBuffer buffer;
+    std::optional<Records> records;
+
+    void Set(std::span<const Point3> points) {
+      source = points;
+      records.reset();
+    }
+
+    /// `transform(source, out)` runs unless the records are up to date.
+    template <class Transform>
+    Records Get(Transform transform) {
+      if (!records) records = buffer.Fill(source.size(), [&](VertexRecord* out) { transform(source, out); });
+      return *records;
+    }
+  };
+
+  Array positions_;
+  Array normals_;
+  Array texCoords_;
+  Matrix34 toView_ = Matrix34::Identity();
+  Matrix34 toQ_ = Matrix34::Identity();
+  Projection projection_;
+  bool frontIsClockwise_ = false;
+};
+
+}  // namespace dioramix::raster

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "foundation/rect.h"
+#include "outside/rasterizer/fragment_merge.h"
+#include "outside/rasterizer/fragment_shader.h"
+#include "outside/rasterizer/projection.h"
+
+namespace dioramix::raster {
+
+/// One draw on its way through the pipeline: the settings that all stages share, and the fragments not yet drawn.
+///
+///   vertex_transform -> triangle_cull -> (clipping) -> triangle_fill -> fragment_shader -> fragment_merge
+///
+/// Lines and points take the place of the middle stages. Whoever adds fragments calls `MakeRoom` first, and may then
+/// add up to a vector of them; the last step of a draw is `Flush`.
+struct DrawCall {
+  Fragments& fragments;
+  Shading shading;
+  MergeTarget target;
+  Rect clip;  ///< Inside the target.
+  Projection projection;
+  bool anyPassed = false;  ///< Some fragment has passed the depth test.
+
+  void MakeRoom() {
+    if (fragments.count >= Fragments::kCapacity) Flush();
+  }
+
+  void Flush() {
+    if (fragments.count == 0) return;
+    if (target.mode != MergeMode::DepthOnly) ShadeFragments(shading, fragments);
+    anyPassed |= MergeFragments(target, fragments);
+    fragments.count = 0;
+  }
+};
+
+}  // namespace dioramix::raster

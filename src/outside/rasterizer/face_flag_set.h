@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "scene/raster_device.h"
+
+namespace dioramix::raster {
+
+/// The bits behind `FaceFlags`.
+class FaceFlagSet {
+ public:
+  /// Every face then reads as facing away.
+  void Clear() { bits_.clear(); }
+
+  /// Sets the flags of `count` faces from `first` on. `facing` has a bit for each, set if it does not face away.
+  void Write(size_t first, size_t count, std::span<const uint64_t> facing);
+
+  FaceFlags View() const { return {bits_}; }
+
+ private:
+  std::vector<uint8_t> bits_;
+};
+
+}  // namespace dioramix::raster

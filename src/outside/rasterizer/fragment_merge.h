@@ -1,0 +1,30 @@
+#pragma once
+
+#include "imaging/surface_desc.h"
+#include "outside/rasterizer/fragments.h"
+
+namespace dioramix::raster {
+
+/// What a fragment that passes the depth test does to its pixel.
+enum class MergeMode {
+  Replace,
+  Blend,      ///< By its alpha. One whose alpha is 0 writes no depth either.
+  LowerMask,  ///< Lowers the byte of an 8-bit surface to its alpha.
+  DepthOnly,  ///< Nothing; fragments need no colour.
+};
+
+/// Where fragments end up.
+struct MergeTarget {
+  MergeMode mode = MergeMode::Replace;
+  SurfaceDesc color;
+  SurfaceDesc depth;  ///< Floats, of the same size.
+  bool testDepth = false;
+  bool writeDepth = false;
+  float depthOffset = 0;  ///< A fragment's depth is w plus this.
+  float depthFavour = 1;  ///< It passes when its depth times this reaches the stored one.
+};
+
+/// Tests and writes the fragments in order. True if any passed.
+bool MergeFragments(const MergeTarget& target, const Fragments& fragments);
+
+}  // namespace dioramix::raster

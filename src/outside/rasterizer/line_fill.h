@@ -1,0 +1,15 @@
+#pragma once
+
+#include "outside/rasterizer/clipping.h"
+#include "outside/rasterizer/draw_call.h"
+
+namespace dioramix::raster {
+
+/// Adds the fragments of a line one pixel wide between two points of q space, which need not be clipped. It covers the
+/// pixel centres from its lower end up to, but not including, its higher one, so that joined lines do not overlap.
+void FillLine(ClipVertex a, ClipVertex b, DrawCall& call);
+
+/// Adds the fragment that a point of q space falls in.
+void FillPoint(const ClipVertex& point, DrawCall& call);
+
+}  // namespace dioramix::raster

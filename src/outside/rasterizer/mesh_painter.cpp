@@ -1,0 +1,140 @@
+#include "outside/rasterizer/mesh_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "outside/rasterizer/line_fill.h"
+
+namespace dioramix::raster {
+
+MeshPainter::MeshPainter(CurrentObject& object, bool frontSide, DrawCall& call)
+    : object_(object),
+      call_(call),
+      mesh_(object.GetMesh(call.shading)),
+      clockwise_(object.FrontIsClockwise() == frontSide),
+      fillClip_(call.shading.style == FillStyle::Solid ? call.clip : Rect{}) {}
+
+void MeshPainter::DrawTriangles(const CornerIndices& corners, FaceFlagSet* flags, size_t faceBase) {
+  CulledChunk chunk;
+  const size_t total = corners.Count() / 3;
+  for (size_t first = 0; first < total; first += CulledChunk::kMaxTriangles) {
+    const size_t count = std::min(CulledChunk::kMaxTriangles, total - first);
+    const CornerIndices part = corners.Slice(3 * first, 3 * count);
+    CullTriangles(mesh_.positions, part.positions, clockwise_, fillClip_, chunk);
+    FillSurvivors(part, chunk);
+    if (call_.shading.style != FillStyle::Solid) Outline(part, chunk);
+    if (flags) flags->Write(faceBase + first, count, chunk.facing);
+  }
+}
+
+void MeshPainter::DrawQuads(Indices quads) {
+  std::array<uint32_t, 3 * CulledChunk::kMaxTriangles> triangles;
+  size_t count = 0;
+  const auto flush = [&] { DrawTriangles(CornerIndices::From({triangles.data(), std::exchange(count, 0)})); };
+  const auto isInvalid = [this](uint32_t index) { return (mesh_.positions[index].outcodes & outcode::kInvalid) != 0; };
+
+  for (; quads.size() >= 4; quads = quads.subspan(4)) {
+    if (std::any_of(quads.begin(), quads.begin() + 4, isInvalid)) continue;
+    for (const size_t corner : {0, 1, 2, 0, 2, 3}) triangles[count++] = quads[corner];
+    if (count == triangles.size()) flush();
+  }
+  flush();
+}
+
+void MeshPainter::DrawEdges(const CornerIndices& ends, bool turnNormals) {
+  for (size_t i = 0; i + 1 < ends.Count(); i += 2) {
+    std::optional<ClipVertex> a = object_.GetCorner(mesh_, ends, i);
+    std::optional<ClipVertex> b = object_.GetCorner(mesh_, ends, i + 1);
+    if (!a || !b) continue;
+    if (call_.shading.style == FillStyle::Vertices) {
+      FillPoint(*a, call_);
+      FillPoint(*b, call_);
+    } else {
+      if (call_.shading.IsLit()) OrientNormals(*a, *b, turnNormals);
+      FillLine(*a, *b, call_);
+    }
+  }
+}
+
+std::optional<MeshPainter::Triangle> MeshPainter::GetTriangle(const CornerIndices& corners, size_t number) const {
+  Triangle triangle;
+  for (size_t i = 0; i < triangle.size(); ++i) {
+    const std::optional<ClipVertex> corner = object_.GetCorner(mesh_, corners, 3 * number + i);
+    if (!corner) return std::nullopt;
+    triangle[i] = *corner;
+  }
+  return triangle;
+}
+
+void MeshPainter::FillSurvivors(const CornerIndices& corners, CulledChunk& chunk) {
+  const TriangleList list = {mesh_, corners, clockwise_};
+  const auto needsClipping = [](uint32_t number) { return (number & CulledChunk::kNeedsClipping) != 0; };
+
+  const uint32_t* next = chunk.survivors;
+  const uint32_t* const end = next + chunk.survivorCount;
+  while (next != end) {
+    const uint32_t* const clipped = chunk.anyNeedsClipping ? std::find_if(next, end, needsClipping) : end;
+    FillTriangles(list, {next, clipped}, call_, tally_);
+    if (clipped == end) break;
+
+    const uint32_t number = *clipped & ~CulledChunk::kNeedsClipping;
+    if (FillClipped(corners, number)) chunk.SetFacing(number);
+    next = clipped + 1;
+  }
+}
+
+bool MeshPainter::FillClipped(const CornerIndices& corners, size_t number) {
+  const std::optional<Triangle> triangle = GetTriangle(corners, number);
+  if (!triangle) return false;
+  const double turn = ScreenTurn(*triangle);
+  const bool facing = clockwise_ ? turn > 0 : turn < 0;
+  if (facing && !fillClip_.IsEmpty()) FillPolygon(ClipTriangle(*triangle, call_.projection));
+  return facing;
+}
+
+/// Draws the polygon as a little mesh of its own.
+void MeshPainter::FillPolygon(const ClipPolygon& polygon) {
+  static constexpr uint32_t kFan[] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 7};
+  if (polygon.count < 3) return;
+
+  std::array<VertexRecord, ClipPolygon::kMaxCorners + 1> positions, normals, texCoords;
+  const auto count = static_cast<uint32_t>(polygon.count);
+  for (size_t i = 0; i < count; ++i) {
+    positions[i] = {polygon.corners[i].ToScreen(call_.projection)};
+    normals[i] = {polygon.corners[i].normal};
+    texCoords[i] = {polygon.corners[i].texCoord};
+  }
+  positions[count] = normals[count] = texCoords[count] = kInvalidRecord;
+
+  const ScreenMesh mesh = {{positions.data(), count},
+                           mesh_.normals.count > 0 ? Records{normals.data(), count} : Records{},
+                           {texCoords.data(), count}};
+  const TriangleList fan = {mesh, CornerIndices::From({kFan, 3 * (polygon.count - 2)}), clockwise_};
+  CulledChunk chunk;
+  CullTriangles(mesh.positions, fan.corners.positions, clockwise_, fillClip_, chunk);
+  FillTriangles(fan, {chunk.survivors, chunk.survivorCount}, call_, tally_);
+}
+
+void MeshPainter::Outline(const CornerIndices& corners, const CulledChunk& chunk) {
+  for (size_t number = 0; number < corners.Count() / 3; ++number) {
+    if (!chunk.IsFacing(number)) continue;
+    const Indices corner = corners.positions.subspan(3 * number, 3);
+    const uint32_t sides[] = {corner[0], corner[1], corner[1], corner[2], corner[2], corner[0]};
+    DrawEdges(CornerIndices::From(sides), false);
+  }
+}
+
+void MeshPainter::OrientNormals(ClipVertex& a, ClipVertex& b, bool turn) const {
+  constexpr float kClearCosine = 0.7f;
+  const Point3 scale = call_.projection.scale;
+  const Point3 fromEye = {static_cast<float>(a.x / scale.x), static_cast<float>(a.y / scale.y),
+                          static_cast<float>(a.z / scale.z)};
+  const float cosine = Dot(Normalized(a.normal + b.normal), Normalized(fromEye));
+  if (std::abs(cosine) > kClearCosine ? cosine > 0 : turn) {
+    a.normal = -a.normal;
+    b.normal = -b.normal;
+  }
+}
+
+}  // namespace dioramix::raster

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "imaging/surface_desc.h"
+
+namespace dioramix::raster {
+
+/// Fills `rect`, which lies inside the surface, with a value of the size of its pixels.
+template <class Pixel>
+void FillPixels(const SurfaceDesc& surface, const Rect& rect, Pixel value) {
+  if (rect.IsEmpty()) return;
+  const auto width = static_cast<size_t>(rect.Width());
+  Pixel* const first = surface.Row<Pixel>(rect.top) + rect.left;
+  std::fill_n(first, width, value);
+  for (int32_t y = rect.top + 1; y < rect.bottom; ++y) {
+    std::memcpy(surface.Row<Pixel>(y) + rect.left, first, width * sizeof(Pixel));
+  }
+}
+
+/// Owns a top-down surface of 32-bit pixels or depths.
+template <class Pixel>
+class PlaneBuffer {
+ public:
+  static_assert(sizeof(Pixel) == 4);
+
+  /// A new size starts with zeros.
+  void Resize(int32_t width, int32_t height) {
+    if (width == surface_.width && height == surface_.height) return;
+    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Pixel{});
+    surface_.Init(pixels_.data(), static_cast<uint32_t>(width) * sizeof(Pixel), width, height, 32);
+  }
+
+  const SurfaceDesc& Surface() const { return surface_; }
+
+ private:
+  std::vector<Pixel> pixels_;
+  SurfaceDesc surface_;
+};
+
+}  // namespace dioramix::raster

@@ -1,0 +1,189 @@
+#include "outside/rasterizer/software_device.h"
+
+#include <cmath>
+
+#include "imaging/device_context.h"
+#include "outside/rasterizer/line_fill.h"
+#include "scene/render/pixel_color.h"
+
+namespace dioramix::raster {
+namespace {
+
+/// The share of its depth by which each unit of edge bias favours a line.
+constexpr float kFavourPerBias = 0.005f;
+constexpr float kFullLineWeight = 256;
+
+Matrix34 Compose(Matrix34 matrix, const Point3& scale, const Point3& offset) {
+  matrix.Scale(scale);
+  matrix.Translate(offset);
+  return matrix;
+}
+
+}  // namespace
+
+bool SoftwareDevice::Create(int32_t width, int32_t height, int32_t /*bitsPerPixel*/) {
+  return targets_.ResizeFrame(width, height);
+}
+
+void SoftwareDevice::EndScene() {
+  if (openScenes_ > 0 && --openScenes_ == 0) stages_.EndScene();
+}
+
+void SoftwareDevice::SetBackImage(const SurfaceDesc* image) {
+  if (image) {
+    targets_.CopyColorFrom(*image);
+  } else {
+    targets_.ClearColor(ColorToPixel(GetBitsPerPixel(), backColor_));
+  }
+}
+
+void SoftwareDevice::PaintToDC(DeviceContext& context) {
+  const Rect& clip = targets_.Clip();
+  if (!clip.IsEmpty()) context.StretchBlit(clip.Translated(origin_.x, origin_.y), targets_.Color(), clip);
+}
+
+void SoftwareDevice::SetProjectionScale(const Point3& scale) {
+  projection_.scale = scale;
+  UpdateProjection();
+}
+
+void SoftwareDevice::SetProjectionOffset(const Point3& offset) {
+  projection_.offset = offset;
+  UpdateProjection();
+}
+
+void SoftwareDevice::UpdateProjection() {
+  object_.SetProjection({projection_.scale, projection_.offset + Point3{jitter_.x, jitter_.y, 0}});
+}
+
+std::optional<Box3> SoftwareDevice::ProjectBox(const Matrix34& matrix, const Point3& scale, const Point3& offset,
+                                               const Box3& box) const {
+  return projection_.ProjectBox(Compose(matrix, scale, offset), box);
+}
+
+bool SoftwareDevice::TestRectVisible(const Rect& rect, float /*depth*/, bool /*forDrawing*/) const {
+  // The question comes before SetZBuffer, so going by depth would drop objects that ignore it.
+  return !targets_.Clip().IsEmpty() && rect.Overlaps(targets_.Clip());
+}
+
+void SoftwareDevice::ResetState() {
+  state_ = {};
+  stages_.EndScene();
+  stateValid_ = true;
+}
+
+void SoftwareDevice::SetState(RasterState id, uint32_t value) {
+  state_.values[id] = value;
+  if (id == RasterState::RecordHit) picks_.RecordInFront(targets_.Color(), targets_.Clip());
+}
+
+void SoftwareDevice::SetStateFloat(RasterFloatState id, float value) {
+  if (id == RasterFloatState::BumpStrength) state_.bumpStrength = value;
+  if (id == RasterFloatState::MipBias) state_.mipBias = value;
+}
+
+void SoftwareDevice::SetTexture(const SurfaceDesc* surface, Flags<TextureHint> hints, TextureStage stage) {
+  // A texture that shows the frame itself changes with every draw.
+  if (surface && surface->bits == targets_.Color().bits) hints.Set(TextureHint::Changed);
+  stages_.Set(stage, surface, hints);
+}
+
+bool SoftwareDevice::SetObjectTransform(const Matrix34& matrix, const Point3& scale, const Point3& offset,
+                                        bool /*withinDepthLimit*/) {
+  object_.SetTransform(Compose(matrix, scale, offset));
+  faceFlags_.Clear();
+  faceBase_ = 0;
+  tallies_ = {};
+  return object_.HasPositions();
+}
+
+MergeTarget SoftwareDevice::ColorTarget(const Shading& shading) const {
+  const MergeMode colorMode = shading.IsOpaque() ? MergeMode::Replace : MergeMode::Blend;
+  return {GetBitsPerPixel() == 8 ? MergeMode::LowerMask : colorMode, targets_.Color(), targets_.Depth()};
+}
+
+DrawCall SoftwareDevice::PrepareDraw(Primitive primitive) {
+  Shading shading = ChooseShading(state_, stages_, object_.HasTexCoords());
+  const bool drawsLines = primitive == Primitive::Edges || shading.style == FillStyle::Edges;
+  shading.smoothLines = drawsLines && state_.antiAlias;
+
+  MergeTarget target = ColorTarget(shading);
+  if (IsPicking()) {
+    target = picks_.Target(targets_.Color(), targets_.Clip(), projection_.offset.z, state_.zBuffer);
+  } else {
+    target.testDepth = state_.zBuffer;
+    target.writeDepth = state_.zBuffer && state_.fillMode;
+    target.depthOffset = projection_.offset.z;
+  }
+  if (drawsLines) target.depthFavour = 1 + kFavourPerBias * state_.edgeBias;
+  return {fragments_, shading, target, targets_.Clip(), object_.GetProjection()};
+}
+
+template <class Paint>
+void SoftwareDevice::Draw(Primitive primitive, Paint paint) {
+  DrawCall call = PrepareDraw(primitive);
+  MeshPainter painter(object_, state_.frontSide, call);
+  paint(painter);
+  call.Flush();
+
+  NormalTally& tally = tallies_[state_.frontSide];
+  tally.faces += painter.GetTally().faces;
+  tally.turned += painter.GetTally().turned;
+  if (IsPicking() && call.anyPassed) picks_.Record();
+}
+
+void SoftwareDevice::DrawTriangles(Indices positions, Indices normals, Indices texCoords) {
+  const CornerIndices corners = CornerIndices::From(positions, normals, texCoords);
+  Draw(Primitive::Faces, [&](MeshPainter& painter) { painter.DrawTriangles(corners, &faceFlags_, faceBase_); });
+}
+
+void SoftwareDevice::DrawSegments(Indices quads) {
+  Draw(Primitive::Faces, [&](MeshPainter& painter) { painter.DrawQuads(quads); });
+}
+
+void SoftwareDevice::ClassifyFaces(Indices positions) {
+  DrawCall nowhere = {.fragments = fragments_, .projection = object_.GetProjection()};
+  MeshPainter(object_, state_.frontSide, nowhere).DrawTriangles(CornerIndices::From(positions), &faceFlags_, faceBase_);
+}
+
+/// Whether most faces of the side that edges belong to had their normals turned. An open surface seen from behind
+/// shows only the other side.
+bool SoftwareDevice::NormalsWereTurned() const {
+  const NormalTally& tally = tallies_[tallies_[state_.frontSide].faces > 0 ? state_.frontSide : !state_.frontSide];
+  return 2 * tally.turned > tally.faces;
+}
+
+void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCoords) {
+  const CornerIndices ends = CornerIndices::From(positions, normals, texCoords);
+  Draw(Primitive::Edges, [&](MeshPainter& painter) { painter.DrawEdges(ends, NormalsWereTurned()); });
+}
+
+void SoftwareDevice::DrawLine2D(float x0, float y0, float x1, float y1, uint32_t color, float weight) {
+  if (IsPicking() || !IsFinite({x0, y0}) || !IsFinite({x1, y1})) return;
+  Shading shading = FlatShading(color, weight / kFullLineWeight);
+  shading.smoothLines = true;
+  // At q.z = 1, the default projection leaves x and y as they are.
+  DrawCall call = {fragments_, shading, ColorTarget(shading), targets_.Clip(), Projection{}};
+  FillLine({x0, y0, 1}, {x1, y1, 1}, call);
+  call.Flush();
+}
+
+Point3 SoftwareDevice::MakeJitter(const Point3& /*scale*/, uint32_t pass) const {
+  const Point2 jitter = PassJitter(pass);
+  return {jitter.x, jitter.y, 0};
+}
+
+void SoftwareDevice::SetJitter(const Point3& jitter) {
+  jitter_ = {jitter.x, jitter.y};
+  UpdateProjection();
+}
+
+void SoftwareDevice::AccumulateBand(float weight) {
+  if (targets_.IsFrameSelected()) accumulation_.Add(targets_.Frame(), targets_.Clip(), weight);
+}
+
+void SoftwareDevice::SetAccumulatedWeight(float weight) {
+  if (targets_.IsFrameSelected()) accumulation_.Resolve(targets_.Frame(), targets_.Clip(), weight);
+}
+
+}  // namespace dioramix::raster

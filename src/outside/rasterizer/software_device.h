@@ -1,0 +1,158 @@
+#pragma once
+
+#include <array>
+
+#include "outside/rasterizer/accumulation_buffer.h"
+#include "outside/rasterizer/current_object.h"
+#include "outside/rasterizer/draw_state.h"
+#include "outside/rasterizer/mesh_painter.h"
+#include "outside/rasterizer/pick_buffer.h"
+#include "outside/rasterizer/render_targets.h"
+#include "outside/rasterizer/texture_stages.h"
+#include "scene/raster_device.h"
+
+namespace dioramix::raster {
+
+/// Draws on the calling thread, with the same pixels on every processor. See `DrawCall` for the pipeline.
+class SoftwareDevice final : public IRasterDevice {
+ public:
+  bool Create(int32_t width, int32_t height, int32_t bitsPerPixel) override;
+  bool Activate() override { return targets_.Frame().valid; }
+  SurfaceDesc* GetSurfaceDesc() override { return targets_.Color().valid ? &targets_.Color() : nullptr; }
+  int32_t GetWidth() const override { return targets_.Color().width; }
+  int32_t GetHeight() const override { return targets_.Color().height; }
+  int32_t GetBitsPerPixel() const override { return targets_.Color().bitsPerPixel; }
+  Rect GetViewRect() const override { return targets_.Color().GetBounds(); }
+  void BeginScene() override { ++openScenes_; }
+  void EndScene() override;
+  bool LockSurface() override { return targets_.Color().valid; }
+  void UnlockSurface() override {}
+  void SetClipRect(const Rect& clip) override { targets_.SetClip(clip); }
+  void SetClip(const Rect* clip) override { targets_.SetClip(clip ? *clip : GetViewRect()); }
+  Rect GetClipRect() const override { return targets_.Clip(); }
+  void SetBackColor(const Point3& color) override { backColor_ = color; }
+  Point3 GetBackColor() const override { return backColor_; }
+  void SetBackImage(const SurfaceDesc* image) override;
+  void SetForeImage(const SurfaceDesc*) override { targets_.ClearDepth(); }
+  void SetOrigin(int32_t x, int32_t y) override { origin_ = {x, y}; }
+  void PaintToDC(DeviceContext& context) override;
+
+  bool SetTarget(const SurfaceDesc& surface) override { return targets_.Select(surface); }
+  void ReleaseTarget() override { targets_.SelectFrame(); }
+  void SetDepthTarget(const SurfaceDesc& surface) override { targets_.LendDepth(surface); }
+  const SurfaceDesc* GetDepthTarget() override { return targets_.Depth().valid ? &targets_.Depth() : nullptr; }
+  void SetShadowPassScale(float scale) override { shadowPassScale_ = scale; }
+  float GetShadowPassScale() const override { return shadowPassScale_; }
+  void SetShadowPassState(uint32_t state) override { shadowPassState_ = state; }
+  uint32_t GetShadowPassState() const override { return shadowPassState_; }
+
+  void SetProjectionScale(const Point3& scale) override;
+  void SetProjectionOffset(const Point3& offset) override;
+  float GetDepthLimit() const override { return 1 / kNearPlane; }
+  std::optional<Box3> ProjectBox(const Matrix34& matrix, const Point3& scale, const Point3& offset,
+                                 const Box3& box) const override;
+  bool TestRectVisible(const Rect& rect, float depth, bool forDrawing) const override;
+
+  void ResetState() override;
+  bool IsStateValid() const override { return stateValid_; }
+  void SetState(RasterState id, uint32_t value) override;
+  uint32_t GetState(RasterState id) const override { return state_.Get(id); }
+  void SetStateFloat(RasterFloatState id, float value) override;
+  void SetRenderMode(RenderMode mode) override { state_.mode = mode; }
+  RenderMode GetMode() const override { return state_.mode; }
+  void SetColor(const Point3& color) override { state_.color = color; }
+  void SetOpacity(float opacity) override { state_.opacity = opacity; }
+  float GetOpacity() const override { return state_.opacity; }
+  void SetZBuffer(bool on) override { state_.zBuffer = on; }
+  bool GetZBuffer() const override { return state_.zBuffer; }
+  void SetFillMode(bool on) override { state_.fillMode = on; }
+  void SetCullSide(bool front) override { state_.frontSide = front; }
+  void SetAntiAlias(bool on) override { state_.antiAlias = on; }
+  void SetEdgeBias(float bias) override { state_.edgeBias = bias; }
+  float GetEdgeBias() const override { return state_.edgeBias; }
+  void SetTexture(const SurfaceDesc* surface, Flags<TextureHint> hints, TextureStage stage) override;
+  void SetTextureScale(float u, float v) override { state_.textureScale = {u, v}; }
+  void SetTextureOffset(float u, float v) override { state_.textureOffset = {u, v}; }
+  void SetNoMipmaps(bool none) override { state_.noMipmaps = none; }
+  bool HasDefaultLightTexture() const override { return true; }
+  const SurfaceDesc* GetDefaultLightTexture() override { return &stages_.GetDefaultLight(); }
+
+  void SetVertexPositions(std::span<const Point3> positions) override { object_.SetPositions(positions); }
+  void SetVertexNormals(std::span<const Point3> normals) override { object_.SetNormals(normals); }
+  void SetVertexTexCoords(std::span<const Point3> texCoords) override { object_.SetTexCoords(texCoords); }
+  bool SetObjectTransform(const Matrix34& matrix, const Point3& scale, const Point3& offset,
+                          bool withinDepthLimit) override;
+
+  void DrawTriangles(Indices positions, Indices normals, Indices texCoords) override;
+  void DrawSegments(Indices quads) override;
+  void ClassifyFaces(Indices positions) override;
+  void SetFaceBase(uint32_t face) override { faceBase_ = face; }
+  FaceFlags GetFaceFlags() const override { return faceFlags_.View(); }
+  void DrawEdges(Indices positions, Indices normals, Indices texCoords) override;
+  void DrawEdgeIndices(Indices positions) override { DrawEdges(positions, {}, {}); }
+  void DrawLine2D(float x0, float y0, float x1, float y1, uint32_t color, float weight) override;
+
+  void SetPickId(uint32_t tag, KLRInstance3d* instance) override { picks_.SetId({tag, instance}); }
+  void ClearPickHits() override { picks_.Clear(); }
+  uint32_t GetPickHitCount() const override { return static_cast<uint32_t>(picks_.Hits().size()); }
+  std::span<const PickHit> GetPickHits() const override { return picks_.Hits(); }
+
+  Point3 MakeJitter(const Point3& scale, uint32_t pass) const override;
+  void SetJitter(const Point3& jitter) override;
+  float GetPassWeight(uint32_t) const override { return 1; }
+  void ClearAccumulation() override { accumulation_.Clear(); }
+  void AccumulateBand(float weight) override;
+  void SetAccumulatedWeight(float weight) override;
+
+  // The hints, of which this device needs none.
+  void BindSurface(const SurfaceDesc*) override {}
+  void SetDither(bool) override {}
+  void SetShadowOption(uint32_t) override {}
+  void SetDepthCueMode(DepthCueMode) override {}
+  void SetDepthCueColor(const Point3&) override {}
+  void SetDepthCueRange(float, float) override {}
+  void SetPassNumber(uint32_t) override {}
+  void CommitState() override {}
+  void SetVertexAux(std::span<const Point3>) override {}
+  void SetInverseTransform(const Matrix34&) override {}
+  void SetInverseTransformEx(const Matrix34&) override {}
+  void SetNormalTransform(const Matrix34&) override {}
+  void EnableTexCoords() override {}
+  void EndEdges() override {}
+
+ private:
+  enum class Primitive { Faces, Edges };
+
+  bool IsPicking() const { return state_.mode == RenderMode::Pick; }
+  void UpdateProjection();
+  MergeTarget ColorTarget(const Shading& shading) const;
+  DrawCall PrepareDraw(Primitive primitive);
+  /// Runs `paint(MeshPainter&)` as one draw under the current state.
+  template <class Paint>
+  void Draw(Primitive primitive, Paint paint);
+  bool NormalsWereTurned() const;
+
+  RenderTargets targets_;
+  Point3 backColor_;
+  Point origin_;
+  int64_t openScenes_ = 0;
+  float shadowPassScale_ = 1;
+  uint32_t shadowPassState_ = 0;
+
+  Projection projection_;  ///< Without the jitter.
+  Point2 jitter_;
+  DrawState state_;
+  bool stateValid_ = false;
+  TextureStages stages_;
+
+  CurrentObject object_;
+  FaceFlagSet faceFlags_;
+  uint32_t faceBase_ = 0;
+  std::array<NormalTally, 2> tallies_;  ///< Of the object's back and front side.
+
+  PickBuffer picks_;
+  AccumulationBuffer accumulation_;
+  Fragments fragments_;
+};
+
+}  // namespace dioramix::raster

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "outside/rasterizer/texture_image.h"
+
+namespace dioramix::raster {
+
+/// Keeps the images made from surfaces from one frame to the next.
+///
+/// Callers do not announce every change: a scene's light map comes without the hint, and a texture that is also shown
+/// in 2D may have lost it. So an image is checked against a fingerprint of its surface once in each scene.
+class TextureCache {
+ public:
+  /// Valid until `EndScene`. `TextureImage::Accepts` must hold for the surface.
+  const TextureImage& Get(const SurfaceDesc& surface, TexelFormat format, bool mipmapped);
+
+  /// The surface's pixels have changed.
+  void Invalidate(const SurfaceDesc& surface);
+
+  /// Once the images not used lately take too much memory, drops them.
+  void EndScene();
+
+ private:
+  struct Source {
+    int32_t width, height, bitsPerPixel;
+    ptrdiff_t rowStep;
+    TexelFormat format;
+    bool mipmapped;
+
+    friend bool operator==(const Source&, const Source&) = default;
+  };
+
+  struct Entry {
+    Source source;
+    TextureImage image;
+    uint64_t fingerprint = 0;
+    uint64_t lastScene = 0;
+    bool stale = true;
+  };
+
+  Entry& FindOrAdd(const void* pixels, const Source& source);
+
+  std::unordered_multimap<const void*, Entry> entries_;
+  uint64_t scene_ = 1;
+};
+
+}  // namespace dioramix::raster

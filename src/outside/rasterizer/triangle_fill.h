@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+
+#include "outside/rasterizer/draw_call.h"
+#include "outside/rasterizer/vertex_records.h"
+
+namespace dioramix::raster {
+
+struct TriangleList {
+  ScreenMesh mesh;
+  CornerIndices corners;
+  bool clockwise = true;  ///< How the triangles to be drawn turn on the screen.
+};
+
+/// Of how many faces the normals had to be turned round to point to the side drawn.
+struct NormalTally {
+  size_t faces = 0;
+  size_t turned = 0;
+};
+
+/// Adds the fragments of the triangles with these `numbers`, which must have survived `CullTriangles` unclipped.
+/// A pixel is covered when its centre is inside, or on a top or left edge.
+void FillTriangles(const TriangleList& list, Indices numbers, DrawCall& call, NormalTally& tally);
+
+}  // namespace dioramix::raster
