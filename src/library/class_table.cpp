@@ -13,7 +13,10 @@
 #include "scene/objects/camera.h"
 #include "scene/objects/instance2d.h"
 #include "scene/objects/instance3d.h"
+#include "scene/objects/geometry3d.h"
 #include "scene/objects/material.h"
+#include "scene/objects/scene_validator.h"
+#include "scene/objects/simple_objects.h"
 #include "scene/objects/texture.h"
 
 namespace dioramix {
@@ -54,6 +57,9 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRGeometry3d", class_id::kGeometry3d, nullptr},
     {"Classes/Kalore/KLRInstance2d", class_id::kInstance2d, CreateObject<KLRInstance2d>},
     {"Classes/Kalore/KLRInstance3d", class_id::kInstance3d, CreateObject<KLRInstance3d>},
+    {"Classes/Kalore/KLRGeometry3d", class_id::kGeometry3d, CreateObject<KLRGeometry3d>},
+    {"Classes/Kalore/KLRInstance2d", class_id::kInstance2d, nullptr},
+    {"Classes/Kalore/KLRInstance3d", class_id::kInstance3d, nullptr},
     {"Classes/Kalore/KLRKeyGroup", class_id::kKeyGroup, nullptr},
     {"Classes/Kalore/KLRLoadKLX", class_id::kLoadKLX, nullptr},
     {"Classes/Kalore/KLRMaterial", class_id::kMaterial, CreateObject<KLRMaterial>},
@@ -62,8 +68,8 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRStream", class_id::kStream, nullptr},
     {"Classes/Kalore/KLRRepository", class_id::kRepository, CreateObject<KLRRepository>},
     {"Classes/Kalore/KLRScene", class_id::kScene, nullptr},
-    {"Classes/Kalore/KLRSceneValidator", class_id::kSceneValidator, nullptr},
-    {"Classes/Kalore/KLRSimpleObjects", class_id::kSimpleObjects, nullptr},
+    {"Classes/Kalore/KLRSceneValidator", class_id::kSceneValidator, CreateObject<KLRSceneValidator>},
+    {"Classes/Kalore/KLRSimpleObjects", class_id::kSimpleObjects, CreateObject<KLRSimpleObjects>},
     {"Classes/Kalore/KLRSpaceTrigger", class_id::kSpaceTrigger, nullptr},
     {"Classes/Kalore/KLRTexture", class_id::kTexture, CreateObject<KLRTexture>},
     {"Classes/Kalore/KLRTimeBase", class_id::kTimeBase, nullptr},

@@ -77,6 +77,7 @@ class CreaseSplitter {
   Point3 NormalFor(uint32_t face) const {
     Point3 sum;
     for (const Side& side : sides_) {
+      // A face of another group is left out only at the shared edge; stored scenes rely on the softer result.
       if (side.faceAcross == face && GroupsDiffer(side.face, face)) continue;
       if (Cosine(side.face, face) + kCreaseTolerance >= creaseCos_) sum += mesh_.faceNormals[side.face];
     }

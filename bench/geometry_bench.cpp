@@ -1,0 +1,67 @@
+// The edge table and the normals must take time linear in the mesh: each case runs on a hundred thousand triangles and
+// on a million.
+
+#include "comparison.h"
+#include "outside/normals/normal_generator.h"
+#include "scene/normal_generator.h"
+#include "scene/objects/mesh_normals.h"
+#include "scene/objects/primitives.h"
+
+namespace dioramix::bench {
+namespace {
+
+constexpr int kRounds = 7;
+
+using Builder = void (*)(KLRGeometry3d&, bool large);
+using Operation = void (*)(KLRGeometry3d&);
+
+void Sphere(KLRGeometry3d& geometry, bool large) { BuildSphere(geometry, large ? 707 : 223); }
+
+// Half of its faces lie in two fans, and its rims are creased.
+void Drum(KLRGeometry3d& geometry, bool large) {
+  BuildCylinder(geometry, large ? 250'000 : 25'000, 1, 0, 360, false, true);
+}
+
+void BuildEdges(KLRGeometry3d& geometry) { geometry.BuildEdgeTable(); }
+
+void ComputeNormals(KLRGeometry3d& geometry) {
+  geometry.GetFaceNormals().Clear();
+  geometry.ComputeVertexNormals();
+}
+
+void GenerateAndSplitNormals(KLRGeometry3d& geometry) {
+  const auto generator = Query<INormalGenerator>(RunCreator(CreateNormalGenerator));
+  Mesh& mesh = geometry.GetMesh();
+  NormalGenRequest request;
+  request.positions = mesh.positions;
+  request.faceIndices = mesh.positionIndices;
+  request.creaseDegrees = 60;
+  generator->Generate(request);
+  mesh.normals.Assign(request.outNormals);
+  mesh.normalIndices.Assign(request.outNormalIndices);
+  geometry.ComputeFaceNormals(true);
+  SplitNormalsAtCreases(mesh, *geometry.GetEdgeTable(), geometry.GetCreaseCos());
+}
+
+void Grow(benchmark::State& state, std::string_view name, Builder build, Operation operate) {
+  KLRGeometry3d small, large;
+  build(small, false);
+  build(large, true);
+  MeasureGrowth(
+      state, name, [&] { operate(small); }, [&] { operate(large); });
+}
+
+void Edges(benchmark::State& state) { Grow(state, "edges", Sphere, BuildEdges); }
+void FanEdges(benchmark::State& state) { Grow(state, "edges-fan", Drum, BuildEdges); }
+void VertexNormals(benchmark::State& state) { Grow(state, "normals-vertex", Sphere, ComputeNormals); }
+void SmoothNormals(benchmark::State& state) { Grow(state, "normals-smooth", Sphere, GenerateAndSplitNormals); }
+void CreasedNormals(benchmark::State& state) { Grow(state, "normals-creased", Drum, GenerateAndSplitNormals); }
+
+DIORAMIX_BENCHMARK(Edges, "edges", kRounds);
+DIORAMIX_BENCHMARK(FanEdges, "edges-fan", kRounds);
+DIORAMIX_BENCHMARK(VertexNormals, "normals-vertex", kRounds);
+DIORAMIX_BENCHMARK(SmoothNormals, "normals-smooth", kRounds);
+DIORAMIX_BENCHMARK(CreasedNormals, "normals-creased", kRounds);
+
+}  // namespace
+}  // namespace dioramix::bench

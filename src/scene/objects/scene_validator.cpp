@@ -1,0 +1,123 @@
+#include "scene/objects/scene_validator.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "component/repository.h"
+#include "imaging/bitmap_surface.h"
+#include "imaging/pixel_canvas.h"
+#include "scene/instance_tree_iterator.h"
+#include "scene/objects/geometry3d.h"
+#include "scene/objects/material.h"
+#include "scene/objects/texture.h"
+#include "scene/scene.h"
+
+namespace dioramix {
+namespace {
+
+bool IsPicture(const KLRTexture& texture) { return !texture.IsRuno() && !texture.HasLightGenerator(); }
+
+bool HasOddSize(const ComPtr<KLRTexture>& texture) {
+  const auto isOdd = [](uint32_t side) { return std::popcount(side) > 1; };
+  return isOdd(texture->GetWidth()) || isOdd(texture->GetHeight());
+}
+
+bool Shows(KLRTexture& texture, const SurfaceDesc& pixels) {
+  const std::optional<SurfaceDesc> view = texture.GetTransformedView();
+  return view && view->firstRow == pixels.firstRow && view->rowStep == pixels.rowStep && view->SameSize(pixels);
+}
+
+ComPtr<IRasterizer> PaddedCopy(const SurfaceDesc& pixels) {
+  const auto roundUp = [](uint32_t side) { return static_cast<int32_t>(std::bit_ceil(side)); };
+  const ComPtr<IRasterizer> image = MakeObject<BitmapSurface>();
+  if (image->Create(roundUp(pixels.width), roundUp(pixels.height), pixels.bitsPerPixel) != kOk) return nullptr;
+  return PixelCanvas().Blit(*image->GetSurfaceDesc(), pixels.GetBounds(), pixels, {}, /*smooth=*/true) ? image
+                                                                                                       : nullptr;
+}
+
+}  // namespace
+
+KLRSceneValidator::KLRSceneValidator() = default;
+KLRSceneValidator::~KLRSceneValidator() = default;
+
+void KLRSceneValidator::SetScene(KLRScene* scene) { scene_ = scene; }
+
+bool KLRSceneValidator::ValidateGeometries() {
+  if (!scene_) return false;
+  defects_ = {};
+  KLRInstanceTreeIterator walk(scene_->GetRootInstance());
+  for (KLRInstance3d* instance = walk.GetCurrent(); instance; instance = walk.Next()) {
+    KLRGeometry3d* geometry = instance->GetGeometry();
+    if (!geometry) continue;
+    RepairMaterials(*instance, geometry->GetMesh());
+    if (!RemoveBadFaces(*geometry)) return false;
+  }
+  return true;
+}
+
+bool KLRSceneValidator::RemoveBadFaces(KLRGeometry3d& geometry) {
+  BitArray bad;
+  if (!bad.SetBitCount(geometry.GetFaceCount())) return false;
+  for (uint32_t face = 0; face < geometry.GetFaceCount(); ++face) {
+    const Flags<MeshDefect> defects = FindFaceDefects(geometry.GetMesh(), face);
+    defects_.Set(defects);
+    bad.Set(face, !defects.IsEmpty());
+  }
+  if (bad.CountSet() > 0) {
+    RemoveFaces(geometry.GetMesh(), geometry.GetVertexGroups(), bad);
+    geometry.BuildEdgeTable();
+  }
+  return true;
+}
+
+void KLRSceneValidator::RepairMaterials(KLRInstance3d& instance, Mesh& mesh) {
+  if (ResetBadMaterialIndices(mesh, instance.GetMaterialCount())) defects_.Set(MeshDefect::BadMaterialIndex);
+  if (!mesh.texCoords.IsEmpty()) return;
+  for (int32_t i = 0; i < instance.GetMaterialCount(); ++i) {
+    KLRMaterial* material = instance.GetMaterial(i);
+    if (!material || !material->GetDiffuseTexture()) continue;
+    material->SetDiffuseTexture(nullptr);
+    defects_.Set(MeshDefect::TextureWithoutTexCoords);
+  }
+}
+
+bool KLRSceneValidator::HasRepository() const { return scene_ && scene_->GetRepository(); }
+
+std::vector<ComPtr<KLRTexture>> KLRSceneValidator::PictureTextures() const {
+  std::vector<ComPtr<KLRTexture>> textures;
+  if (!HasRepository()) return textures;
+  scene_->GetRepository()->ForEach<KLRTexture>([&](KLRTexture& texture) {
+    if (IsPicture(texture)) textures.emplace_back(&texture);
+  });
+  return textures;
+}
+
+bool KLRSceneValidator::CheckTextureSizes() const {
+  const std::vector textures = PictureTextures();
+  return std::none_of(textures.begin(), textures.end(), HasOddSize);
+}
+
+bool KLRSceneValidator::FixTextureSizes() {
+  bool fixedAll = HasRepository();
+  for (const ComPtr<KLRTexture>& texture : PictureTextures()) {
+    if (HasOddSize(texture) && !FixTexture(texture.Get())) fixedAll = false;
+  }
+  return fixedAll;
+}
+
+bool KLRSceneValidator::FixTexture(KLRTexture* texture) {
+  if (!texture || !IsPicture(*texture) || !HasRepository()) return false;
+  const ComPtr<IRasterizer> oldImage = texture->GetImage();
+  const std::optional<SurfaceDesc> view = texture->GetTransformedView();
+  const ComPtr<IRasterizer> newImage = oldImage && view ? PaddedCopy(*view) : nullptr;
+  if (!newImage) return false;
+
+  for (const ComPtr<KLRTexture>& user : PictureTextures()) {
+    if (oldImage != user->GetImage() || !Shows(*user, *view)) continue;
+    user->SetImageSurface(newImage.Get());
+    user->SetImageRect(view->GetBounds());
+  }
+  return true;
+}
+
+}  // namespace dioramix
