@@ -11,9 +11,9 @@
 #include "imaging/pixel_fx.h"
 #include "scene/instance_tree_iterator.h"
 #include "scene/objects/camera.h"
+#include "scene/objects/geometry3d.h"
 #include "scene/objects/instance2d.h"
 #include "scene/objects/instance3d.h"
-#include "scene/objects/geometry3d.h"
 #include "scene/objects/material.h"
 #include "scene/objects/scene_validator.h"
 #include "scene/objects/simple_objects.h"
@@ -54,12 +54,9 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRDefaultInteractor", class_id::kStateMachine, nullptr},
     {"Classes/Kalore/KLRCamera", class_id::kCamera, CreateObject<KLRCamera>},
     {"Classes/Kalore/KLREvent", class_id::kEvent, nullptr},
-    {"Classes/Kalore/KLRGeometry3d", class_id::kGeometry3d, nullptr},
+    {"Classes/Kalore/KLRGeometry3d", class_id::kGeometry3d, CreateObject<KLRGeometry3d>},
     {"Classes/Kalore/KLRInstance2d", class_id::kInstance2d, CreateObject<KLRInstance2d>},
     {"Classes/Kalore/KLRInstance3d", class_id::kInstance3d, CreateObject<KLRInstance3d>},
-    {"Classes/Kalore/KLRGeometry3d", class_id::kGeometry3d, CreateObject<KLRGeometry3d>},
-    {"Classes/Kalore/KLRInstance2d", class_id::kInstance2d, nullptr},
-    {"Classes/Kalore/KLRInstance3d", class_id::kInstance3d, nullptr},
     {"Classes/Kalore/KLRKeyGroup", class_id::kKeyGroup, nullptr},
     {"Classes/Kalore/KLRLoadKLX", class_id::kLoadKLX, nullptr},
     {"Classes/Kalore/KLRMaterial", class_id::kMaterial, CreateObject<KLRMaterial>},

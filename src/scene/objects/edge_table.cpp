@@ -45,8 +45,19 @@ bool SameNormal(const PointArray& normals, uint32_t i, uint32_t j) {
 
 }  // namespace
 
-KLREdgeTable::KLREdgeTable(const Mesh& mesh) {
-  Reset(mesh.VertexCount());
+bool KLREdgeTable::Build(const Mesh& mesh) {
+  try {
+    Reset(mesh.VertexCount());
+    AddPolygons(mesh);
+    Finish();
+    return true;
+  } catch (const std::bad_alloc&) {
+    Reset(0);
+    return false;
+  }
+}
+
+void KLREdgeTable::AddPolygons(const Mesh& mesh) {
   const size_t edgesIfClosed = (mesh.positionIndices.size() + mesh.quadIndices.size()) / 2;
   edges_.reserve(edgesIfClosed);
   next_.reserve(2 * edgesIfClosed);
@@ -56,7 +67,6 @@ KLREdgeTable::KLREdgeTable(const Mesh& mesh) {
   for (uint32_t quad = 0; quad < mesh.QuadCount(); ++quad) {
     AddPolygon(std::span(mesh.quadIndices).subspan(size_t{quad} * 4, 4), quad);
   }
-  Finish();
 }
 
 void KLREdgeTable::Reset(uint32_t vertexCount) {

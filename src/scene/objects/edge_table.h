@@ -46,11 +46,9 @@ class KLREdgeTable {
     uint32_t link_;
   };
 
-  KLREdgeTable() = default;
-
-  /// Enters every triangle, then every quad, whose vertices all exist. Attributes are not built.
-  /// Throws std::bad_alloc.
-  explicit KLREdgeTable(const Mesh& mesh);
+  /// Starts afresh with every triangle, then every quad, whose vertices all exist; without attributes. False, leaving
+  /// the table empty, when memory runs out.
+  bool Build(const Mesh& mesh);
 
   /// Empties the table and makes room for `vertexCount` vertices.
   void Reset(uint32_t vertexCount);
@@ -89,6 +87,7 @@ class KLREdgeTable {
   void ClearAttributes() { attributes_.Clear(); }
 
  private:
+  void AddPolygons(const Mesh& mesh);
   void AddPolygon(std::span<const uint32_t> vertices, uint32_t face);
   void Link(uint32_t vertex);
 

@@ -41,13 +41,8 @@ bool KLRGeometry3d::BuildEdgeTable() {
   if (mesh_.positions.IsEmpty()) return false;
   ClampIndices(mesh_.texCoordIndices, mesh_.texCoords);
   ClampIndices(mesh_.normalIndices, mesh_.normals);
-  edgeTable_.reset();
-  try {
-    edgeTable_ = std::make_unique<KLREdgeTable>(mesh_);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return BuildEdgeAttributes(false);
+  if (!edgeTable_) edgeTable_ = std::make_unique<KLREdgeTable>();
+  return edgeTable_->Build(mesh_) && BuildEdgeAttributes(false);
 }
 
 bool KLRGeometry3d::BuildEdgeAttributes(bool force) {

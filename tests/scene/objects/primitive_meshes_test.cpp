@@ -58,7 +58,8 @@ TEST(PrimitiveMeshes, AreClosedAndFaceTheWayOfTheirNormals) {
       ASSERT_GT(Dot(FacingOf(mesh, &mesh.positionIndices[corner / 3 * 3]), NormalAtCorner(mesh, corner)), 0.5f);
       ASSERT_NEAR(Length(NormalAtCorner(mesh, corner)), 1, 1e-5);
     }
-    const KLREdgeTable table(mesh);
+    KLREdgeTable table;
+    table.Build(mesh);
     EXPECT_EQ(std::count_if(table.GetEdges().begin(), table.GetEdges().end(), std::mem_fn(&KLREdge::IsOpen)),
               shape.top == shape.bottom ? 10 : 0);
   }
