@@ -11,6 +11,7 @@
 #include "component/host_interfaces.h"
 #include "component/repository.h"
 #include "imaging/surface_desc.h"
+#include "scene/frame_pass.h"
 #include "scene/interaction_interfaces.h"
 #include "scene/pending_loads.h"
 #include "scene/pointer_state.h"
@@ -31,14 +32,6 @@ class SceneRenderer;
 
 enum class SceneFlag : uint32_t {
   VirtualMouse = 0x40,  ///< A drag may go on past the edge of the view.
-};
-
-/// The steps of a frame in which the time tree takes part.
-enum class FramePass : uint8_t {
-  Animate = 0,     ///< Advances the clock and the animations.
-  Background = 1,  ///< Lets animators draw before the scene does,
-  Foreground = 2,  ///< after it,
-  Refined = 3,     ///< and over a refined picture.
 };
 
 /// One shown scene: its tree of instances, its tree of time elements, its camera and its settings.
