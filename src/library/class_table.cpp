@@ -10,6 +10,7 @@
 #include "component/repository.h"
 #include "imaging/pixel_fx.h"
 #include "scene/instance_tree_iterator.h"
+#include "scene/object_resolver.h"
 #include "scene/objects/camera.h"
 #include "scene/objects/geometry3d.h"
 #include "scene/objects/instance2d.h"
@@ -40,8 +41,8 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRAlignRotationAnimator", class_id::kAlignRotationAnimator, nullptr},
     {"Classes/Kalore/KLRKeysAnimator", class_id::kKeysAnimator, nullptr},
     {"Classes/Kalore/KLRSoundAnimator", class_id::kSoundAnimator, nullptr},
-    {"Classes/Kalore/KLR_ObjectResolver", class_id::kObjectResolver, nullptr},
-    {"Classes/Kalore/KLRObjectResolver", class_id::kObjectResolver, nullptr},
+    {"Classes/Kalore/KLR_ObjectResolver", class_id::kObjectResolver, CreateObject<KLR_ObjectResolver>},
+    {"Classes/Kalore/KLRObjectResolver", class_id::kObjectResolver, CreateObject<KLR_ObjectResolver>},
     {"Classes/Kalore/KLREvent", class_id::kEvent, nullptr},
     {"Classes/Tools/PixelFX", class_id::kPixelFX, CreateObject<PixelFX>},
     {"Classes/Kalore/KLRInterpreter", class_id::kInterpreter, nullptr},
