@@ -61,7 +61,7 @@ bool KLRComponentImpl::SetOwner(KLRRepository* owner) {
 }
 
 bool KLRComponentImpl::AdoptOwner(KLRRepository* owner) {
-  if (!owner || owner_) return true;
+  if (!owner || HasOwner()) return true;
   if (!SetOwner(owner)) return false;
   SetKeptByOwner(false);
   return true;

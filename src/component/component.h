@@ -139,7 +139,7 @@ class KLRComponentImpl : public Implements<KLRComponentImpl, IKLRPropertySet> {
   bool AdoptOwner(KLRRepository* owner);
 
   KLRRepository* GetOwner() const { return owner_.Get(); }
-  bool HasOwner() const { return static_cast<bool>(owner_); }
+  virtual bool HasOwner() const { return static_cast<bool>(owner_); }
 
   /// The place in the owner's table; -1 without an owner.
   int32_t GetId() const { return id_; }

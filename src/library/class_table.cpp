@@ -19,6 +19,7 @@
 #include "scene/objects/scene_validator.h"
 #include "scene/objects/simple_objects.h"
 #include "scene/objects/texture.h"
+#include "scene/scene.h"
 
 namespace dioramix {
 namespace {
@@ -65,7 +66,7 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRImageStreamServer", class_id::kImageStreamServer, nullptr},
     {"Classes/Kalore/KLRStream", class_id::kStream, nullptr},
     {"Classes/Kalore/KLRRepository", class_id::kRepository, CreateObject<KLRRepository>},
-    {"Classes/Kalore/KLRScene", class_id::kScene, nullptr},
+    {"Classes/Kalore/KLRScene", class_id::kScene, CreateObject<KLRScene>},
     {"Classes/Kalore/KLRSceneValidator", class_id::kSceneValidator, CreateObject<KLRSceneValidator>},
     {"Classes/Kalore/KLRSimpleObjects", class_id::kSimpleObjects, CreateObject<KLRSimpleObjects>},
     {"Classes/Kalore/KLRSpaceTrigger", class_id::kSpaceTrigger, nullptr},

@@ -18,16 +18,17 @@
 #include "scene/render/frame_stats.h"
 #include "scene/render/render_settings.h"
 #include "scene/render/update_flag.h"
+#include "scene/time_interfaces.h"
 
 namespace dioramix {
 
-class IKLRTimeBase;
+class DibBitmap;
 class KLRCamera;
 class KLRGeometry3d;
 class KLRInstance3d;
+class KLRLightTextureGenerator;
 class KLRMaterial;
 class KLRTexture;
-class LightTextureGenerator;
 class SceneRenderer;
 
 enum class SceneFlag : uint32_t {
@@ -62,6 +63,9 @@ class KLRScene : public Component<KLRScene> {
   void SetRepository(KLRRepository* repository) { repository_ = repository; }
   IHostServices* GetServices() const { return services_.Get(); }
   void SetServices(IHostServices* services) { services_ = services; }
+
+  /// Always true, so that a link to the scene never files it in a repository.
+  bool HasOwner() const override { return true; }
 
   /// Makes the root time base, the interpreter and the default camera navigation, and gets the host's cursors. False,
   /// doing nothing, without a repository and services; false, keeping the rest, if one of these cannot be had.
@@ -243,10 +247,12 @@ class KLRScene : public Component<KLRScene> {
   bool SetLightTextureSurface(const SurfaceDesc* surface);
   /// Scales `image` into the light map, or empties the texture for null. An empty name or path is not set.
   bool SetLightTextureImage(const SurfaceDesc* image, std::string_view name = {}, std::string_view path = {});
-  /// As the light texture's operations of these names. Only the last makes a texture if there is none.
+  /// The light texture's HasLightGenerator, ShareLightGenerator and MakeLightTexture. The last makes a texture if there
+  /// is none; the others fail.
   bool HasLightGenerator() const;
-  bool ApplyLightGenerator(LightTextureGenerator& target) const;
-  bool RenderLightTexture(const LightTextureGenerator* generator, bool render, int32_t option);
+  bool ApplyLightGenerator(KLRLightTextureGenerator& generator) const;
+  bool RenderLightTexture(const KLRLightTextureGenerator& settings, bool render = true,
+                          const DibBitmap* picture = nullptr);
 
   /// @}
   /// @name Settings
@@ -413,9 +419,14 @@ class KLRScene : public Component<KLRScene> {
   /// @}
 
  private:
+  /// A property that asks for a redraw when it is written; with `affectsShadow`, for a new ground shadow too.
+  template <class T, class Get, class Set>
+  static Property DrawingProperty(FourCC id, Get get, Set set, bool affectsShadow = false);
+
   bool StartTime();
   bool StartInterpreter();
   bool StartCameraNavigation();
+  void ProbeVirtualMouse();
   void StopTime();
   void RevokeSceneService();
 

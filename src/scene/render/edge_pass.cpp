@@ -1,0 +1,221 @@
+#include "scene/render/edge_pass.h"
+
+#include <array>
+#include <optional>
+
+#include "scene/objects/geometry3d.h"
+#include "scene/objects/instance3d.h"
+#include "scene/objects/material.h"
+#include "scene/render/mesh_style.h"
+
+namespace dioramix {
+namespace {
+
+constexpr Point3 kSelectedInstanceColor{0, 0.99f, 0.99f};
+constexpr Point3 kSelectedMaterialColor{0, 0.2f, 0.6f};
+
+/// Edges of one material on their way to the device.
+class EdgeBatch {
+ public:
+  EdgeBatch(const RenderContext& context, bool withCorners) : context_(context), withCorners_(withCorners) {}
+
+  /// `corners` may be null; `face` says whose normals and texture coordinates to take from it.
+  void Add(const KLREdge& edge, const KLREdgeAttrs* corners, uint32_t face) {
+    if (count_ == positions_.size()) Flush();
+    Put(positions_, edge.vertexA, edge.vertexB);
+    if (corners) {
+      const bool first = face == edge.face0;
+      Put(normals_, first ? corners->n0a : corners->n1a, first ? corners->n0b : corners->n1b);
+      Put(texCoords_, first ? corners->t0a : corners->t1a, first ? corners->t0b : corners->t1b);
+    }
+    count_ += 2;
+  }
+
+  void Flush() {
+    if (count_ == 0) return;
+    if (withCorners_) {
+      context_.device.DrawEdges(Filled(positions_), Filled(normals_), Filled(texCoords_));
+    } else {
+      context_.device.DrawEdgeIndices(Filled(positions_));
+    }
+    context_.stats.edgesDrawn += count_ / 2;
+    count_ = 0;
+  }
+
+ private:
+  using Ends = std::array<uint32_t, 32>;
+
+  void Put(Ends& ends, uint32_t a, uint32_t b) const {
+    ends[count_] = a;
+    ends[count_ + 1] = b;
+  }
+  IRasterDevice::Indices Filled(const Ends& ends) const { return {ends.data(), count_}; }
+
+  const RenderContext& context_;
+  bool withCorners_;
+  Ends positions_{};
+  Ends normals_{};
+  Ends texCoords_{};
+  uint32_t count_ = 0;
+};
+
+class EdgePass {
+ public:
+  EdgePass(const RenderContext& context, const KLRInstance3d& instance, const KLRGeometry3d& geometry, uint32_t effects)
+      : context_(context),
+        device_(context.device),
+        instance_(instance),
+        geometry_(geometry),
+        effects_(effects),
+        style_(context.settings.drawAllEdges ? EdgeStyle::AllEdges : EdgeStyle{instance.GetEdgeFlag()}),
+        prelit_(instance.TestFlag(InstanceFlag::Prelit)),
+        wired_(style_ == EdgeStyle::AllEdges || style_ == EdgeStyle::SharpEdges || style_ == EdgeStyle::Outline) {
+    if (!prelit_ && !wired_) faceMaterials_ = FaceMaterialsOf(geometry.GetMesh());
+  }
+
+  bool IsWanted() const {
+    if (prelit_ || style_ == EdgeStyle::AllEdges || style_ == EdgeStyle::SharpEdges) return true;
+    if (context_.settings.drawSelection && instance_.IsSelected()) return true;
+    return context_.AntiAliases() && context_.quality.AffordsAntiAlias() && instance_.IsAntiAliased();
+  }
+
+  void Draw(const KLREdgeTable& table) {
+    Begin();
+    const std::span<const KLREdge> edges = table.GetEdges();
+    const std::span<const KLREdgeAttrs> attributes = table.GetAttributes();
+    const bool withCorners = attributes.size() == edges.size();
+    EdgeBatch batch(context_, withCorners);
+    std::optional<uint32_t> currentMaterial;
+
+    for (size_t i = 0; i < edges.size(); ++i) {
+      const KLREdge& edge = edges[i];
+      const KLREdgeAttrs* corners = withCorners ? &attributes[i] : nullptr;
+      const uint32_t face = ShownFace(edge, corners);
+      if (face == kNoIndex) continue;
+
+      if (const uint32_t material = MaterialOf(face); material != currentMaterial) {
+        batch.Flush();
+        if (!wired_) SwitchToMaterial(MaterialAt(instance_, material));
+        currentMaterial = material;
+      }
+      batch.Add(edge, corners, face);
+    }
+    batch.Flush();
+    End();
+  }
+
+ private:
+  void Begin() {
+    if (prelit_) {
+      const bool ownColor = instance_.TestFlag(InstanceFlag::OwnPreliteColour);
+      device_.SetOpacity(1);
+      SetFlatColor(ownColor ? instance_.GetPreliteColour() : context_.settings.preliteColor);
+      if (!instance_.IsDrawn()) device_.SetZBuffer(false);
+    }
+    if (!geometry_.GetBackFaceCull() && context_.settings.fillSurfaces) {
+      device_.ClassifyFaces(geometry_.GetMesh().positionIndices);
+    }
+    device_.SetFillMode(false);
+    device_.SetAntiAlias(context_.AntiAliases());
+    if (wired_) SetFlatColor(instance_.GetWcol());
+    faces_ = device_.GetFaceFlags();
+  }
+
+  void End() {
+    device_.SetFillMode(true);
+    device_.SetZBuffer(true);
+    device_.EndEdges();
+  }
+
+  /// The face whose look the edge is drawn in, or kNoIndex to leave the edge out.
+  uint32_t ShownFace(const KLREdge& edge, const KLREdgeAttrs* corners) const {
+    if (!IsInRange(edge)) return kNoIndex;
+    const uint32_t otherFace = edge.IsOpen() ? edge.face0 : edge.face1;
+    if (style_ == EdgeStyle::AllEdges) return otherFace;
+    if (style_ == EdgeStyle::SharpEdges && corners && !corners->coplanar) return otherFace;
+
+    const bool away = faces_.FacesAway(edge.face0);
+    const bool otherAway = edge.IsOpen() ? MissingFaceIsAway(away) : faces_.FacesAway(edge.face1);
+    if (away != otherAway) return away ? otherFace : edge.face0;
+    if (away) return kNoIndex;
+
+    const bool bordersMaterials =
+        !geometry_.TestFlag(GeometryFlag::NoAAMaterials) && MaterialOf(edge.face0) != MaterialOf(otherFace);
+    // Despite its name, NoAACreases has every inner edge drawn. Stored scenes rely on it.
+    const bool creased = geometry_.TestFlag(GeometryFlag::NoAACreases) || (edge.normalSeam && corners);
+    return bordersMaterials || creased ? edge.face0 : kNoIndex;
+  }
+
+  /// The table may be older than the mesh, and quads enter their own numbers as faces.
+  bool IsInRange(const KLREdge& edge) const {
+    const Mesh& mesh = geometry_.GetMesh();
+    return edge.face0 < mesh.FaceCount() && (edge.IsOpen() || edge.face1 < mesh.FaceCount()) &&
+           edge.vertexA < mesh.VertexCount() && edge.vertexB < mesh.VertexCount();
+  }
+
+  /// An open edge is a silhouette whenever its one face can be seen, unless the geometry says otherwise.
+  bool MissingFaceIsAway(bool faceIsAway) const {
+    if (geometry_.TestFlag(GeometryFlag::NoAAOpenEdges)) return faceIsAway;
+    return geometry_.GetBackFaceCull() || !faceIsAway;
+  }
+
+  uint32_t MaterialOf(uint32_t face) const { return faceMaterials_.empty() ? 0 : faceMaterials_[face]; }
+
+  void SwitchToMaterial(KLRMaterial* material) {
+    const bool selected = instance_.IsSelected() || (material && material->IsSelected());
+    std::optional<float> bias;
+    if (context_.settings.drawSelection && selected) {
+      SetFlatColor(instance_.IsSelected() ? kSelectedInstanceColor : kSelectedMaterialColor);
+    } else if (material && !prelit_) {
+      if (material->GetEdgeBias() != KLRMaterial::kDefaultEdgeBias) {
+        bias = static_cast<float>(material->GetEdgeBias()) * 0.01f;
+      }
+      SetRenderModeOf(context_, material);
+      device_.SetState(RasterState::Effects, effects_);
+      // Squared, since the line lies over a surface that is already there.
+      const float opacity = instance_.GetOpacity() * material->GetOpacity();
+      ApplyMaterial(context_, *material, opacity * opacity);
+      device_.CommitState();
+    }
+    SetEdgeBias(bias);
+  }
+
+  /// Nothing means the scene's.
+  void SetEdgeBias(std::optional<float> materialBias) {
+    if (!materialBias && !hasMaterialBias_) return;
+    const float sceneBias = context_.settings.edgeBias;
+    device_.SetEdgeBias(materialBias.value_or(sceneBias == RenderSettings::kNoEdgeBias ? 1 : sceneBias));
+    device_.SetState(RasterState::EdgeBiasMode, 0);
+    hasMaterialBias_ = materialBias.has_value();
+  }
+
+  void SetFlatColor(const Point3& color) {
+    device_.SetColor(color);
+    device_.SetRenderMode(RenderMode::Flat);
+  }
+
+  const RenderContext& context_;
+  IRasterDevice& device_;
+  const KLRInstance3d& instance_;
+  const KLRGeometry3d& geometry_;
+  uint32_t effects_;
+  EdgeStyle style_;
+  bool prelit_;
+  bool wired_;                               ///< Drawn in the wire colour.
+  std::span<const uint32_t> faceMaterials_;  ///< Empty while all edges have one colour.
+  FaceFlags faces_;
+  bool hasMaterialBias_ = false;
+};
+
+}  // namespace
+
+void DrawEdgePass(const RenderContext& context, const KLRInstance3d& instance, const KLRGeometry3d& geometry,
+                  uint32_t effects) {
+  const KLREdgeTable* table = geometry.GetEdgeTable();
+  if (!table || !context.IsVisible()) return;
+
+  EdgePass pass(context, instance, geometry, effects);
+  if (pass.IsWanted()) pass.Draw(*table);
+}
+
+}  // namespace dioramix

@@ -1,0 +1,83 @@
+// The scene's tree of time elements, and the step that runs it.
+
+#include "scene/object_resolver.h"
+#include "scene/objects/camera.h"
+#include "scene/render/scene_renderer.h"
+#include "scene/scene.h"
+#include "scene/scene_clock.h"
+
+namespace dioramix {
+namespace {
+
+bool TriggerHomeAnimator(KLRScene& scene) {
+  const ComPtr<IKLRComponent> found = ResolveObjectPath(&scene, "KLRAnimator.KLRCameraHome");
+  IKLRTimeBase* animator = AsTimeElement(found.Get());
+  return animator && animator->SetProperty("trgr"_cc, {});
+}
+
+}  // namespace
+
+IKLRTimeBase* KLRScene::GetRootTimeBase() const { return rootTime_.Get(); }
+
+int32_t KLRScene::GetTimeChildCount() const { return GetRootTimeBase() ? GetRootTimeBase()->GetChildCount() : 0; }
+
+IKLRTimeBase* KLRScene::GetTimeChild(int32_t index) const {
+  return GetRootTimeBase() ? GetRootTimeBase()->GetChildTime(index) : nullptr;
+}
+
+bool KLRScene::AddTime(IKLRTimeBase* element, KLRRepository* owner) {
+  return GetRootTimeBase() && GetRootTimeBase()->AddChild(element, owner);
+}
+
+bool KLRScene::AddTimeFromRepository(KLRRepository* repository, int32_t id) {
+  IKLRTimeBase* element = repository ? AsTimeElement(repository->GetTime(id)) : nullptr;
+  return element && AddTime(element);
+}
+
+bool KLRScene::RemoveTimeAt(int32_t index) { return GetRootTimeBase() && GetRootTimeBase()->RemoveChildAt(index); }
+
+float KLRScene::SceneClock() const { return ReadSceneClock(fixedTimeStep_); }
+
+bool KLRScene::AdvanceFrame(IRasterDevice* device, FramePass pass, std::optional<float> time) {
+  // An action may have the host drop the scene.
+  const ComPtr<KLRScene> self = this;
+
+  if (device) renderer_->OpenFrame(*device);
+  FireDueEvents();
+  ProcessPendingLoads();
+  const bool changed = pass == FramePass::Animate ? Animate(device, time) : RenderTime(device, pass);
+  if (device) renderer_->CloseFrame(*device);
+  return changed;
+}
+
+void KLRScene::CameraHome(bool reset, bool animate) {
+  if (reset) camera_->RestoreHome(/*resetToDefaults=*/true);
+  if (!animate || !TriggerHomeAnimator(*this)) camera_->RestoreHome(/*resetToDefaults=*/false);
+  camera_->UpdateViewMatrix();
+  ResetPasses();
+}
+
+bool KLRScene::Animate(IRasterDevice* device, std::optional<float> time) {
+  frameTime_ = time ? *time : SceneClock();
+
+  bool changed = false;
+  if (GetTimeChildCount() > 0) {
+    const Rect clip = device ? device->GetClipRect() : Rect{};
+    changed = ComPtr(GetRootTimeBase())->Tick(device, frameTime_);
+    if (device) device->SetClip(&clip);
+  }
+
+  camera_->UpdateViewMatrix();
+  if (const ComPtr<IHostServices> services = services_) services->Tick();
+  return changed;
+}
+
+bool KLRScene::RenderTime(IRasterDevice* device, FramePass pass) {
+  if (GetTimeChildCount() == 0 || pass < FramePass::Background || pass > FramePass::Refined) return false;
+
+  const bool drawn = ComPtr(GetRootTimeBase())->Render(device, frameTime_, pass);
+  if (settings_.edgeEffect != EdgeEffect::None) DrawOverlayShadow(device);
+  return drawn;
+}
+
+}  // namespace dioramix
