@@ -141,6 +141,8 @@ class IHostSite : public virtual IUnknown {
 
   static constexpr int32_t kUserAgentItem = 4;
   static constexpr int32_t kUserAgentKind = 2;
+  /// The user's language as four hexadecimal digits; without it "0409", United States English, is assumed.
+  static constexpr int32_t kLanguageItem = 5;
 
   /// The window that the component draws into.
   virtual WindowHandle GetWindow() = 0;

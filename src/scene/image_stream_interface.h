@@ -6,6 +6,7 @@
 
 namespace dioramix {
 
+class KLRScene;
 class KLRTexture;
 
 /// An animator that decodes a picture into textures, as the layers before the media see it. They make one from
@@ -25,6 +26,16 @@ class IKLRImageStream : public virtual IUnknown {
 
   /// Appends a texture to the targets that each frame is copied into.
   virtual bool AddTargetTexture(KLRTexture& texture) = 0;
+
+  /// The scene whose settings the decoder follows; may be null.
+  virtual void SetScene(KLRScene* scene) = 0;
+
+  /// Whether the picture is scaled to 256 x 256, as a light map must be.
+  virtual bool IsFixedSize() const = 0;
+  virtual void SetFixedSize(bool on) = 0;
+
+  /// Whether the picture goes into the targets' alpha channel.
+  virtual bool IsUseAsAlpha() const = 0;
 };
 
 }  // namespace dioramix

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "component/class_ids.h"
@@ -10,6 +12,7 @@
 
 namespace dioramix {
 
+class IKLRTimeBase;
 class KLRScene;
 
 /// Reads scene descriptions into a scene. Made with `CreateLibraryObject<IKLRLoadKLX>(class_id::kLoadKLX)`.
@@ -21,11 +24,14 @@ class IKLRLoadKLX : public virtual IUnknown {
   static constexpr Guid kId = class_id::kLoadKLX;
 
   /// Loads the file at `path`, or without one the file that the open-file dialog of `hostService` chooses. Relative
-  /// paths resolve against `url`, or against the file when that is empty. False when the file cannot be read.
+  /// paths resolve against `url`, or against the file when that is empty. False when the file cannot be read or
+  /// does not parse.
   virtual bool Load(KLRScene* scene, const FilePath* path, std::string_view url, IUnknown* hostService,
                     String* errors) = 0;
-  /// False for a text that does not parse.
+  /// False for a text that does not parse, and when an element ended the load early.
   virtual bool LoadText(KLRScene* scene, std::string_view text, String* errors) = 0;
+  /// What the relative paths of the next `LoadText` resolve against, in place of the host's page.
+  virtual void SetBaseUrl(std::string_view url) = 0;
 
   /// Whether the last `Load` ran to its end.
   virtual bool IsLoadDone() const = 0;
@@ -36,6 +42,30 @@ class IKLRLoadKLX : public virtual IUnknown {
   /// A mark for the loader's users, which is never cleared.
   virtual bool GetUserFlag() const = 0;
   virtual void SetUserFlag() = 0;
+};
+
+/// An element that was taken out of its document to be loaded later, with the place at which it was met. It holds that
+/// place's instance and time element, so a component that keeps one drops it in `ReleaseLinks`.
+class KeptElement {
+ public:
+  /// The text of the parameter of a given name; nothing when there is no such parameter.
+  using ParameterLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+  virtual ~KeptElement() = default;
+
+  virtual void SetAttribute(std::string_view name, std::string_view value) = 0;
+
+  /// The time element that `Load` adds to; null for the scene's root.
+  virtual IKLRTimeBase* GetParentTimeBase() const = 0;
+  virtual void SetParentTimeBase(IKLRTimeBase* parent) = 0;
+
+  /// Has a new loader read the element itself at its place, making no proxy for a class that is missing. False if the
+  /// scene is gone or the load ended early.
+  virtual bool Load(String* errors) = 0;
+
+  /// The elements below it as text; nothing if it has no children. An attribute value that names one of the
+  /// `parameters`, which may be empty, is replaced by that parameter's text.
+  virtual std::optional<std::string> WriteSubtree(const ParameterLookup& parameters) const = 0;
 };
 
 }  // namespace dioramix
