@@ -1,0 +1,79 @@
+#include "../stage.h"
+
+namespace dioramix {
+namespace {
+
+class EdgePass : public Stage {
+ protected:
+  uint32_t CountEdges() {
+    Paint();
+    return scene->GetEdgesDrawn();
+  }
+
+  /// Whether the left edge of a cube in the middle shows that colour rather than white or red.
+  bool IsOutlinedIn(uint32_t rgb) {
+    Paint();
+    const Point3 hue = ColorOf(rgb);
+    for (int32_t x = 69; x < 74; ++x) {
+      if (Distance(ColorOf(PixelAt({x, kMiddle.y})), hue) < 0.4f) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(EdgePass, ChoosesTheEdgesOfACubeByItsStyle) {
+  KLRInstance3d* cube = AddCube(kRed);
+  EXPECT_EQ(CountEdges(), 4u) << "the silhouette";
+  cube->GetGeometry()->SetFlag(GeometryFlag::NoAACreases, true);
+  EXPECT_EQ(CountEdges(), 5u) << "and the front's diagonal";
+  cube->GetGeometry()->SetFlag(GeometryFlag::NoAACreases, false);
+
+  cube->SetValue("rot_"_cc, Point3{30, 40, 0});
+  EXPECT_EQ(CountEdges(), 9u) << "six on the silhouette and three creases";
+  scene->SetAntiAlias(false);
+  EXPECT_EQ(CountEdges(), 0u);
+  cube->SetEdgeFlag(2);
+  EXPECT_EQ(CountEdges(), 12u);
+  cube->SetEdgeFlag(1);
+  EXPECT_EQ(CountEdges(), 18u);
+}
+
+TEST_F(EdgePass, OpenEdgesShowWithTheirFace) {
+  KLRInstance3d* sheet = AddCube(kRed);
+  const ComPtr<KLRGeometry3d> plane = MakeObject<KLRGeometry3d>();
+  BuildPlane(*plane, 1, 1);
+  sheet->SetGeometry(plane.Get());
+
+  sheet->SetValue("loc_"_cc, Point3{0, -1, 0});
+  EXPECT_EQ(CountEdges(), 4u);
+  sheet->SetValue("loc_"_cc, Point3{0, 1, 0});
+  EXPECT_EQ(CountEdges(), 0u);
+  plane->SetBackFaceCull(false);
+  EXPECT_EQ(CountEdges(), 4u);
+  plane->SetFlag(GeometryFlag::NoAAOpenEdges, true);
+  EXPECT_EQ(CountEdges(), 0u);
+}
+
+TEST_F(EdgePass, OutlinesHaveTheColourOfTheirReason) {
+  KLRInstance3d* cube = AddCube(kRed);
+  scene->SetAntiAlias(false);
+  EXPECT_FALSE(IsOutlinedIn(0x00FCFC));
+  scene->SetDrawSelection(true);
+  cube->SetSelected(true);
+  EXPECT_TRUE(IsOutlinedIn(0x00FCFC));
+  cube->SetSelected(false);
+
+  cube->SetValue("wcol"_cc, ColorOf(kGreen));
+  scene->SetDrawAllEdges(true);
+  EXPECT_TRUE(IsOutlinedIn(kGreen));
+  scene->SetDrawAllEdges(false);
+
+  cube->SetValue("prel"_cc, 1);
+  cube->SetVisible(false);
+  AddCube(kWhite, {0, 0, -2})->SetRenderLayer(1);
+  EXPECT_TRUE(IsOutlinedIn(kBlue)) << "a hidden instance shows through what is in front of it";
+  EXPECT_EQ(CountPixels(kRed), 0);
+}
+
+}  // namespace
+}  // namespace dioramix
