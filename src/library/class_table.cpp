@@ -2,6 +2,17 @@
 
 #include <initializer_list>
 
+#include "animation/base_animator.h"
+#include "animation/interpolators/basic_interpolators.h"
+#include "animation/interpolators/spline_interpolators.h"
+#include "animation/interpolators/texture_interpolator.h"
+#include "animation/key_group.h"
+#include "animation/keys/keys_animator.h"
+#include "animation/keys/numeric_key.h"
+#include "animation/keys/texture_key.h"
+#include "animation/time_base.h"
+#include "animation/time_map.h"
+#include "animation/time_normalize.h"
 #include "component/base_component.h"
 #include "component/class_ids.h"
 #include "component/class_registry.h"
@@ -31,16 +42,16 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRTexture", class_id::kTexture, CreateObject<KLRTexture>},
     {"Classes/Kalore/KLRImageStream", class_id::kImageStream, nullptr},
     {"Classes/Kalore/KLRImageStreamServer", class_id::kImageStreamServer, nullptr},
-    {"Classes/Kalore/KLRKeysAnimator", class_id::kKeysAnimator, nullptr},
+    {"Classes/Kalore/KLRKeysAnimator", class_id::kKeysAnimator, CreateObject<KLRKeysAnimator>},
     {"Classes/Kalore/ActionAnimator", class_id::kActionAnimator, nullptr},
-    {"Classes/Kalore/KLRBaseAnimator", class_id::kBaseAnimator, nullptr},
+    {"Classes/Kalore/KLRBaseAnimator", class_id::kBaseAnimator, CreateObject<KLRBaseAnimator>},
     {"Classes/Kalore/KLRBVHAnimator", class_id::kBVHAnimator, nullptr},
     {"Classes/Kalore/KLRComposerAnimator", class_id::kComposerAnimator, nullptr},
     {"Classes/Kalore/KLRDuckAnimator", class_id::kDuckAnimator, nullptr},
     {"Classes/Kalore/KLREmbossAnimator", class_id::kEmbossAnimator, nullptr},
     {"Classes/Kalore/KLRExternAnimator", class_id::kExternAnimator, nullptr},
     {"Classes/Kalore/KLRAlignRotationAnimator", class_id::kAlignRotationAnimator, nullptr},
-    {"Classes/Kalore/KLRKeysAnimator", class_id::kKeysAnimator, nullptr},
+    {"Classes/Kalore/KLRKeysAnimator", class_id::kKeysAnimator, CreateObject<KLRKeysAnimator>},
     {"Classes/Kalore/KLRSoundAnimator", class_id::kSoundAnimator, nullptr},
     {"Classes/Kalore/KLR_ObjectResolver", class_id::kObjectResolver, CreateObject<KLR_ObjectResolver>},
     {"Classes/Kalore/KLRObjectResolver", class_id::kObjectResolver, CreateObject<KLR_ObjectResolver>},
@@ -59,7 +70,7 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRGeometry3d", class_id::kGeometry3d, CreateObject<KLRGeometry3d>},
     {"Classes/Kalore/KLRInstance2d", class_id::kInstance2d, CreateObject<KLRInstance2d>},
     {"Classes/Kalore/KLRInstance3d", class_id::kInstance3d, CreateObject<KLRInstance3d>},
-    {"Classes/Kalore/KLRKeyGroup", class_id::kKeyGroup, nullptr},
+    {"Classes/Kalore/KLRKeyGroup", class_id::kKeyGroup, CreateObject<KLRKeyGroup>},
     {"Classes/Kalore/KLRLoadKLX", class_id::kLoadKLX, nullptr},
     {"Classes/Kalore/KLRMaterial", class_id::kMaterial, CreateObject<KLRMaterial>},
     {"Classes/Kalore/KLRImageStream", class_id::kImageStream, nullptr},
@@ -71,27 +82,27 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRSimpleObjects", class_id::kSimpleObjects, CreateObject<KLRSimpleObjects>},
     {"Classes/Kalore/KLRSpaceTrigger", class_id::kSpaceTrigger, nullptr},
     {"Classes/Kalore/KLRTexture", class_id::kTexture, CreateObject<KLRTexture>},
-    {"Classes/Kalore/KLRTimeBase", class_id::kTimeBase, nullptr},
-    {"Classes/Kalore/KLRTimeMap", class_id::kTimeMap, nullptr},
-    {"Classes/Kalore/KLRTimeNormalize", class_id::kTimeNormalize, nullptr},
+    {"Classes/Kalore/KLRTimeBase", class_id::kTimeBase, CreateObject<KLRTimeBase>},
+    {"Classes/Kalore/KLRTimeMap", class_id::kTimeMap, CreateObject<KLRTimeMap>},
+    {"Classes/Kalore/KLRTimeNormalize", class_id::kTimeNormalize, CreateObject<KLRTimeNormalize>},
     {"Classes/Kalore/KLRTxtColorAnim", class_id::kTxtColorAnim, nullptr},
-    {"Classes/Kalore/KLRStepInterpolator", class_id::kStepInterpolator, nullptr},
-    {"Classes/Kalore/KLRLinearInterpolator", class_id::kLinearInterpolator, nullptr},
-    {"Classes/Kalore/KLRCatRomSplineInterpolator", class_id::kCatRomSplineInterpolator, nullptr},
-    {"Classes/Kalore/KLRKLRTCBSplineInterpolator", class_id::kTCBSplineInterpolator, nullptr},
-    {"Classes/Kalore/KLRSmoothRotationInterpolator", class_id::kSmoothRotationInterpolator, nullptr},
-    {"Classes/Kalore/KLRTCBSplineRotationInterpolator", class_id::kTCBSplineRotationInterpolator, nullptr},
-    {"Classes/Kalore/KLRCatRomSplineRotationInterpolator", class_id::kCatRomSplineRotationInterpolator, nullptr},
-    {"Classes/Kalore/KLRTxtInterpolator", class_id::kTxtInterpolator, nullptr},
-    {"Classes/Kalore/KLR1RealKey", class_id::k1RealKey, nullptr},
-    {"Classes/Kalore/KLR2RealKey", class_id::k2RealKey, nullptr},
-    {"Classes/Kalore/KLR3RealKey", class_id::k3RealKey, nullptr},
-    {"Classes/Kalore/KLRQuatKey", class_id::kQuatKey, nullptr},
-    {"Classes/Kalore/KLR1RealRelKey", class_id::k1RealRelKey, nullptr},
-    {"Classes/Kalore/KLR2RealRelKey", class_id::k2RealRelKey, nullptr},
-    {"Classes/Kalore/KLR3RealRelKey", class_id::k3RealRelKey, nullptr},
-    {"Classes/Kalore/KLRQuatRelKey", class_id::kQuatRelKey, nullptr},
-    {"Classes/Kalore/KLRTxtKey", class_id::kTxtKey, nullptr},
+    {"Classes/Kalore/KLRStepInterpolator", class_id::kStepInterpolator, CreateObject<KLRStepInterpolator>},
+    {"Classes/Kalore/KLRLinearInterpolator", class_id::kLinearInterpolator, CreateObject<KLRLinearInterpolator>},
+    {"Classes/Kalore/KLRCatRomSplineInterpolator", class_id::kCatRomSplineInterpolator, CreateObject<KLRCatRomSplineInterpolator>},
+    {"Classes/Kalore/KLRKLRTCBSplineInterpolator", class_id::kTCBSplineInterpolator, CreateObject<KLRKLRTCBSplineInterpolator>},
+    {"Classes/Kalore/KLRSmoothRotationInterpolator", class_id::kSmoothRotationInterpolator, CreateObject<KLRSmoothRotationInterpolator>},
+    {"Classes/Kalore/KLRTCBSplineRotationInterpolator", class_id::kTCBSplineRotationInterpolator, CreateObject<KLRTCBSplineRotationInterpolator>},
+    {"Classes/Kalore/KLRCatRomSplineRotationInterpolator", class_id::kCatRomSplineRotationInterpolator, CreateObject<KLRCatRomSplineRotationInterpolator>},
+    {"Classes/Kalore/KLRTxtInterpolator", class_id::kTxtInterpolator, CreateObject<KLRTxtInterpolator>},
+    {"Classes/Kalore/KLR1RealKey", class_id::k1RealKey, CreateObject<KLR1RealKey>},
+    {"Classes/Kalore/KLR2RealKey", class_id::k2RealKey, CreateObject<KLR2RealKey>},
+    {"Classes/Kalore/KLR3RealKey", class_id::k3RealKey, CreateObject<KLR3RealKey>},
+    {"Classes/Kalore/KLRQuatKey", class_id::kQuatKey, CreateObject<KLRQuatKey>},
+    {"Classes/Kalore/KLR1RealRelKey", class_id::k1RealRelKey, CreateObject<KLR1RealRelKey>},
+    {"Classes/Kalore/KLR2RealRelKey", class_id::k2RealRelKey, CreateObject<KLR2RealRelKey>},
+    {"Classes/Kalore/KLR3RealRelKey", class_id::k3RealRelKey, CreateObject<KLR3RealRelKey>},
+    {"Classes/Kalore/KLRQuatRelKey", class_id::kQuatRelKey, CreateObject<KLRQuatRelKey>},
+    {"Classes/Kalore/KLRTxtKey", class_id::kTxtKey, CreateObject<KLRTxtKey>},
     {"Classes/Kalore/KLRLoadKLXAction", class_id::kLoadKLXAction, nullptr},
     {"Classes/Kalore/KLRObjectDrag", class_id::kObjectDrag, nullptr},
     {"Classes/Kalore/KLRVertMorph", class_id::kVertMorph, nullptr},
