@@ -26,6 +26,7 @@ class RecordingLoader : public Implements<RecordingLoader, IKLRLoadKLX> {
     return true;
   }
   bool LoadText(KLRScene*, std::string_view, String*) override { return false; }
+  void SetBaseUrl(std::string_view) override {}
   bool IsLoadDone() const override { return done_; }
   void SetLoadDone(bool done) override { done_ = done; }
   void SetCompletionCallback(std::function<void()> callback) override { completion_ = std::move(callback); }
