@@ -16,9 +16,11 @@ bool KLRTxtKey::SetValueFromProperty(IKLRComponent& object, FourCC, PropertyType
   if (TestFlag(KeyFlag::HonourRowOrder) && source && source->TestFlag(TextureFlag::UpsideDown)) {
     picture = picture->Flipped();
   }
-  if (!texture_) texture_ = MakeObject<KLRTexture>();
-  if (!texture_->SetValue("pixl"_cc, *picture)) return false;
-  if (source) texture_->SetImageRect(source->GetImageRect());
+  // Always a new texture: the old one may be shared with this key's clones for other targets.
+  const ComPtr<KLRTexture> copy = MakeObject<KLRTexture>();
+  if (!copy->SetValue("pixl"_cc, *picture)) return false;
+  if (source) copy->SetImageRect(source->GetImageRect());
+  texture_ = copy;
   return true;
 }
 

@@ -15,7 +15,7 @@ class KLRTxtKey final : public KLRKey {
   KLRTexture* GetTexture() const { return texture_.Get(); }
   void SetTexture(KLRTexture* texture);
 
-  /// Copies the picture of `object` into the key's texture, which is made if there is none.
+  /// Takes a copy of the picture of `object`.
   bool SetValueFromProperty(IKLRComponent& object, FourCC /*id*/, PropertyTypeCode /*type*/) override;
 
   void ReleaseLinks() override;
