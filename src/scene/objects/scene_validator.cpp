@@ -22,11 +22,6 @@ bool HasOddSize(const ComPtr<KLRTexture>& texture) {
   return isOdd(texture->GetWidth()) || isOdd(texture->GetHeight());
 }
 
-bool Shows(KLRTexture& texture, const SurfaceDesc& pixels) {
-  const std::optional<SurfaceDesc> view = texture.GetTransformedView();
-  return view && view->firstRow == pixels.firstRow && view->rowStep == pixels.rowStep && view->SameSize(pixels);
-}
-
 ComPtr<IRasterizer> PaddedCopy(const SurfaceDesc& pixels) {
   const auto roundUp = [](uint32_t side) { return static_cast<int32_t>(std::bit_ceil(side)); };
   const ComPtr<IRasterizer> image = MakeObject<BitmapSurface>();
@@ -108,14 +103,17 @@ bool KLRSceneValidator::FixTextureSizes() {
 bool KLRSceneValidator::FixTexture(KLRTexture* texture) {
   if (!texture || !IsPicture(*texture) || !HasRepository()) return false;
   const ComPtr<IRasterizer> oldImage = texture->GetImage();
-  const std::optional<SurfaceDesc> view = texture->GetTransformedView();
-  const ComPtr<IRasterizer> newImage = oldImage && view ? PaddedCopy(*view) : nullptr;
+  if (!oldImage || !texture->HasImage()) return false;
+  // Not the transformed view: that ignores where the image rect lies, and would bake in a scale that stays in force.
+  const Rect shown = texture->GetImageRect();
+  const SurfaceDesc pixels = texture->GetSurfaceDesc()->SubRect(shown);
+  const ComPtr<IRasterizer> newImage = pixels.HasPixels() ? PaddedCopy(pixels) : nullptr;
   if (!newImage) return false;
 
   for (const ComPtr<KLRTexture>& user : PictureTextures()) {
-    if (oldImage != user->GetImage() || !Shows(*user, *view)) continue;
+    if (oldImage != user->GetImage() || user->GetImageRect() != shown) continue;
     user->SetImageSurface(newImage.Get());
-    user->SetImageRect(view->GetBounds());
+    user->SetImageRect(pixels.GetBounds());
   }
   return true;
 }

@@ -120,6 +120,21 @@ TEST_F(Normals, GeneratingUsesGroupsUnlessGivenAnAngle) {
   EXPECT_EQ(mesh_.normals.size(), 6);
 }
 
+TEST_F(Normals, AGeneratorMayAnswerWithFaceNormalsAlone) {
+  struct FlatGenerator : Implements<FlatGenerator, INormalGenerator> {
+    ResultCode Generate(NormalGenRequest& request) override {
+      request.outFaceNormals = normals;
+      return kOk;
+    }
+    PointArray normals{{0, 1, 0}, {1, 0, 0}};
+  };
+  services_.AddClass(INormalGenerator::kClassPath, CreateObject<FlatGenerator>);
+  mesh_ = MakeFold();
+  ASSERT_TRUE(geometry_.GenerateNormals(&services_));
+  ExpectFaceted();
+  EXPECT_EQ(mesh_.faceNormals[1], (Point3{-1, 0, 0}));
+}
+
 TEST_F(Normals, GeneratingFailsWithoutAGeneratorAndWithQuads) {
   FakeServices bare;
   mesh_ = MakeSquare();
