@@ -73,7 +73,7 @@ void PrintReport() { std::fputs(report.c_str(), stdout); }
 
 }  // namespace dioramix::bench
 
-void* operator new(std::size_t size) {
+[[gnu::noinline]] void* operator new(std::size_t size) {
   dioramix::bench::allocationCount.fetch_add(1, std::memory_order_relaxed);
   if (void* block = std::malloc(std::max<std::size_t>(size, 1))) return block;
   throw std::bad_alloc();

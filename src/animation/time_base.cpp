@@ -13,8 +13,8 @@ namespace {
 constexpr int32_t kMaxWalkDepth = 256;
 constexpr int32_t kMaxWalkVisits = 1 << 22;
 
-thread_local int32_t walkDepth = 0;
-thread_local int32_t walkVisits = 0;
+int32_t walkDepth = 0;
+int32_t walkVisits = 0;
 
 bool CanReach(const IKLRTimeBase& from, const IKLRTimeBase& goal) {
   if (from.GetChildCount() == 0) return &from == &goal;

@@ -11,7 +11,9 @@ float ReadSceneClock(float fixedStep) {
   static uint32_t steps = 0;
 
   if (fixedStep != 0) return static_cast<float>(steps++) * fixedStep;
-  return static_cast<float>((GetMilliseconds() - start) * 0.001);
+  // A virtual clock has its own zero, and may have been set back since the first reading.
+  const uint32_t elapsed = GetMilliseconds() - (IsClockVirtual() ? 0 : start);
+  return static_cast<float>(elapsed * 0.001);
 }
 
 }  // namespace dioramix

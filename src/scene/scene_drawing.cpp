@@ -125,7 +125,10 @@ void KLRScene::FreeGroundShadow() { renderer_->groundShadow.Free(); }
 KLRInstance3d* KLRScene::GetShadowPlane() const { return renderer_->groundShadow.GetPlane(); }
 
 void KLRScene::SetBlendShadow(bool on) {
+  if (on == settings_.shadow.blended) return;
   settings_.shadow.blended = on;
+  // The other texture holds no silhouette, or an old one.
+  root_->SetFlag(InstanceFlag::ShadowChanged, true);
   renderer_->groundShadow.UpdatePlaneTexture();
 }
 

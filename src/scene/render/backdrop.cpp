@@ -2,6 +2,7 @@
 
 #include "imaging/image_transformer.h"
 #include "scene/objects/material.h"
+#include "scene/objects/panorama.h"
 #include "scene/render/list_painter.h"
 
 namespace dioramix {
@@ -60,9 +61,9 @@ void Backdrop::Draw(RenderContext& context, const Matrix34& worldToView) const {
   if (!texture || !texture->GetSurfaceDesc()) {
     context.device.SetBackColor(context.settings.backColor);
     context.device.SetBackImage(nullptr);
-  } else if (kind == "flat"_cc) {
+  } else if (kind == panorama_kind::kFlat) {
     DrawFlat(context, *texture);
-  } else if (kind == "ipix"_cc || kind == "qtpa"_cc) {
+  } else if (kind == panorama_kind::kSphere || kind == panorama_kind::kCylinder) {
     DrawAroundCamera(context, instance, worldToView);
   }
 }

@@ -10,7 +10,7 @@ namespace dioramix {
 class Backdrop {
  public:
   ComponentRef<KLRInstance3d> panorama;
-  FourCC kind = 0;  ///< 'flat', 'ipix' or 'qtpa'; any other draws nothing.
+  FourCC kind = 0;  ///< One of panorama_kind; any other draws nothing.
   bool active = true;
 
   bool IsShown() const;

@@ -51,6 +51,7 @@ bool SceneRenderer::UpdateFrame(IRasterDevice* device, Flags<UpdateFlag> flags) 
   root.SetFlag(InstanceFlag::Changed, false);
   stats_ = {};
   list_.Reset();
+  if (device) deviceRect_ = device->GetViewRect();
   RectUnion dirty = device ? BuildDisplayList(MakeContext(*device, pass, CameraView()), flags) : RectUnion();
   if (!settings_.shadow.enabled) root.SetFlag(InstanceFlag::ShadowChanged, false);
 
