@@ -1,4 +1,4 @@
-#include "library/exports.h"
+#include "host/exports.h"
 
 #include "component/class_registry.h"
 #include "component/component_object.h"

@@ -1,4 +1,4 @@
-#include "library/exports.h"
+#include "host/exports.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+
+#include "platform/display_backend.h"
+
+namespace dioramix {
+
+/// Mirrors the platform's top-level windows as SDL windows, and turns SDL's events into messages.
+///
+/// A window reaches the screen with its first picture. One that never presents any, like the pane that catches clicks
+/// around the floating display, stays off it and so hides nothing.
+class SdlDisplay : public DisplayBackend {
+ public:
+  Rect GetScreenRect() const override;
+  Rect GetWorkArea() const override;
+  FrameMargins GetFrameMargins(WindowHandle window) const override;
+
+  void OnWindowChanged(WindowHandle window, const WindowState& state) override;
+  void OnWindowDestroyed(WindowHandle window) override { windows_.erase(window); }
+  void OnForegroundChanged(WindowHandle window) override;
+  void Present(WindowHandle window, const WindowPixels& pixels, const Rect& rect) override;
+
+  void PumpEvents(uint32_t timeoutMilliseconds) override;
+  bool HasPendingInput() override;
+
+  void OnCursorChanged(const Cursor* cursor, bool visible) override;
+  void WarpPointer(Point screenPoint) override;
+  bool CapturePointer(bool capture) override;
+
+ private:
+  struct Free {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+    void operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); }
+  };
+
+  struct Mirror {
+    std::unique_ptr<SDL_Window, Free> window;
+    WindowState state;  ///< What the real window is known to have.
+  };
+
+  SDL_Window* Find(WindowHandle window) const;
+  WindowHandle HandleOf(uint32_t sdlWindowId) const;
+  SDL_Window* Open(WindowHandle window);
+
+  void Translate(const SDL_Event& event);
+  void TranslateWindowEvent(const SDL_WindowEvent& event);
+  void TranslateButton(const SDL_MouseButtonEvent& event);
+  void TranslateKey(const SDL_KeyboardEvent& event);
+  void TranslateText(const SDL_TextInputEvent& event);
+  void PostMouse(uint32_t sdlWindowId, MessageId id, Point position, int32_t wheelDelta = 0);
+  void FollowGeometry(WindowHandle window);
+
+  std::map<WindowHandle, Mirror> windows_;
+  std::unique_ptr<SDL_Cursor, Free> cursor_;
+  Flags<MouseFlag> held_;
+};
+
+}  // namespace dioramix

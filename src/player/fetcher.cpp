@@ -1,0 +1,120 @@
+#include "player/fetcher.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include "foundation/string.h"
+#include "foundation/url.h"
+
+namespace dioramix {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kPollMilliseconds = 50;
+
+/// The entry of `folder` that has `name` in some case, the first in order if there are several.
+fs::path FindIgnoringCase(const fs::path& folder, const fs::path& name) {
+  std::error_code error;
+  if (fs::exists(folder / name, error)) return folder / name;
+
+  fs::path best;
+  for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
+       entry.increment(error)) {
+    const bool matches = EqualsIgnoreCase(entry->path().filename().native(), name.native());
+    if (matches && (best.empty() || entry->path() < best)) best = entry->path();
+  }
+  return best.empty() ? folder / name : best;
+}
+
+/// Answers why there is no such file, or an empty text.
+std::string LocateFile(std::string_view url, FilePath& file) {
+  if (!StartsWithIgnoreCase(url, "file:") || !file.SetFromUrl(url)) return "not a file, http or https URL";
+
+  std::error_code error;
+  if (!fs::exists(file.Str(), error)) {
+    fs::path found;
+    for (const fs::path& name : fs::path(file.Str())) found = FindIgnoringCase(found, name);
+    if (!fs::exists(found, error)) return "no such file";
+    file.Set(found.native());
+  }
+  return fs::is_regular_file(file.Str(), error) ? "" : "not a regular file";
+}
+
+/// The extension of a URL's path, if it is harmless as part of a file name.
+std::string_view SafeExtension(std::string_view url) {
+  constexpr size_t kMaxLength = 16;
+  const std::string_view extension = FindExtension(url.substr(0, url.find_first_of("?#")));
+  const auto isPlain = [](unsigned char c) { return c == '.' || std::isalnum(c); };
+  return extension.size() <= kMaxLength && std::all_of(extension.begin(), extension.end(), isPlain) ? extension : "";
+}
+
+}  // namespace
+
+bool IsNetworkUrl(std::string_view url) {
+  return StartsWithIgnoreCase(url, "http:") || StartsWithIgnoreCase(url, "https:");
+}
+
+std::string Fetched::DisplayName() const { return IsNetworkUrl(url) || file.IsEmpty() ? url : file.Str(); }
+
+Fetcher::~Fetcher() {
+  CancelAll();
+  std::error_code ignored;
+  if (!downloadFolder_.empty()) fs::remove_all(downloadFolder_, ignored);
+}
+
+void Fetcher::Fetch(std::string url, Callback callback) {
+  Job job{.result = {.url = std::move(url)}, .callback = std::move(callback)};
+  if (IsNetworkUrl(job.result.url)) {
+    job.result.file = MakeDownloadPath(job.result.url);
+    job.transfer = http_.Start(job.result.url, job.result.file);
+  } else {
+    job.result.error = LocateFile(job.result.url, job.result.file);
+  }
+  jobs_.push_back(std::move(job));
+}
+
+void Fetcher::Refuse(std::string url, std::string reason, Callback callback) {
+  jobs_.push_back({.result = {.url = std::move(url), .error = std::move(reason)}, .callback = std::move(callback)});
+}
+
+void Fetcher::Cancel(std::string_view urlOrFile) {
+  jobs_.remove_if([&](const Job& job) { return job.result.url == urlOrFile || job.result.file.Str() == urlOrFile; });
+}
+
+void Fetcher::CancelAll() {
+  while (IsBusy()) std::exchange(jobs_, {});  // Letting go of a listener may make another request.
+}
+
+int32_t Fetcher::Deliver(bool wait) {
+  if (!IsBusy()) return 0;
+  http_.Poll(0);
+  while (wait && std::any_of(jobs_.begin(), jobs_.end(), std::mem_fn(&Job::IsRunning))) http_.Poll(kPollMilliseconds);
+
+  // A callback may start fetches, which wait for the next turn, and cancel others.
+  for (Job& job : jobs_) job.due = !job.IsRunning();
+  for (int32_t delivered = 0;; ++delivered) {
+    const auto next = std::find_if(jobs_.begin(), jobs_.end(), std::mem_fn(&Job::due));
+    if (next == jobs_.end()) return delivered;
+
+    Job job = std::move(*next);
+    jobs_.erase(next);
+    if (job.transfer) job.result.error = *job.transfer->GetOutcome();
+    job.callback(job.result);
+  }
+}
+
+FilePath Fetcher::MakeDownloadPath(std::string_view url) {
+  if (downloadFolder_.empty()) {
+    std::error_code error;
+    std::string pattern = fs::temp_directory_path(error) / "dioramix-XXXXXX";
+    if (error || !mkdtemp(pattern.data())) return {};
+    downloadFolder_ = pattern;
+  }
+  return FilePath(downloadFolder_ + "/" + std::to_string(++downloadCount_).append(SafeExtension(url)));
+}
+
+}  // namespace dioramix

@@ -1,0 +1,134 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <new>
+
+#include "foundation/product_version.h"
+#include "host/exports.h"
+#include "platform/clock.h"
+#include "platform/desktop/desktop.h"
+#include "platform/message_box.h"
+#include "player/options.h"
+#include "player/scene_library.h"
+
+DIORAMIX_PRODUCT_VERSION("3.0.8.0");
+
+namespace dioramix {
+namespace {
+
+/// One run of the player, from loading the scene to writing the picture.
+class Session {
+ public:
+  Session(const Options& options, const SceneLibrary& library, Transcript& transcript)
+      : options_(options), transcript_(transcript), player_(library.GetClasses(), WithListener(options.player)) {
+    SetMessageBoxHandler([this](auto caption, auto text) { OnMessageBox(caption, text); });
+  }
+  ~Session() { SetMessageBoxHandler({}); }
+
+  ExitStatus Run(std::istream* script) {
+    player_.Settle();
+    const bool nothingToShow = loadFailed_;
+    ExitStatus status = hadLoadErrors_ ? ExitStatus::Failure : ExitStatus::Success;
+    if (nothingToShow && !script) return status;
+
+    if (options_.seconds > 0) {
+      player_.Play(options_.seconds);
+      player_.Settle();
+    }
+
+    ScriptRunner runner(player_, transcript_);
+    if (script) {
+      status = std::max(status, runner.Run(*script, options_.script == "-" ? "standard input" : options_.script));
+      if (status == ExitStatus::Usage || options_.output.empty()) return status;
+      player_.Settle();
+    }
+    if (!options_.output.empty()) return std::max(status, runner.WriteSnapshot(options_.output));
+
+    player_.Run();
+    return status;
+  }
+
+ private:
+  PlayerSettings WithListener(PlayerSettings settings) {
+    settings.page.onMessage = [this](auto name, auto text) { OnMessage(name, text); };
+    return settings;
+  }
+
+  void OnMessage(std::string_view name, std::string_view text) {
+    transcript_.Message(name, text);
+    if (name != kLoadErrorsName) return;
+
+    const bool failed = text == kLoadFailedText;
+    transcript_.Problem(SceneName(), failed ? "cannot be loaded" : text);
+    hadLoadErrors_ = true;
+    loadFailed_ |= failed;
+  }
+
+  /// The XML parser does not know the name of what it reads.
+  void OnMessageBox(std::string_view caption, std::string_view text) {
+    transcript_.Problem(caption == "XML Error" ? SceneName() + ": " + std::string(caption) : std::string(caption),
+                        text);
+  }
+
+  std::string SceneName() const {
+    const std::string& name = player_.GetHost().GetLatestSceneName();
+    return name.empty() ? "scene text" : name;
+  }
+
+  const Options& options_;
+  Transcript& transcript_;
+  bool hadLoadErrors_ = false;
+  bool loadFailed_ = false;
+  Player player_;
+};
+
+ExitStatus RunPlayer(const Options& options, Transcript& transcript) {
+  std::ifstream file;
+  std::istream* script = options.script.empty() ? nullptr : options.script == "-" ? &std::cin : &file;
+  if (script == &file) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(options.script, ignored)) file.open(options.script);
+    if (!file.is_open()) {
+      transcript.Problem(options.script, "cannot read the script");
+      return ExitStatus::Usage;
+    }
+  }
+
+  std::string reason;
+  const std::unique_ptr<Desktop> desktop = options.window ? Desktop::Connect(reason) : nullptr;
+  if (options.window && !desktop) {
+    transcript.Problem("no display", reason + "; use --output FILE.png to write a picture instead");
+    return ExitStatus::Failure;
+  }
+  if (!desktop) UseVirtualClock();
+
+  ExitStatus status = Session(options, SceneLibrary(), transcript).Run(script);
+  if (!KLRCanUnloadNow()) {
+    transcript.Problem("internal error", "objects of the library outlived the scene");
+    status = std::max(status, ExitStatus::Failure);
+  }
+  if (!transcript.IsIntact()) {
+    transcript.Problem("standard output", "cannot write");
+    status = std::max(status, ExitStatus::Failure);
+  }
+  return status;
+}
+
+}  // namespace
+}  // namespace dioramix
+
+int main(int argc, char** argv) {
+  using namespace dioramix;
+
+  const std::variant<Options, ExitStatus> parsed = ParseOptions(argc, argv);
+  if (const auto* status = std::get_if<ExitStatus>(&parsed)) return static_cast<int>(*status);
+
+  Transcript transcript(std::cout, std::cerr);
+  try {
+    return static_cast<int>(RunPlayer(std::get<Options>(parsed), transcript));
+  } catch (const std::bad_alloc&) {
+    transcript.Problem("stopped", "out of memory");
+    return static_cast<int>(ExitStatus::Failure);
+  }
+}

@@ -1,0 +1,25 @@
+#include "player/outside_components.h"
+
+#include "imaging/bitmap_surface.h"
+#include "outside/klz/klz_decompressor.h"
+#include "outside/normals/normal_generator.h"
+#include "outside/rasterizer/rasterizer.h"
+#include "outside/tracking/tracking_recorder.h"
+
+namespace dioramix {
+
+std::vector<ClassCatalog::Entry> ListOutsideClasses() {
+  return {
+      {"IRasterizer", {}, CreateObject<BitmapSurface>},
+      {"IRasterizerMMX", {}, CreateObject<BitmapSurface>},
+      {"IRasterizer3d", {}, CreateRasterizer3d},
+      {"IRasterizerMMX3d", {}, CreateRasterizer3d},
+      {"IDataTracking", {}, CreateObject<TrackingRecorder>},
+      {"Classes/Kalore/NormalGenerator", {}, CreateNormalGenerator},
+      {"Classes/Tools/Decompressor", ISceneDecompressor::kId, CreateKlzDecompressor},
+  };
+}
+
+ComPtr<IHostModule> LoadBuiltInModule(std::string_view) { return nullptr; }
+
+}  // namespace dioramix

@@ -1,0 +1,210 @@
+#include "player/player.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <new>
+#include <utility>
+
+#include "foundation/numeric.h"
+#include "imaging/window_dc.h"
+#include "platform/clock.h"
+#include "platform/screen.h"
+
+namespace dioramix {
+namespace {
+
+constexpr uint32_t kBlankPageColor = 0xFFFFFF;
+constexpr uint32_t kFrameMilliseconds = 16;
+constexpr float kWheelNotch = 120;
+
+// Loading takes several ticks of which the host sees nothing, so rest means a run of quiet ticks.
+constexpr int32_t kQuietTicksAtRest = 8;
+constexpr int32_t kMaxSettleTicks = 400;
+
+Rect CenteredOnScreen(int32_t width, int32_t height) {
+  const Rect work = GetWorkArea();
+  return Rect::FromSize(width, height)
+      .Translated(work.left + std::max(0, (work.Width() - width) / 2),
+                  work.top + std::max(0, (work.Height() - height) / 2));
+}
+
+/// A page has no menu, so keys pressed with Alt go to the scene like any others.
+MessageId WithoutSystemKeys(MessageId id) {
+  return id == MessageId::SystemKeyDown ? MessageId::KeyDown : id == MessageId::SystemKeyUp ? MessageId::KeyUp : id;
+}
+
+Flags<MouseFlag> HeldAfter(MessageId id) {
+  Flags<MouseFlag> held;
+  held.Set(MouseFlag::LeftButton, id == MessageId::LeftButtonDown ||
+                                      (id != MessageId::LeftButtonUp && IsMouseButtonDown(MouseButton::Primary)));
+  held.Set(MouseFlag::RightButton, id == MessageId::RightButtonDown ||
+                                       (id != MessageId::RightButtonUp && IsMouseButtonDown(MouseButton::Secondary)));
+  held.Set(MouseFlag::Shift, IsShiftDown());
+  held.Set(MouseFlag::Control, IsControlDown());
+  return held;
+}
+
+}  // namespace
+
+Player::Player(ComPtr<ClassCatalog> classes, PlayerSettings settings)
+    : pageColor_(settings.pageColor),
+      host_(MakeObject<SceneHost>(std::move(classes), std::move(settings.page))),
+      component_(host_->Create<IHostedComponent>(class_id::kDioramix)),
+      drawTarget_(Query<IDrawTarget>(component_)) {
+  if (!drawTarget_) throw std::bad_alloc();
+
+  window_ = WindowCreate({.style = {WindowStyle::Caption, WindowStyle::SystemMenu, WindowStyle::ThickFrame},
+                          .area = CenteredOnScreen(settings.width, settings.height),
+                          .title = std::move(settings.title),
+                          .visible = true},
+                         [this](WindowMessage& message) { return OnWindowMessage(message); });
+  host_->GetPage().SetWindow(window_);
+
+  Query<IHostConnect>(component_)->SetHost(host_.Get());
+  component_->SetFocus(true);
+  drawTarget_->SetOption(DrawOption::Offscreen, pageColor_.has_value());
+
+  // The first paint makes the rasterizer, without which nothing loads.
+  WindowInvalidate(window_);
+  Paint();
+  if (!host_->GetSourceUrl().IsEmpty()) component_->Reload();
+}
+
+Player::~Player() {
+  Query<IHostConnect>(component_)->SetHost(nullptr);
+  host_->Close();
+  WindowDestroy(window_);
+}
+
+// ---- Time
+
+void Player::Tick() {
+  host_->DeliverCallbacks(IsClockVirtual());
+  DispatchWindowMessages();
+  component_->IdleTick();
+  DispatchWindowMessages();
+}
+
+void Player::WaitForNextFrame(uint32_t frameStart) {
+  for (uint32_t spent; !closed_ && (spent = GetMilliseconds() - frameStart) < kFrameMilliseconds;) {
+    DispatchWindowMessages(kFrameMilliseconds - spent);
+  }
+}
+
+void Player::Play(double seconds) {
+  if (IsClockVirtual()) {
+    for (auto ticks = Round<int64_t>(seconds * 1000 / kTickMilliseconds); ticks > 0; --ticks) {
+      AdvanceVirtualClock(kTickMilliseconds);
+      Tick();
+    }
+    return;
+  }
+  for (double left = seconds * 1000; left > 0 && !closed_;) {
+    const uint32_t start = GetMilliseconds();
+    Tick();
+    WaitForNextFrame(start);
+    left -= GetMilliseconds() - start;
+  }
+}
+
+void Player::Run() { Play(std::numeric_limits<double>::infinity()); }
+
+void Player::Settle() {
+  uint64_t picture = HashFrame();
+  for (int32_t ticks = 0, quiet = 0; quiet < kQuietTicksAtRest && ticks < kMaxSettleTicks && !closed_; ++ticks) {
+    const uint32_t start = GetMilliseconds();
+    const uint64_t activity = host_->GetActivityCount();
+    const uint64_t paints = paintCount_;
+    Tick();
+
+    // An animation that is held still may go on asking for the same picture.
+    const bool painted = paintCount_ != paints || host_->GetPage().IsFloating();
+    const uint64_t before = std::exchange(picture, painted ? HashFrame() : picture);
+    const bool waiting = host_->HasOutstandingRequests();
+    quiet = picture != before || waiting || activity != host_->GetActivityCount() ? 0 : quiet + 1;
+
+    if (waiting && !IsClockVirtual()) {
+      WaitForNextFrame(start);
+      if (activity == host_->GetActivityCount()) --ticks;  // The network has time-outs of its own.
+    }
+  }
+}
+
+// ---- Commands and input
+
+std::string Player::Execute(std::string_view command) {
+  std::array<char, ICommandTarget::kResultSize> result{};
+  Query<ICommandTarget>(component_)->ExecuteCommand(command, result);
+  if (command == "ClearScene" || command == "ClearScene()") host_->TrustLocalFilesAgain();
+  return result.data();
+}
+
+void Player::SendInput(WindowMessage message) {
+  message.window = host_->GetPage().GetView();
+  message.mouseFlags = HeldAfter(message.id);
+  PostWindowMessage(std::move(message));
+  DispatchWindowMessages();
+}
+
+int32_t Player::OnWindowMessage(WindowMessage& message) {
+  switch (message.id) {
+    case MessageId::Close: closed_ = true; break;
+    case MessageId::Paint: Paint(); break;
+    case MessageId::SetFocus:
+    case MessageId::KillFocus: component_->SetFocus(message.id == MessageId::SetFocus); break;
+    default: ForwardInput(message); break;
+  }
+  return 0;
+}
+
+void Player::ForwardInput(WindowMessage message) {
+  if (host_->GetPage().IsFloating()) return;  // The floating display takes its own input.
+
+  const bool isWheel = message.id == MessageId::MouseWheel;
+  message.id = isWheel ? MessageId::MouseMove : WithoutSystemKeys(message.id);
+  HostEvent event;
+  if (event.SetFromWindowMessage(message) != kOk) return;
+  if (isWheel) {
+    event.code = HostEventCode::Wheel;
+    event.wheelAmount = static_cast<float>(message.wheelDelta) / kWheelNotch;
+  }
+  component_->HandleEvent(event);
+}
+
+// ---- Painting
+
+void Player::Paint() {
+  const Rect area = GetWindowArea(window_);
+  Rect dirty = TakeInvalidArea(window_);
+  const bool floating = host_->GetPage().IsFloating();
+
+  Flags<DrawFlag> flags;
+  if (area != pageArea_ || floating) {
+    if (const auto pixels = GetWindowPixels(window_)) {
+      std::fill(pixels->data.begin(), pixels->data.end(), pageColor_.value_or(kBlankPageColor));
+    }
+    dirty = area;
+    flags.Set(DrawFlag::PageRepainted);
+    pageArea_ = floating ? Rect() : area;
+    if (!floating) drawTarget_->SetRect(area);
+  }
+  if (!floating) drawTarget_->Draw(WindowDC(window_), area, &dirty, flags);
+  WindowPresent(window_, dirty);
+  ++paintCount_;
+}
+
+std::shared_ptr<const WindowPixels> Player::GetFrame() {
+  const WindowHandle view = host_->GetPage().GetView();
+  WindowUpdate(view);
+  return GetWindowPixels(view);
+}
+
+uint64_t Player::HashFrame() {
+  const auto frame = GetWindowPixels(host_->GetPage().GetView());
+  if (!frame) return 0;
+  const auto bytes = std::as_bytes(std::span<const uint32_t>(frame->data));
+  return std::hash<std::string_view>()({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
+}  // namespace dioramix

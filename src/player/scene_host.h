@@ -1,0 +1,108 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "component/component_object.h"
+#include "component/host_interfaces.h"
+#include "player/class_catalog.h"
+#include "player/fetcher.h"
+#include "player/page_site.h"
+
+namespace dioramix {
+
+/// The host of one scene component: it makes objects, keeps services and messages, and fetches files.
+///
+/// A scene that came over the network may not name local files. Requests do not say which scene made them, so from the
+/// moment one arrives only the page itself, through Download, can name any; see TrustLocalFilesAgain.
+class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMessageHandler, IServiceRegistry,
+                                    INamedServices, IQueryService, IDownloader, IComponentList> {
+ public:
+  /// Of the host and of all that it has installed: 3.0.8.0.
+  static constexpr uint32_t kVersion = 0x03000800;
+
+  SceneHost(ComPtr<ClassCatalog> classes, PageSettings page);
+
+  ClassCatalog& GetClasses() const { return *classes_; }
+  PageSite& GetPage() const { return *site_; }
+
+  /// Runs the callbacks of the requests that have ended; see Fetcher::Deliver.
+  void DeliverCallbacks(bool wait);
+  bool HasOutstandingRequests() const { return fetcher_.IsBusy() || !moduleCallbacks_.empty(); }
+
+  /// Goes up whenever the host makes an object, takes a request or answers one: a sign that the scene is not at rest.
+  uint64_t GetActivityCount() const { return activity_; }
+
+  /// The scene description that arrived last, for messages; empty before the first.
+  const std::string& GetLatestSceneName() const { return latestSceneName_; }
+
+  bool AllowsLocalFiles() const { return !hasRemoteScene_; }
+
+  /// For when the page has thrown the whole scene away.
+  void TrustLocalFilesAgain() { hasRemoteScene_ = false; }
+
+  /// Drops the services and the listeners, which hold the scene and so the host.
+  void Close();
+
+  // IComponentMgr
+  IHostSite* GetSite() override { return site_.Get(); }
+  IComponentRequestSink* GetRequestSink() override { return nullptr; }
+  uint32_t GetVersion() override { return kVersion; }
+  String GetDocumentLocation() override { return site_->GetSettings().documentUrl; }
+  String GetBaseLocation() override { return GetDocumentLocation(); }
+  String GetSourceUrl() override { return site_->GetSettings().sourceUrl; }
+  ResultCode CreateComponentByName(std::string_view name, uint32_t minimumVersion, ComPtr<IUnknown>& out) override;
+
+  // Code is never fetched.
+  ResultCode RequestComponent(std::string_view, IComponentRequestSink*) override { return kNotFound; }
+  ResultCode RequestClass(std::string_view, IHostCallback*) override { return kNotFound; }
+  ResultCode RequestClassById(const Guid&, IHostCallback*) override { return kNotFound; }
+
+  // IHostServices
+  ResultCode CreateInstanceByPath(std::string_view classPath, const Guid& iid, void** out) override;
+  ResultCode CreateInstanceById(const Guid& classId, const Guid& iid, void** out) override;
+  ResultCode RequestModule(std::string_view name, IHostCallback* callback) override;
+  ResultCode GetModule(std::string_view name, ComPtr<IHostModule>& module) override;
+  ResultCode RequestUrl(std::string_view url, IHostCallback* listener) override;
+  void Tick() override {}
+
+  bool HandleMessage(Word context, MessageKind kind, Word id, Word data) override;
+
+  ResultCode RegisterService(std::string_view name, const Guid& serviceId, IUnknown* object) override;
+  ResultCode RevokeService(std::string_view name) override;
+  ResultCode RevokeAll() override;
+  ResultCode FindService(std::string_view name, const Guid& iid, void** out) override;
+  ResultCode QueryService(const Guid& serviceId, const Guid& iid, void** out) override;
+
+  ResultCode Download(std::string_view url, IDownloadCallback* callback) override;
+
+  // IComponentList
+  int32_t GetCount() override { return static_cast<int32_t>(installed_.size()); }
+  const InstalledComponent* GetRecord(int32_t index) override;
+
+ private:
+  struct Service {
+    std::string name;
+    Guid id;
+    ComPtr<IUnknown> object;
+  };
+
+  ResultCode Instantiate(CreatorFunction creator, const Guid& iid, void** out);
+  std::string Resolve(std::string_view url) const;
+  void NoteArrival(const Fetched& fetched);
+  bool HandleTextMessage(MessageKind kind, std::string_view name, Word data);
+
+  ComPtr<ClassCatalog> classes_;
+  ComPtr<PageSite> site_;
+  Fetcher fetcher_;
+  std::vector<InstalledComponent> installed_;
+  std::vector<Service> services_;
+  std::vector<ComPtr<IHostCallback>> moduleCallbacks_;
+  std::map<std::string, std::vector<std::string>, std::less<>> postedTexts_;
+  std::string latestSceneName_;
+  bool hasRemoteScene_ = false;
+  uint64_t activity_ = 0;
+};
+
+}  // namespace dioramix

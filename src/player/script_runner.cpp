@@ -1,0 +1,185 @@
+#include "player/script_runner.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <utility>
+
+#include "foundation/text_scan.h"
+#include "player/png_writer.h"
+
+namespace dioramix {
+
+/// The words of a directive. Reading one that is missing or malformed makes AreValid false.
+class ScriptRunner::Arguments {
+ public:
+  explicit Arguments(std::string_view text) : rest_(SkipSpaces(text)) {}
+
+  std::string_view Word() {
+    const std::string_view word = rest_.substr(0, rest_.find_first_of(" \t"));
+    rest_ = SkipSpaces(rest_.substr(word.size()));
+    valid_ &= !word.empty();
+    return word;
+  }
+
+  /// All that is left, blanks inside it included.
+  std::string_view Rest() {
+    valid_ &= !rest_.empty();
+    const std::string_view rest = std::exchange(rest_, {});
+    return rest.substr(0, rest.find_last_not_of(" \t") + 1);
+  }
+
+  /// An integer may be written in hexadecimal, after "0x".
+  template <class T>
+  T Number() {
+    const std::string_view word = Word();
+    const char* end = word.data() + word.size();
+    T value{};
+    std::from_chars_result read;
+    if constexpr (std::integral<T>) {
+      read = word.starts_with("0x") ? std::from_chars(word.data() + 2, end, value, 16)
+                                    : std::from_chars(word.data(), end, value);
+    } else {
+      read = std::from_chars(word.data(), end, value);
+    }
+    valid_ &= read.ec == std::errc() && read.ptr == end;
+    return value;
+  }
+
+  Point Position() { return {Number<int32_t>(), Number<int32_t>()}; }
+
+  /// True for the first word and false for the second.
+  bool Either(std::string_view word, std::string_view first, std::string_view second) {
+    valid_ &= word == first || word == second;
+    return word == first;
+  }
+
+  /// Whether all were well formed and none is left over.
+  bool AreValid() const { return valid_ && rest_.empty(); }
+
+ private:
+  std::string_view rest_;
+  bool valid_ = true;
+};
+
+struct ScriptRunner::Directive {
+  std::string_view name;
+  ExitStatus (ScriptRunner::*run)(Arguments&);
+  std::string_view usage;
+};
+
+const ScriptRunner::Directive* ScriptRunner::FindDirective(std::string_view line) {
+  static constexpr Directive kDirectives[] = {
+      {"@wait", &ScriptRunner::Wait, "@wait SECONDS"},
+      {"@settle", &ScriptRunner::Settle, "@settle"},
+      {"@mouse", &ScriptRunner::Mouse, "@mouse move X Y, or @mouse down|up X Y left|right"},
+      {"@wheel", &ScriptRunner::Wheel, "@wheel X Y DELTA"},
+      {"@key", &ScriptRunner::Key, "@key down|up CODE, with a code from 0 to 255"},
+      {"@pixel", &ScriptRunner::Pixel, "@pixel X Y, inside the view"},
+      {"@snapshot", &ScriptRunner::Snapshot, "@snapshot FILE.png"},
+  };
+  const std::string_view name = Arguments(line).Word();
+  const auto found =
+      std::find_if(std::begin(kDirectives), std::end(kDirectives), [name](const auto& d) { return d.name == name; });
+  return found == std::end(kDirectives) ? nullptr : found;
+}
+
+ExitStatus ScriptRunner::Run(std::istream& script, std::string_view name) {
+  ExitStatus status = ExitStatus::Success;
+  std::string line;
+  for (int64_t number = 1; !player_.IsClosed() && std::getline(script, line); ++number) {
+    if (line.ends_with('\r')) line.pop_back();
+    status = std::max(status, RunLine(line));
+    if (status != ExitStatus::Usage) continue;
+
+    const Directive* directive = FindDirective(line);
+    transcript_.Problem(
+        std::string(name) + ":" + std::to_string(number),
+        directive ? "expected " + std::string(directive->usage) + ", not: " + line : "unknown directive: " + line);
+    break;
+  }
+  return status;
+}
+
+ExitStatus ScriptRunner::RunLine(std::string_view line) {
+  if (SkipSpaces(line).empty() || line.starts_with('#')) return ExitStatus::Success;
+  if (!line.starts_with('@')) {
+    transcript_.Result(player_.Execute(line));
+    return ExitStatus::Success;
+  }
+
+  const Directive* directive = FindDirective(line);
+  if (!directive) return ExitStatus::Usage;
+  Arguments arguments(line.substr(directive->name.size()));
+  return (this->*directive->run)(arguments);
+}
+
+ExitStatus ScriptRunner::Wait(Arguments& arguments) {
+  const auto seconds = arguments.Number<double>();
+  if (!arguments.AreValid() || !std::isfinite(seconds) || seconds < 0) return ExitStatus::Usage;
+  player_.Play(seconds);
+  return ExitStatus::Success;
+}
+
+ExitStatus ScriptRunner::Settle(Arguments& arguments) {
+  if (!arguments.AreValid()) return ExitStatus::Usage;
+  player_.Settle();
+  return ExitStatus::Success;
+}
+
+ExitStatus ScriptRunner::Mouse(Arguments& arguments) {
+  const std::string_view action = arguments.Word();
+  WindowMessage message{.id = MessageId::MouseMove, .position = arguments.Position()};
+  if (action != "move") {
+    const bool down = arguments.Either(action, "down", "up");
+    if (arguments.Either(arguments.Word(), "left", "right")) {
+      message.id = down ? MessageId::LeftButtonDown : MessageId::LeftButtonUp;
+    } else {
+      message.id = down ? MessageId::RightButtonDown : MessageId::RightButtonUp;
+    }
+  }
+  if (!arguments.AreValid()) return ExitStatus::Usage;
+  player_.SendInput(message);
+  return ExitStatus::Success;
+}
+
+ExitStatus ScriptRunner::Wheel(Arguments& arguments) {
+  const WindowMessage message{
+      .id = MessageId::MouseWheel, .position = arguments.Position(), .wheelDelta = arguments.Number<int32_t>()};
+  if (!arguments.AreValid()) return ExitStatus::Usage;
+  player_.SendInput(message);
+  return ExitStatus::Success;
+}
+
+ExitStatus ScriptRunner::Key(Arguments& arguments) {
+  const bool down = arguments.Either(arguments.Word(), "down", "up");
+  const auto code = arguments.Number<uint8_t>();
+  if (!arguments.AreValid()) return ExitStatus::Usage;
+  player_.SendInput({.id = down ? MessageId::KeyDown : MessageId::KeyUp, .key = code});
+  return ExitStatus::Success;
+}
+
+ExitStatus ScriptRunner::Pixel(Arguments& arguments) {
+  const Point at = arguments.Position();
+  if (!arguments.AreValid()) return ExitStatus::Usage;
+  const auto frame = player_.GetFrame();
+  if (!frame || !Rect::FromSize(frame->width, frame->height).Contains(at)) return ExitStatus::Usage;
+  transcript_.Result(FormatText("%06X", frame->data[at.y * frame->width + at.x] & 0xFFFFFF));
+  return ExitStatus::Success;
+}
+
+ExitStatus ScriptRunner::Snapshot(Arguments& arguments) {
+  const std::string_view path = arguments.Rest();
+  return arguments.AreValid() ? WriteSnapshot(std::string(path)) : ExitStatus::Usage;
+}
+
+ExitStatus ScriptRunner::WriteSnapshot(const std::string& path) {
+  const auto frame = player_.GetFrame();
+  const std::string error = frame ? WritePng(path, *frame) : "out of memory";
+  if (error.empty()) return ExitStatus::Success;
+  transcript_.Problem(path, "cannot write: " + error);
+  return ExitStatus::Failure;
+}
+
+}  // namespace dioramix
