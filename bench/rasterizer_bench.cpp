@@ -2,6 +2,7 @@
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/osmesa.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <memory>
@@ -173,6 +174,10 @@ bool CoverTheSame(const SurfaceDesc& ours, const std::vector<uint32_t>& theirs) 
 }
 
 void Compare(benchmark::State& state, std::string_view name, const Spheres& spheres) {
+  // The peer allocates for each draw. Giving that memory back to the system every time would slow it several times.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+
   OurRenderer ours;
   PeerRenderer peer(spheres, ours.LightMap());
   if (!peer.IsReady()) return state.SkipWithError("OSMesa gives no context");

@@ -1,29 +1,37 @@
 #include "outside/rasterizer/face_flag_set.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace dioramix::raster {
 namespace {
 
 /// More than any mesh has; keeps a wild face base from claiming memory.
 constexpr size_t kMaxFaces = size_t{1} << 28;
+constexpr uint64_t kAllBits = ~uint64_t{0};
 
 }  // namespace
 
 void FaceFlagSet::Write(size_t first, size_t count, std::span<const uint64_t> facing) {
   if (first + count > kMaxFaces) return;
-  // Eight bits may straddle two bytes, so there is always one byte more.
-  const size_t bytes = (first + count) / 8 + 2;
-  if (bits_.size() < bytes) bits_.resize(bytes, 0xFF);
+  // A word of flags may straddle two stored ones, so there is always one more.
+  const size_t words = (first + count) / 64 + 2;
+  if (words_.size() < words) words_.resize(words, kAllBits);
 
-  uint8_t* byte = &bits_[first / 8];
-  for (size_t done = 0; done < count; done += 8, ++byte) {
-    const uint32_t changed = ((1u << std::min<size_t>(8, count - done)) - 1) << (first % 8);
-    const uint32_t away = ~static_cast<uint32_t>(facing[done / 64] >> (done % 64)) << (first % 8);
-    const uint32_t pair = (static_cast<uint32_t>(byte[0] | byte[1] << 8) & ~changed) | (away & changed);
-    byte[0] = static_cast<uint8_t>(pair);
-    byte[1] = static_cast<uint8_t>(pair >> 8);
+  const auto shift = static_cast<int>(first % 64);
+  const uint64_t inFirstWord = kAllBits << shift;
+  uint64_t* word = &words_[first / 64];
+  for (size_t done = 0; done < count; done += 64, ++word) {
+    const uint64_t changed = std::rotl(kAllBits >> (64 - std::min<size_t>(64, count - done)), shift);
+    const uint64_t away = std::rotl(~facing[done / 64], shift);
+    word[0] ^= (word[0] ^ away) & changed & inFirstWord;
+    word[1] ^= (word[1] ^ away) & changed & ~inFirstWord;
   }
+}
+
+FaceFlags FaceFlagSet::View() const {
+  static_assert(std::endian::native == std::endian::little);
+  return {{reinterpret_cast<const uint8_t*>(words_.data()), words_.size() * sizeof(uint64_t)}};
 }
 
 }  // namespace dioramix::raster

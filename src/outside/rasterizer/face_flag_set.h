@@ -13,15 +13,15 @@ namespace dioramix::raster {
 class FaceFlagSet {
  public:
   /// Every face then reads as facing away.
-  void Clear() { bits_.clear(); }
+  void Clear() { words_.clear(); }
 
   /// Sets the flags of `count` faces from `first` on. `facing` has a bit for each, set if it does not face away.
   void Write(size_t first, size_t count, std::span<const uint64_t> facing);
 
-  FaceFlags View() const { return {bits_}; }
+  FaceFlags View() const;
 
  private:
-  std::vector<uint8_t> bits_;
+  std::vector<uint64_t> words_;
 };
 
 }  // namespace dioramix::raster

@@ -98,14 +98,13 @@ void MeshPainter::FillPolygon(const ClipPolygon& polygon) {
   static constexpr uint32_t kFan[] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 7};
   if (polygon.count < 3) return;
 
-  std::array<VertexRecord, ClipPolygon::kMaxCorners + 1> positions, normals, texCoords;
+  std::array<VertexRecord, ClipPolygon::kMaxCorners> positions, normals, texCoords;
   const auto count = static_cast<uint32_t>(polygon.count);
   for (size_t i = 0; i < count; ++i) {
     positions[i] = {polygon.corners[i].ToScreen(call_.projection)};
     normals[i] = {polygon.corners[i].normal};
     texCoords[i] = {polygon.corners[i].texCoord};
   }
-  positions[count] = normals[count] = texCoords[count] = kInvalidRecord;
 
   const ScreenMesh mesh = {{positions.data(), count},
                            mesh_.normals.count > 0 ? Records{normals.data(), count} : Records{},

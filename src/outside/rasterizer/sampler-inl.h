@@ -49,7 +49,9 @@ class LevelLanes {
     const Ints y = ToInts(at.v * height_ + shift);
     HWY_ALIGN uint32_t cell[kLanes];
     StoreLanes(AsWords(start_ + hn::ShiftRight<kWeightBits>(y) * stride_ + hn::ShiftRight<kWeightBits>(x)), cell);
-    const WordQuads block = FetchQuads([&](size_t lane) { return cells_ + cell[lane]; });
+    // Volatile, or the compiler would pick the lanes out of the register, which is slower than reading them back.
+    const volatile uint32_t* const stored = cell;
+    const WordQuads block = FetchQuads([&](size_t lane) { return cells_ + stored[lane]; });
     return bilinear ? Blend(block, x, y) : Nearest(block, x, y);
   }
 

@@ -56,6 +56,7 @@ struct EdgeFunction {
 /// For each small triangle, the pixels that it covers in the block at the top left of its bounds: bit 8 y + x.
 struct Blocks {
   LaneArray<uint32_t> upper, lower;
+  uint64_t coveringLanes;
 
   uint64_t operator[](size_t lane) const { return uint64_t{lower[lane]} << 32 | upper[lane]; }
 };
@@ -83,7 +84,7 @@ HWY_INLINE Blocks CoverBlocks(const TriangleBatch& batch, IntMask small) {
     a.value = a.value + a.perY, b.value = b.value + b.perY, c.value = c.value + c.perY;
   }
 
-  return {ToArray(halves[0]), ToArray(halves[1])};
+  return {ToArray(halves[0]), ToArray(halves[1]), MaskBits(AsInts(halves[0] | halves[1]) != Splat(0))};
 }
 
 /// Covered pixels of small triangles, in order, each as its lane x 64 + its bit in the block.
@@ -93,10 +94,11 @@ class BlockPixels {
     const auto tag = static_cast<int32_t>(lane << (2 * kBlockBits));
     int32_t* next = pixels_ + count_;
     count_ += static_cast<size_t>(std::popcount(block));
-    // Writing a few too many costs less than a mispredicted end of the loop.
+    // Writing a few too many costs less than a mispredicted branch; the last bit spares the test for zero too.
+    constexpr uint64_t kLastBit = uint64_t{1} << 63;
     do {
 #pragma GCC unroll 4
-      for (int i = 0; i < 4; ++i, block &= block - 1) *next++ = tag + std::countr_zero(block);
+      for (int i = 0; i < 4; ++i, block &= block - 1) *next++ = tag + std::countr_zero(block | kLastBit);
     } while (block != 0);
   }
 
@@ -236,7 +238,8 @@ HWY_INLINE void Traverse(const TriangleBatch& batch, DrawCall& call) {
   const uint64_t large = MaskBits(hn::AndNot(fits, batch.drawn));
 
   BlockPixels pixels;
-  for (size_t lane = 0; lane < kLanes; ++lane) {
+  for (uint64_t lanes = blocks.coveringLanes | large; lanes != 0; lanes &= lanes - 1) {
+    const auto lane = static_cast<size_t>(std::countr_zero(lanes));
     if (HWY_UNLIKELY(large >> lane & 1)) {
       pixels.Emit(batch, call);
       EmitLarge(batch, lane, call);

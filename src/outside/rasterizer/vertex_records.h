@@ -33,12 +33,17 @@ struct alignas(16) VertexRecord {
 
 inline constexpr VertexRecord kInvalidRecord = {{}, outcode::kInvalid};
 
-/// `count` records followed by `kInvalidRecord`, which every index out of range leads to.
+/// An array in which every index out of range leads to `kInvalidRecord`.
 struct Records {
-  const VertexRecord* data = &kInvalidRecord;
+  const VertexRecord* data = nullptr;
   uint32_t count = 0;
 
-  const VertexRecord& operator[](uint32_t index) const { return data[std::min(index, count)]; }
+  const VertexRecord& operator[](uint32_t index) const {
+    // A branch that is never taken costs less than a minimum.
+    if (index >= count) [[unlikely]]
+      return kInvalidRecord;
+    return data[index];
+  }
 };
 
 /// Storage for `Records` that only ever grows, so that a draw seldom allocates.
@@ -49,7 +54,6 @@ class RecordBuffer {
   Records Fill(size_t count, Writer write) {
     if (storage_.size() < count + kMaxLanes) storage_.resize(count + kMaxLanes);
     write(storage_.data());
-    storage_[count] = kInvalidRecord;
     return {storage_.data(), static_cast<uint32_t>(count)};
   }
 
