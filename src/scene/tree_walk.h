@@ -12,11 +12,15 @@ namespace dioramix {
 template <class Node>
 class TreeWalk {
  public:
+  /// A walk ends after looking at this many slots. Sharing lets a few dozen nodes form billions of paths.
+  static constexpr int32_t kMaxSteps = 1 << 22;
+
   explicit TreeWalk(Node* root = nullptr) : current_(root) {}
 
   void Reset(Node* root) {
     levels_.Clear();
     current_ = root;
+    steps_ = 0;
   }
 
   /// The node after the current one, or after its whole subtree with `skipChildren`; null at the end. Slots for which
@@ -26,7 +30,8 @@ class TreeWalk {
     if (current_ && !skipChildren) levels_.Push({current_, 0});
     for (; !levels_.IsEmpty(); levels_.Pop()) {
       Level& level = levels_.Top();
-      while (level.nextChild < level.parent->GetChildCount()) {
+      while (level.nextChild < level.parent->GetChildCount() && steps_ < kMaxSteps) {
+        ++steps_;
         if (Node* child = std::invoke(getChild, level.parent, level.nextChild++)) return current_ = child;
       }
     }
@@ -46,6 +51,7 @@ class TreeWalk {
 
   InlineStack<Level> levels_;
   Node* current_;
+  int32_t steps_ = 0;
 };
 
 }  // namespace dioramix

@@ -48,6 +48,7 @@ void DisplayListBuilder::AddShadowPlane(KLRInstance3d& plane, const Matrix34& wo
 void DisplayListBuilder::AddChildren(const KLRInstance3d& parent, const Matrix34& parentToView, int32_t depth) {
   if (depth > kMaxDepth) return;
   for (const ComPtr<KLRInstance3d>& child : parent.GetChildList()) {
+    if (!TakeVisit()) return;
     if (child) AddBranch(*child, parentToView, depth);
   }
 }
@@ -106,7 +107,7 @@ void DisplayListBuilder::AddInstance(KLRInstance3d& instance, const Matrix34& la
 
 void DisplayListBuilder::EraseSubtree(KLRInstance3d& instance) {
   KLRInstanceTreeIterator below(&instance);
-  for (KLRInstance3d* node = &instance; node; node = below.Next()) Erase(*node);
+  for (KLRInstance3d* node = &instance; node && TakeVisit(); node = below.Next()) Erase(*node);
 }
 
 bool DisplayListBuilder::IsHidden(const KLRInstance3d& instance) const {

@@ -13,6 +13,8 @@ class DisplayListBuilder {
  public:
   /// Instances further than this below the root's children are not listed.
   static constexpr int32_t kMaxDepth = 64;
+  /// Nor are those after this many. Sharing lets a few dozen instances appear billions of times.
+  static constexpr int32_t kMaxVisits = 1 << 20;
 
   /// Lists the instances that reach into `region`: all of them, or only the changed ones.
   DisplayListBuilder(const RenderContext& context, KLRInstance3d& root, const Rect& region, bool listAll,
@@ -33,6 +35,7 @@ class DisplayListBuilder {
   void AddInstance(KLRInstance3d& instance, const Matrix34& labelToView, const Matrix34& toView, bool changed);
   void EraseSubtree(KLRInstance3d& instance);
 
+  bool TakeVisit() { return visits_++ < kMaxVisits; }
   bool IsHidden(const KLRInstance3d& instance) const;
   bool PlaceGeometry(KLRGeometry3d& geometry, const Matrix34& toView, DisplayListEntry& entry);
   bool Track(KLRInstance3d& instance, const Rect& rect);
@@ -49,6 +52,7 @@ class DisplayListBuilder {
   DisplayList& list_;
   InvalidArea& invalid_;
   RectUnion listedArea_;
+  int32_t visits_ = 0;
 };
 
 }  // namespace dioramix

@@ -87,6 +87,19 @@ TEST_F(Listing, ATreeIsCutBelowItsSixtyFifthLevel) {
   EXPECT_EQ(scene->GetTrianglesListed(), 65u * 12);
 }
 
+TEST_F(Listing, ATreeOfCountlessSharedBranchesIsCutShort) {
+  AddCube(kBlue);
+  KLRInstance3d* parent = AddGroup();
+  for (int level = 0; level < 50; ++level) {
+    KLRInstance3d* child = AddGroup({}, parent);
+    parent->AppendChild(child);
+    parent = child;
+  }
+  scene->SetShadow(true);
+  Paint();
+  EXPECT_EQ(PixelAt(kMiddle), kBlue);
+}
+
 TEST_F(Listing, OnlyASurveyLooksBeyondTheClipAndItListsOnlyWhatChanged) {
   KLRInstance3d* cube = AddCube(kBlue, {20, 0, 0});
   EXPECT_TRUE(scene->UpdateFrame(device, UpdateFlag::FullRedraw));
