@@ -20,6 +20,7 @@
 #include "component/property_list.h"
 #include "component/repository.h"
 #include "imaging/pixel_fx.h"
+#include "loader/loader.h"
 #include "scene/instance_tree_iterator.h"
 #include "scene/object_resolver.h"
 #include "scene/objects/camera.h"
@@ -71,7 +72,7 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRInstance2d", class_id::kInstance2d, CreateObject<KLRInstance2d>},
     {"Classes/Kalore/KLRInstance3d", class_id::kInstance3d, CreateObject<KLRInstance3d>},
     {"Classes/Kalore/KLRKeyGroup", class_id::kKeyGroup, CreateObject<KLRKeyGroup>},
-    {"Classes/Kalore/KLRLoadKLX", class_id::kLoadKLX, nullptr},
+    {"Classes/Kalore/KLRLoadKLX", class_id::kLoadKLX, CreateObject<KLRLoadKLX>},
     {"Classes/Kalore/KLRMaterial", class_id::kMaterial, CreateObject<KLRMaterial>},
     {"Classes/Kalore/KLRImageStream", class_id::kImageStream, nullptr},
     {"Classes/Kalore/KLRImageStreamServer", class_id::kImageStreamServer, nullptr},

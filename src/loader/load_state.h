@@ -8,7 +8,9 @@
 
 #include "loader/element_list.h"
 #include "loader/pending_streams.h"
+#include "loader/sharing_budget.h"
 #include "scene/loader_interface.h"
+#include "scene/object_resolver.h"
 #include "scene/objects/instance3d.h"
 #include "scene/scene.h"
 #include "scene/time_interfaces.h"
@@ -69,7 +71,8 @@ class LoadState {
   // ---- Errors. None of them stops the load.
 
   /// Adds the line "`message` at line: N \n". An empty message reads "error".
-  void ReportError(const KLRXmlNode& element, std::string_view message);
+  void ReportError(const KLRXmlNode& element, std::string_view message) { ReportError(element.GetLineNumber(), message); }
+  void ReportError(uint32_t line, std::string_view message);
   /// The lines so far.
   const std::string& GetErrors() const { return errors_; }
 
@@ -90,8 +93,10 @@ class LoadState {
   /// The parent instance, unless that is the scene's root.
   KLRInstance3d* GetEnclosingInstance() const;
 
-  /// Both add to the parent, or else to the scene's root. False for a link that would close a cycle.
-  bool AttachInstance(KLRInstance3d& instance);
+  /// Adds to the parent instance, or else to the scene's root. A link that would close a cycle, or that SharingBudget
+  /// refuses, is an error of `element`.
+  void AttachInstance(const KLRXmlNode& element, KLRInstance3d& instance);
+  /// Adds to the parent time element, or else to the scene's root; false if that refuses.
   bool AttachTimeElement(IKLRTimeBase& element);
   /// The instances attached to the parent instance since its element began.
   int32_t GetAttachedCount() const { return attachedCount_; }
@@ -111,6 +116,16 @@ class LoadState {
   bool TagObject(IKLRComponent* object) const;
   bool IsTagged(IKLRComponent& object) const;
 
+  /// The repository's T of that name, and the T at that object path. Null if there is none, and for an empty text.
+  template <class T>
+  T* FindByName(std::string_view name) const {
+    return name.empty() ? nullptr : repository_->FindByName<T>(name);
+  }
+  template <class T>
+  ComPtr<T> FindObject(std::string_view path) const {
+    return path.empty() ? nullptr : Query<T>(ResolveObjectPath(&GetScene(), path));
+  }
+
   /// The repository's interactor of that name; may be null.
   ComPtr<IKLRInteractor> FindInteractor(std::string_view name) const;
 
@@ -123,6 +138,7 @@ class LoadState {
   LoaderMemory& memory_;
   LoadEnvironment environment_;
   PendingStreams pendingStreams_;
+  SharingBudget sharing_;
   ComPtr<KLRInstance3d> cameraInstance_;
   int32_t attachedCount_ = 0;
   uint32_t clearCount_ = 0;

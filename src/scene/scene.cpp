@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "component/base_component.h"
 #include "component/class_registry.h"
 #include "component/host_services.h"
 #include "component/property_list.h"
@@ -29,13 +30,9 @@ ComPtr<KLRPropertyList> MakeMovementParameters(IHostServices& services) {
 }  // namespace
 
 KLRScene::KLRScene()
-    : camera_(MakeObject<KLRCamera>()),
-      root_(MakeObject<KLRRootInstance>()),
-      renderer_(std::make_unique<SceneRenderer>(*this, settings_, stats_)),
+    : renderer_(std::make_unique<SceneRenderer>(*this, settings_, stats_)),
       interaction_(CreateLibraryObject<IKLRSceneInteraction>(IKLRSceneInteraction::kId)) {
-  root_->SetName("KLRRootInstance");
-  camera_->SetScene(this);
-  CameraHome(/*reset=*/true, /*animate=*/false);
+  MakeCameraAndRoot();
 }
 
 KLRScene::~KLRScene() {
@@ -85,6 +82,26 @@ void KLRScene::ResetScene() {
   SetRepository(nullptr);
 }
 
+void KLRScene::Restart() {
+  const ComPtr<KLRRepository> repository = repository_;
+  if (!repository) return;
+  const ComPtr<KLRScene> self = this;
+  const bool wasService = GetSceneService<KLRScene>(services_.Get()) == this;
+  const ComPtr<KLRBaseComponent> base = Query<KLRBaseComponent>(repository->FindByNameAll("KLRBaseComponent"));
+  if (base) base->SetOwner(nullptr);
+
+  ResetScene();
+  repository->Clear();
+  RestoreDefaults();
+
+  SetRepository(repository.Get());
+  const ComPtr<IServiceRegistry> registry = Query<IServiceRegistry>(services_);
+  if (wasService && registry) registry->RegisterService(kSceneServiceName, kServiceId, this);
+  StartInteraction();
+  if (base) base->SetOwner(repository.Get());
+  InvalidateRect();
+}
+
 std::optional<String> KLRScene::TakeTrackingText() {
   if (trackingText_.IsEmpty()) return std::nullopt;
   return std::exchange(trackingText_, {});
@@ -93,6 +110,29 @@ std::optional<String> KLRScene::TakeTrackingText() {
 bool KLRScene::OpenScenePath(std::string_view path, std::string_view base, std::function<void()> completion,
                              std::function<void()> ready) {
   return path.empty() || pendingLoads_.Open(*this, path, base, std::move(completion), std::move(ready));
+}
+
+void KLRScene::MakeCameraAndRoot() {
+  root_ = MakeObject<KLRRootInstance>();
+  root_->SetName("KLRRootInstance");
+  camera_ = MakeObject<KLRCamera>();
+  camera_->SetScene(this);
+  CameraHome(/*reset=*/true, /*animate=*/false);
+}
+
+/// Of everything that a scene description can set. The projection is the host's, and stays.
+void KLRScene::RestoreDefaults() {
+  const ComPtr<KLRCamera> oldCamera = camera_;
+  MakeCameraAndRoot();
+  camera_->SetBaseScale2d(oldCamera->GetBaseScale2d());
+  camera_->SetBaseOffset2d(oldCamera->GetBaseOffset2d());
+
+  RemoveAllProperties();
+  SetPanorama(nullptr);
+  settings_ = {};
+  renderer_->accumulation = {};
+  renderer_->quality = {};
+  stickyMouse_ = senseMouse_ = doHilite_ = prelite_ = false;
 }
 
 bool KLRScene::StartTime() {

@@ -72,6 +72,9 @@ class KLRScene : public Component<KLRScene> {
   bool StartInteraction();
   /// Empties the scene, revokes its service and drops its repository. Settings and camera stay; it can be started anew.
   void ResetScene();
+  /// Becomes like a new scene that has just been started, for a host that goes on holding this one. Only the host's
+  /// own "KLRBaseComponent" stays in the repository. The camera and the root instance are replaced.
+  void Restart();
 
   /// @}
   /// @name Camera
@@ -423,6 +426,8 @@ class KLRScene : public Component<KLRScene> {
   template <class T, class Get, class Set>
   static Property DrawingProperty(FourCC id, Get get, Set set, bool affectsShadow = false);
 
+  void MakeCameraAndRoot();
+  void RestoreDefaults();
   bool StartTime();
   bool StartInterpreter();
   bool StartCameraNavigation();

@@ -12,7 +12,14 @@
 
 namespace dioramix {
 
-/// The text of an attribute, which is never empty. It converts to what a setter takes: a number is the one that the
+/// Reads decimal numbers that stand apart by blanks, up to the first thing that is none. Answers how many it stored.
+size_t ScanFloats(std::string_view text, std::span<float> out);
+/// These read their numbers likewise; nothing unless all are there. A rectangle is left, top, right, bottom.
+std::optional<Point2> ScanPoint2(std::string_view text);
+std::optional<Point3> ScanPoint3(std::string_view text);
+std::optional<Rect> ScanRect(std::string_view text);
+
+/// The text of an attribute, which is never empty. As a number it is the one that the
 /// text begins with, or else 0, and a bool is any integer but 0.
 struct AttributeValue {
   std::string_view text;
@@ -65,6 +72,13 @@ struct AttributeRow {
               }
             }};
   }
+  /// See ScanRect.
+  template <FourCC kId>
+  static constexpr AttributeRow RectProperty(std::string_view name) {
+    return {name, [](Object& object, AttributeValue value) {
+              if (const std::optional<Rect> rect = ScanRect(value.text)) object.SetValue(kId, *rect);
+            }};
+  }
 };
 
 /// Applies the rows in the table's order.
@@ -106,12 +120,5 @@ bool ReadComponents(const KLRXmlNode& element, std::span<const std::string_view,
 /// The same from "x", "y" and "z", or just the first two.
 bool ReadPoint3(const KLRXmlNode& element, Point3& point);
 bool ReadPoint2(const KLRXmlNode& element, Point3& point);
-
-/// Reads decimal numbers that stand apart by blanks, up to the first thing that is none. Answers how many it stored.
-size_t ScanFloats(std::string_view text, std::span<float> out);
-/// These read their numbers likewise; nothing unless all are there. A rectangle is left, top, right, bottom.
-std::optional<Point2> ScanPoint2(std::string_view text);
-std::optional<Point3> ScanPoint3(std::string_view text);
-std::optional<Rect> ScanRect(std::string_view text);
 
 }  // namespace dioramix

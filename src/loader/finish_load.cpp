@@ -1,0 +1,62 @@
+#include "loader/finish_load.h"
+
+#include <unordered_set>
+
+#include "animation/keys/keys_animator.h"
+#include "component/class_registry.h"
+#include "loader/camera_home.h"
+#include "scene/instance_tree_iterator.h"
+#include "scene/objects/camera.h"
+#include "scene/time_tree_iterator.h"
+
+namespace dioramix {
+namespace {
+
+constexpr int32_t kLastVersionWithClickThroughLabels = 3;
+/// A scene has this property once it has used an animator that is not built in.
+constexpr FourCC kHasOutsideAnimators = "xtra"_cc;
+
+void ResetLoadedTimeElements(LoadState& load) {
+  std::unordered_set<const IKLRTimeBase*> seen;
+  KLRTimeTreeIterator walk(load.GetScene().GetRootTimeBase());
+  bool repeated = false;
+  while (IKLRTimeBase* element = walk.Next(/*skipChildren=*/repeated)) {
+    repeated = !seen.insert(element).second;
+    if (repeated || !load.IsTagged(*element)) continue;
+    element->Reset(/*recursive=*/false);
+    if (auto* keys = As<KLRKeysAnimator>(element)) keys->CaptureKeyValues();
+  }
+}
+
+void PostDoneEvent(LoadState& load) {
+  const ComPtr<IKLREvent> event = CreateLibraryObject<IKLREvent>(class_id::kEvent);
+  if (!event) return;
+  event->SetName(load.GetMemory().doneEvent);
+  load.GetScene().PostDelayedEvent(event.Get(), load.GetMemory().doneDelay);
+}
+
+/// Of the whole scene and not only of this load; stored scenes rely on it.
+void MakeLabelsClickThrough(KLRScene& scene) {
+  KLRInstanceTreeIterator walk(scene.GetRootInstance());
+  while (KLRInstance3d* instance = walk.Next()) {
+    if (instance->GetLayer2d()) instance->SetClickThrough(true);
+  }
+}
+
+}  // namespace
+
+void FinishLoad(LoadState& load) {
+  KLRScene& scene = load.GetScene();
+  load.GetPendingStreams().StartIn(scene);
+  scene.GetCamera()->SaveHome();
+  scene.UpdateTranslucency();
+  if (load.GetMemory().cameraRead) BuildCameraHome(scene);
+
+  ResetLoadedTimeElements(load);
+  PostDoneEvent(load);
+  if (load.GetVersion() <= kLastVersionWithClickThroughLabels && !scene.HasProperty(kHasOutsideAnimators)) {
+    MakeLabelsClickThrough(scene);
+  }
+}
+
+}  // namespace dioramix

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "loader/load_state.h"
+
+namespace dioramix {
+
+/// What follows every walk: starts the image streams, makes the present view the camera's home, resets the time
+/// elements that this loader made, and posts the done event.
+void FinishLoad(LoadState& load);
+
+}  // namespace dioramix

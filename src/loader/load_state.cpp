@@ -1,0 +1,112 @@
+#include "loader/load_state.h"
+
+#include <utility>
+
+#include "foundation/url.h"
+#include "loader/kept_xml_element.h"
+
+namespace dioramix {
+namespace {
+
+constexpr FourCC kLoadTag = "mxid"_cc;
+
+/// Empty if the host has neither a base nor a page.
+String GetHostLocation(IHostServices* services) {
+  const ComPtr<IComponentMgr> manager = Query<IComponentMgr>(services);
+  if (!manager) return {};
+  const String base = manager->GetBaseLocation();
+  return base.IsEmpty() ? manager->GetDocumentLocation() : base;
+}
+
+}  // namespace
+
+LoadState::LoadState(KLRLoadContext context, LoaderMemory& memory)
+    : context_(std::move(context)),
+      repository_(context_.scene->GetRepository()),
+      memory_(memory),
+      environment_(ProbeEnvironment(GetServices())) {}
+
+std::unique_ptr<KeptElement> LoadState::KeepElement(KLRXmlNode& element) const {
+  return std::make_unique<KeptXmlElement>(element.Detach(), context_);
+}
+
+void LoadState::ReportError(uint32_t line, std::string_view message) {
+  errors_ += message.empty() ? "error" : message;
+  errors_ += " at line: " + std::to_string(line) + " \n";
+}
+
+std::optional<String> LoadState::ResolvePath(std::string_view path, bool toLocalFile) const {
+  if (path.empty()) return std::nullopt;
+  if (!IsRelativePath(path)) return String(path);
+
+  const String base = GetBaseUrl().IsEmpty() ? GetHostLocation(GetServices()) : GetBaseUrl();
+  String url;
+  if (base.IsEmpty() || ResolveRelativeUrl(base, path, url) != kOk) return std::nullopt;
+  if (!toLocalFile) return url;
+
+  FilePath file;
+  return file.SetFromUrl(url) ? std::optional<String>(file.Str()) : std::nullopt;
+}
+
+KLRInstance3d* LoadState::GetEnclosingInstance() const {
+  return GetParentInstance() == GetScene().GetRootInstance() ? nullptr : GetParentInstance();
+}
+
+void LoadState::AttachInstance(const KLRXmlNode& element, KLRInstance3d& instance) {
+  KLRInstance3d* parent = GetParentInstance();
+  if (!sharing_.Charge(parent ? *parent : *GetScene().GetRootInstance(), instance)) {
+    return ReportError(element, "instance is shared too often");
+  }
+  const bool attached = parent ? parent->AppendChild(&instance, repository_.Get())
+                               : GetScene().AddInstance(&instance, repository_.Get());
+  if (!attached) return ReportError(element, "instance cannot be its own ancestor");
+  if (parent) ++attachedCount_;
+}
+
+bool LoadState::AttachTimeElement(IKLRTimeBase& element) {
+  IKLRTimeBase* parent = GetParentTimeBase();
+  return parent ? parent->AddChild(&element, repository_.Get()) : GetScene().AddTime(&element, repository_.Get());
+}
+
+void LoadState::ClearScene() {
+  ++clearCount_;
+  attachedCount_ = 0;
+  cameraInstance_.Reset();
+  context_.parentInstance.Reset();
+  context_.timeBase.Reset();
+  context_.interactor.Reset();
+  pendingStreams_.Discard();
+  memory_.cameraRead = false;
+  GetScene().Restart();
+}
+
+bool LoadState::TagObject(IKLRComponent* object) const {
+  return !object || (object->AddProperty(kLoadTag, property_type::kInt) && object->SetValue(kLoadTag, memory_.loaderId));
+}
+
+bool LoadState::IsTagged(IKLRComponent& object) const { return object.GetValue<int32_t>(kLoadTag) == memory_.loaderId; }
+
+ComPtr<IKLRInteractor> LoadState::FindInteractor(std::string_view name) const {
+  return Query<IKLRInteractor>(repository_->FindByName(name, "intr"_cc));
+}
+
+InstanceScope::InstanceScope(LoadState& load, KLRInstance3d& instance)
+    : load_(load),
+      outer_(std::exchange(load.context_.parentInstance, &instance)),
+      outerCount_(std::exchange(load.attachedCount_, 0)),
+      clearCount_(load.clearCount_) {}
+
+InstanceScope::~InstanceScope() {
+  if (load_.clearCount_ != clearCount_) return;
+  load_.context_.parentInstance = std::move(outer_);
+  load_.attachedCount_ = outerCount_;
+}
+
+TimeScope::TimeScope(LoadState& load, IKLRTimeBase& element)
+    : load_(load), outer_(std::exchange(load.context_.timeBase, &element)), clearCount_(load.clearCount_) {}
+
+TimeScope::~TimeScope() {
+  if (load_.clearCount_ == clearCount_) load_.context_.timeBase = std::move(outer_);
+}
+
+}  // namespace dioramix

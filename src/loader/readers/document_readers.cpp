@@ -1,0 +1,98 @@
+#include "loader/readers/document_readers.h"
+
+#include <utility>
+
+#include "component/host_services.h"
+#include "loader/readers/attributes.h"
+#include "loader/readers/property_readers.h"
+#include "scene/object_resolver.h"
+
+namespace dioramix {
+namespace {
+
+/// Posts an event to the host's scene when a request has succeeded.
+class KLRSendEventAction : public Implements<KLRSendEventAction, IHostCallback, IHostCallbackText> {
+ public:
+  KLRSendEventAction(IHostServices& services, std::string_view message, float delay)
+      : services_(&services), message_(message), delay_(delay) {}
+
+  ResultCode SetFile(const FilePath&) override { return kOk; }
+
+  ResultCode Notify(int32_t status) override {
+    const ComPtr<IHostServices> services = std::exchange(services_, nullptr);
+    if (status != 0 || !services || message_.IsEmpty()) return kOk;
+
+    const ComPtr<KLRScene> scene = GetSceneService<KLRScene>(services.Get());
+    const ComPtr<IKLREvent> event = scene ? services->Create<IKLREvent>("Classes/Kalore/KLREvent") : nullptr;
+    if (event && event->SetName(message_)) scene->PostDelayedEvent(event.Get(), delay_);
+    return kOk;
+  }
+
+ private:
+  ComPtr<IHostServices> services_;
+  String message_;
+  float delay_;
+};
+
+bool Preload(LoadState& load, std::string_view path, std::string_view message, float delay) {
+  IHostServices* services = load.GetServices();
+  const std::optional<String> url = load.ResolvePath(path);
+  if (!services || !url) return false;
+  return Succeeded(services->RequestUrl(*url, MakeObject<KLRSendEventAction>(*services, message, delay).Get()));
+}
+
+using BaseRow = AttributeRow<IKLRComponent>;
+constexpr BaseRow kBaseComponentAttributes[] = {
+    BaseRow::RectProperty<"cort"_cc>("Rect"),
+    BaseRow::Property<int32_t, "coor"_cc>("CoordinateSystem"),
+    BaseRow::Property<int32_t, "prcm"_cc>("PreserveCamera"),
+    BaseRow::Property<int32_t, "frcd"_cc>("ForceSkyFrame"),
+};
+
+}  // namespace
+
+void ReadSceneProperty(LoadState& load, const KLRXmlNode& element) {
+  ReadPropertyElement(load, element, load.GetScene(), element.GetAttribute("Object"));
+}
+
+void ReadBaseComponent(LoadState& load, const KLRXmlNode& element) {
+  const ComPtr<IKLRComponent> base = ResolveObjectPath(&load.GetScene(), "KLRBaseComponent");
+  if (base) ReadAttributes(element, *base, kBaseComponentAttributes);
+}
+
+void ReadContentInfo(LoadState& load, const KLRXmlNode& element) {
+  const std::optional<int32_t> version = element.GetIntAttribute("Version");
+  if (!version) return;
+  load.GetScene().AddProperty("cver"_cc, property_type::kInt);
+  load.GetScene().SetValue("cver"_cc, *version);
+}
+
+void ReadResPath(LoadState& load, const KLRXmlNode& element) {
+  if (const std::optional<String> url = load.ResolvePath(element.GetAttribute("Path"))) load.SetBaseUrl(*url);
+}
+
+void ReadPreload(LoadState& load, const KLRXmlNode& element) {
+  const float delay = element.GetFloatAttribute("Delay").value_or(0);
+  if (!Preload(load, element.GetAttribute("Path"), element.GetAttribute("Message"), delay)) {
+    load.ReportError(element, "Error in Preload tag!");
+  }
+}
+
+void ReadDoneEvent(LoadState& load, const KLRXmlNode& element) {
+  LoaderMemory& memory = load.GetMemory();
+  const std::string_view name = element.GetAttribute("Data");
+  memory.doneEvent = name.empty() ? LoaderMemory::kDefaultDoneEvent : name;
+  memory.doneDelay = element.GetFloatAttribute("Delay").value_or(memory.doneDelay);
+}
+
+void ReadClearScene(LoadState& load, const KLRXmlNode& /*element*/) { load.ClearScene(); }
+
+void ReadResetCamera(LoadState& load, const KLRXmlNode& element) {
+  load.GetScene().CameraHome(/*reset=*/element.GetAttribute("Value") == "1", /*animate=*/false);
+}
+
+void ReadRemoveObject(LoadState& load, const KLRXmlNode& element) {
+  if (element.GetAttribute("Target").empty()) load.ReportError(element, "bad remove target");
+}
+
+}  // namespace dioramix
