@@ -1,7 +1,5 @@
 #include "loader/finish_load.h"
 
-#include <unordered_set>
-
 #include "animation/keys/keys_animator.h"
 #include "component/class_registry.h"
 #include "loader/camera_home.h"
@@ -17,12 +15,9 @@ constexpr int32_t kLastVersionWithClickThroughLabels = 3;
 constexpr FourCC kHasOutsideAnimators = "xtra"_cc;
 
 void ResetLoadedTimeElements(LoadState& load) {
-  std::unordered_set<const IKLRTimeBase*> seen;
   KLRTimeTreeIterator walk(load.GetScene().GetRootTimeBase());
-  bool repeated = false;
-  while (IKLRTimeBase* element = walk.Next(/*skipChildren=*/repeated)) {
-    repeated = !seen.insert(element).second;
-    if (repeated || !load.IsTagged(*element)) continue;
+  while (IKLRTimeBase* element = walk.Next()) {
+    if (!load.IsTagged(*element)) continue;
     element->Reset(/*recursive=*/false);
     if (auto* keys = As<KLRKeysAnimator>(element)) keys->CaptureKeyValues();
   }

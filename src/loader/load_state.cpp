@@ -54,9 +54,6 @@ KLRInstance3d* LoadState::GetEnclosingInstance() const {
 
 void LoadState::AttachInstance(const KLRXmlNode& element, KLRInstance3d& instance) {
   KLRInstance3d* parent = GetParentInstance();
-  if (!sharing_.Charge(parent ? *parent : *GetScene().GetRootInstance(), instance)) {
-    return ReportError(element, "instance is shared too often");
-  }
   const bool attached = parent ? parent->AppendChild(&instance, repository_.Get())
                                : GetScene().AddInstance(&instance, repository_.Get());
   if (!attached) return ReportError(element, "instance cannot be its own ancestor");

@@ -8,7 +8,6 @@
 
 #include "loader/element_list.h"
 #include "loader/pending_streams.h"
-#include "loader/sharing_budget.h"
 #include "scene/loader_interface.h"
 #include "scene/object_resolver.h"
 #include "scene/objects/instance3d.h"
@@ -93,8 +92,7 @@ class LoadState {
   /// The parent instance, unless that is the scene's root.
   KLRInstance3d* GetEnclosingInstance() const;
 
-  /// Adds to the parent instance, or else to the scene's root. A link that would close a cycle, or that SharingBudget
-  /// refuses, is an error of `element`.
+  /// Adds to the parent instance, or else to the scene's root. A link that would close a cycle is an error of `element`.
   void AttachInstance(const KLRXmlNode& element, KLRInstance3d& instance);
   /// Adds to the parent time element, or else to the scene's root; false if that refuses.
   bool AttachTimeElement(IKLRTimeBase& element);
@@ -138,7 +136,6 @@ class LoadState {
   LoaderMemory& memory_;
   LoadEnvironment environment_;
   PendingStreams pendingStreams_;
-  SharingBudget sharing_;
   ComPtr<KLRInstance3d> cameraInstance_;
   int32_t attachedCount_ = 0;
   uint32_t clearCount_ = 0;
