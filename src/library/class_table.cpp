@@ -20,6 +20,17 @@
 #include "component/property_list.h"
 #include "component/repository.h"
 #include "imaging/pixel_fx.h"
+#include "interaction/actions/camera_action.h"
+#include "interaction/actions/load_action.h"
+#include "interaction/actions/object_drag.h"
+#include "interaction/actions/property_action.h"
+#include "interaction/actions/script.h"
+#include "interaction/event.h"
+#include "interaction/interactor_tree_utility.h"
+#include "interaction/interpreter.h"
+#include "interaction/scene_interaction.h"
+#include "interaction/space_trigger.h"
+#include "interaction/state_machine.h"
 #include "loader/loader.h"
 #include "scene/instance_tree_iterator.h"
 #include "scene/object_resolver.h"
@@ -56,18 +67,18 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRSoundAnimator", class_id::kSoundAnimator, nullptr},
     {"Classes/Kalore/KLR_ObjectResolver", class_id::kObjectResolver, CreateObject<KLR_ObjectResolver>},
     {"Classes/Kalore/KLRObjectResolver", class_id::kObjectResolver, CreateObject<KLR_ObjectResolver>},
-    {"Classes/Kalore/KLREvent", class_id::kEvent, nullptr},
+    {"Classes/Kalore/KLREvent", class_id::kEvent, CreateObject<KLREvent>},
     {"Classes/Tools/PixelFX", class_id::kPixelFX, CreateObject<PixelFX>},
-    {"Classes/Kalore/KLRInterpreter", class_id::kInterpreter, nullptr},
-    {"Classes/Kalore/KLRCameraAction", class_id::kCameraAction, nullptr},
-    {"Classes/Kalore/KLSetProperty", class_id::kSetProperty, nullptr},
-    {"Classes/Kalore/KLRAssignProperty", class_id::kAssignProperty, nullptr},
-    {"Classes/Kalore/KLRCopyProperty", class_id::kCopyProperty, nullptr},
-    {"Classes/Kalore/KLRScript", class_id::kScript, nullptr},
-    {"Classes/Kalore/KLRStateMachine", class_id::kStateMachine, nullptr},
-    {"Classes/Kalore/KLRDefaultInteractor", class_id::kStateMachine, nullptr},
+    {"Classes/Kalore/KLRInterpreter", class_id::kInterpreter, CreateObject<KLRInterpreter>},
+    {"Classes/Kalore/KLRCameraAction", class_id::kCameraAction, CreateObject<KLRCameraAction>},
+    {"Classes/Kalore/KLSetProperty", class_id::kSetProperty, CreateObject<KLRPropertyAction, PropertyActionKind::Set>},
+    {"Classes/Kalore/KLRAssignProperty", class_id::kAssignProperty, CreateObject<KLRPropertyAction, PropertyActionKind::Assign>},
+    {"Classes/Kalore/KLRCopyProperty", class_id::kCopyProperty, CreateObject<KLRPropertyAction, PropertyActionKind::Copy>},
+    {"Classes/Kalore/KLRScript", class_id::kScript, CreateObject<KLRScript>},
+    {"Classes/Kalore/KLRStateMachine", class_id::kStateMachine, CreateObject<KLRStateMachine>},
+    {"Classes/Kalore/KLRDefaultInteractor", class_id::kStateMachine, CreateObject<KLRStateMachine>},
     {"Classes/Kalore/KLRCamera", class_id::kCamera, CreateObject<KLRCamera>},
-    {"Classes/Kalore/KLREvent", class_id::kEvent, nullptr},
+    {"Classes/Kalore/KLREvent", class_id::kEvent, CreateObject<KLREvent>},
     {"Classes/Kalore/KLRGeometry3d", class_id::kGeometry3d, CreateObject<KLRGeometry3d>},
     {"Classes/Kalore/KLRInstance2d", class_id::kInstance2d, CreateObject<KLRInstance2d>},
     {"Classes/Kalore/KLRInstance3d", class_id::kInstance3d, CreateObject<KLRInstance3d>},
@@ -81,7 +92,7 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRScene", class_id::kScene, CreateObject<KLRScene>},
     {"Classes/Kalore/KLRSceneValidator", class_id::kSceneValidator, CreateObject<KLRSceneValidator>},
     {"Classes/Kalore/KLRSimpleObjects", class_id::kSimpleObjects, CreateObject<KLRSimpleObjects>},
-    {"Classes/Kalore/KLRSpaceTrigger", class_id::kSpaceTrigger, nullptr},
+    {"Classes/Kalore/KLRSpaceTrigger", class_id::kSpaceTrigger, CreateObject<KLRSpaceTrigger>},
     {"Classes/Kalore/KLRTexture", class_id::kTexture, CreateObject<KLRTexture>},
     {"Classes/Kalore/KLRTimeBase", class_id::kTimeBase, CreateObject<KLRTimeBase>},
     {"Classes/Kalore/KLRTimeMap", class_id::kTimeMap, CreateObject<KLRTimeMap>},
@@ -104,8 +115,8 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLR3RealRelKey", class_id::k3RealRelKey, CreateObject<KLR3RealRelKey>},
     {"Classes/Kalore/KLRQuatRelKey", class_id::kQuatRelKey, CreateObject<KLRQuatRelKey>},
     {"Classes/Kalore/KLRTxtKey", class_id::kTxtKey, CreateObject<KLRTxtKey>},
-    {"Classes/Kalore/KLRLoadKLXAction", class_id::kLoadKLXAction, nullptr},
-    {"Classes/Kalore/KLRObjectDrag", class_id::kObjectDrag, nullptr},
+    {"Classes/Kalore/KLRLoadKLXAction", class_id::kLoadKLXAction, CreateObject<KLRLoadKLXAction>},
+    {"Classes/Kalore/KLRObjectDrag", class_id::kObjectDrag, CreateObject<KLRObjectDrag>},
     {"Classes/Kalore/KLRVertMorph", class_id::kVertMorph, nullptr},
     {"Classes/Kalore/KLRResetVertsAnimator", class_id::kResetVertsAnimator, nullptr},
     {"Classes/Kalore/KLRPropertyList", class_id::kPropertyList, CreateObject<KLRPropertyList>},
@@ -113,12 +124,13 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRPropertyCaster", class_id::kPropertyCaster, CreateObject<KLRPropertyCaster>},
     {"Classes/Kalore/KLRMorphGroup", class_id::kMorphGroup, nullptr},
     {"Classes/Kalore/KLRMorphGroupArray", class_id::kMorphGroupArray, nullptr},
-    {"Classes/Kalore/KLRInteractorTreeUtility", class_id::kInteractorTreeUtility, nullptr},
+    {"Classes/Kalore/KLRInteractorTreeUtility", class_id::kInteractorTreeUtility, CreateObject<KLRInteractorTreeUtility>},
     {"Classes/Kalore/KLRBaseComponent", class_id::kBaseComponent, CreateObject<KLRBaseComponent>},
 };
 
 // Classes that only the library's own layers ask for; hosts never see them.
 const std::initializer_list<ClassRegistryEntry> kInternalClasses = {
+    {"SceneInteraction", IKLRSceneInteraction::kId, CreateObject<SceneInteraction>},
 };
 // clang-format on
 

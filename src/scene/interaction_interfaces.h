@@ -14,6 +14,7 @@ namespace dioramix {
 class HostEventBase;
 class IKLRInterpreter;
 class IRasterDevice;
+class KLREvent;
 class KLRInteractorNode;
 class KLRPropertyList;
 class KLRScene;
@@ -28,6 +29,9 @@ class IKLREvent : public Component<IKLREvent> {
   virtual IKLRComponent* GetTarget() const = 0;
   virtual void SetTarget(IKLRComponent* target) = 0;
 };
+
+/// The answer of an action that found nothing to do. A state machine then leaves the event to other interactors.
+inline constexpr ResultCode kActionDeclined = -1;
 
 /// Something that a state machine, a script or an action key can run.
 class IKLRAction : public virtual IUnknown {
@@ -82,9 +86,9 @@ class IKLRInteractor : public virtual IUnknown {
  public:
   static constexpr Guid kId{"F02D76C1-9003-11D4-85D1-0010A4B9A2C3"};
 
-  virtual bool Accepts(IKLREvent* event) = 0;
+  virtual bool Accepts(KLREvent* event) = 0;
   /// False when an action failed, which ends the event's way through the tree.
-  virtual bool Handle(IKLREvent& event) = 0;
+  virtual bool Handle(KLREvent& event) = 0;
   /// Whether any of `flags` is set.
   virtual bool TestFlags(Flags<InteractorFlag> flags) const = 0;
   /// Takes the target, its part and the flags.

@@ -1,0 +1,33 @@
+#include "interaction/actions/object_drag.h"
+
+#include "foundation/numeric.h"
+#include "interaction/event.h"
+#include "interaction/script_context.h"
+#include "scene/objects/instance3d.h"
+#include "scene/scene.h"
+
+namespace dioramix {
+namespace {
+
+constexpr float kAmountPerPixel = 0.01f;
+
+Point ToPixel(Point2 point) { return {Truncate(point.x), Truncate(point.y)}; }
+
+}  // namespace
+
+ResultCode KLRObjectDrag::Execute(KLRScriptContext& context, KLRScene* scene) {
+  std::optional<ScriptBinding> target = context.LookupVariable("Target");
+  if (!target) target = context.LookupVariable(kThatVariable);
+  const ComPtr<KLRInstance3d> instance = target ? Query<KLRInstance3d>(target->component) : nullptr;
+  if (!instance) return kBadArgument;
+
+  if (const KLREvent* event = scene ? As<KLREvent>(scene->GetCurrentEvent()) : nullptr) {
+    const bool wasSelected = instance->IsSelected();
+    instance->SetSelected(true);
+    scene->ManipulateSelection(ToPixel(event->GetPreviousPoint()), ToPixel(event->GetPoint()), kAmountPerPixel);
+    instance->SetSelected(wasSelected);
+  }
+  return kOk;
+}
+
+}  // namespace dioramix

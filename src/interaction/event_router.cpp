@@ -1,0 +1,45 @@
+#include "interaction/event_router.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "interaction/interactor_walker.h"
+#include "interaction/scoped_value.h"
+
+namespace dioramix {
+
+void EventRouter::Reset() {
+  ++resetCount_;
+  root_.RemoveChildren();
+  std::exchange(queue_, {});
+}
+
+bool EventRouter::Deliver(KLREvent& event) {
+  const ComPtr<KLREvent> held = &event;
+  const ScopedValue current(currentEvent_, &event);
+  return KLRInteractorWalker(&root_).Walk(event);
+}
+
+bool EventRouter::Post(KLREvent& event, float dueTime) {
+  if (queue_.size() >= kMaxQueuedEvents) return false;
+  event.SetDueTime(dueTime);
+  // NaN has no place in an order.
+  queue_.emplace(std::isnan(dueTime) ? -std::numeric_limits<float>::infinity() : dueTime, &event);
+  return true;
+}
+
+bool EventRouter::FireDueEvents(float now) {
+  if (firing_) return true;
+  const ScopedValue firing(firing_, true);
+
+  bool succeeded = true;
+  for (size_t left = queue_.size() + kMaxChainedEvents; left > 0; --left) {
+    if (queue_.empty() || queue_.begin()->first > now) break;
+    const ComPtr<KLREvent> event = std::move(queue_.extract(queue_.begin()).mapped());
+    succeeded &= Deliver(*event);
+  }
+  return succeeded;
+}
+
+}  // namespace dioramix

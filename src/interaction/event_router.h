@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+#include "interaction/event.h"
+#include "interaction/interactor_node.h"
+
+namespace dioramix {
+
+/// A scene's interactor tree, and the two ways into it: at once, or through a queue of delayed events.
+class EventRouter {
+ public:
+  /// The limits that keep handlers which post their own events from taking all time and memory.
+  static constexpr size_t kMaxQueuedEvents = 1 << 16;
+  static constexpr size_t kMaxChainedEvents = 1024;
+
+  KLRInteractorNode& GetRoot() { return root_; }
+
+  /// Empties the tree and the queue, which ends a delivery that is under way.
+  void Reset();
+  /// How often that has happened.
+  uint32_t GetResetCount() const { return resetCount_; }
+
+  /// Walks the tree with the event. False if an action failed.
+  bool Deliver(KLREvent& event);
+  /// Null unless one is being delivered.
+  KLREvent* GetCurrentEvent() const { return currentEvent_; }
+
+  /// Holds the event until `dueTime`, in seconds. False if the queue is full.
+  bool Post(KLREvent& event, float dueTime);
+
+  /// Delivers what is due at `now`: the earliest first, and of equal times the first posted. Events that are posted
+  /// meanwhile count too, up to kMaxChainedEvents; the rest wait. False if an action failed. Does nothing when called
+  /// from one of its own deliveries.
+  bool FireDueEvents(float now);
+
+ private:
+  KLRInteractorNode root_;
+  std::multimap<float, ComPtr<KLREvent>> queue_;
+  KLREvent* currentEvent_ = nullptr;
+  uint32_t resetCount_ = 0;
+  bool firing_ = false;
+};
+
+}  // namespace dioramix

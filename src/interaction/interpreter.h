@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interaction/script_context.h"
+#include "scene/interaction_interfaces.h"
+
+namespace dioramix {
+
+/// The place of an action in its interpreter's table.
+using CommandId = int32_t;
+inline constexpr CommandId kNoCommand = -1;
+
+/// The built-in command that keyword actions such as "Start" come down to.
+inline constexpr std::string_view kAssignPropertyCommand = "KLRAssignProperty";
+
+/// A scene's table of named commands, and the call frames that they run in.
+class KLRInterpreter : public Implements<KLRInterpreter, IKLRInterpreter> {
+ public:
+  static constexpr Guid kId{"29228F10-6230-48CB-AA8F-B4492372DB85"};
+
+  /// Commands that run commands: how deep they may nest, and how many one outermost command may set off. Beyond
+  /// either, a command fails with kBadArgument.
+  static constexpr int32_t kMaxDepth = 256;
+  static constexpr int32_t kMaxNestedCommands = 100'000;
+
+  KLRInterpreter();
+  ~KLRInterpreter() override;
+
+  /// The scene's interpreter; null for null, and until the scene is started.
+  static ComPtr<KLRInterpreter> Of(const KLRScene* scene);
+
+  void SetScene(KLRScene* scene) override;
+  KLRScriptContext& GetScriptContext() { return context_; }
+
+  // ---- The table. Ids count from 0 and are never taken back.
+
+  ResultCode RegisterBuiltins() override;
+  /// They have the lowest ids.
+  int32_t GetBuiltinCount() const { return builtinCount_; }
+
+  /// `name` may be empty. One that is taken passes to the new command, and the old one keeps its id.
+  CommandId RegisterCommand(std::string_view name, IKLRAction& action);
+  int32_t GetCommandCount() const { return static_cast<int32_t>(commands_.size()); }
+
+  /// kNoCommand if there is none.
+  CommandId FindCommand(std::string_view name) const;
+  std::optional<std::string_view> FindCommandName(CommandId id) const;
+  bool IsValidCommand(CommandId id) const { return id >= 0 && id < GetCommandCount(); }
+  /// Null unless the id is valid.
+  IKLRAction* GetCommand(CommandId id) const { return IsValidCommand(id) ? commands_[id].Get() : nullptr; }
+
+  // ---- Running. The caller holds the interpreter, since an action may have the scene let go of it.
+
+  /// In the innermost frame. kOk for kNoCommand, and kBadArgument for any other id that is not valid.
+  ResultCode Execute(CommandId id);
+  bool RunAction(IKLRAction& action, KLRPropertyList* parameters) override;
+
+ private:
+  ResultCode Run(IKLRAction& action);
+
+  ComPtr<KLRScene> scene_;
+  std::vector<ComPtr<IKLRAction>> commands_;
+  std::map<std::string, CommandId, std::less<>> ids_;
+  KLRScriptContext context_{*this};
+  int32_t builtinCount_ = 0;
+  int32_t depth_ = 0;
+  int32_t commandsLeft_ = 0;
+};
+
+}  // namespace dioramix
