@@ -1,4 +1,5 @@
 #include <expat.h>
+#include <malloc.h>
 
 #include <string>
 
@@ -37,6 +38,12 @@ void LoadScene(const std::string& text) {
   repository->Clear();
 }
 
+/// The allocator keeps a small scene's pages for the next run and returns a large one's, which would skew a comparison.
+void LoadSceneAndReturnPages(const std::string& text) {
+  LoadScene(text);
+  malloc_trim(0);
+}
+
 void ParseOnly(const std::string& text) {
   XML_Parser parser = XML_ParserCreate(nullptr);
   XML_SetElementHandler(
@@ -56,7 +63,7 @@ void LoadGrowth(benchmark::State& state) {
   const std::string small = MakeCrowdText(10'000);
   const std::string large = MakeCrowdText(100'000);
   MeasureGrowth(
-      state, "load", [&] { LoadScene(small); }, [&] { LoadScene(large); });
+      state, "load", [&] { LoadSceneAndReturnPages(small); }, [&] { LoadSceneAndReturnPages(large); });
 }
 DIORAMIX_BENCHMARK(LoadGrowth, "load_growth", 5);
 

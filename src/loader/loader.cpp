@@ -1,6 +1,7 @@
 #include "loader/loader.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <utility>
 
@@ -26,6 +27,19 @@ bool CanLoadInto(const KLRScene* scene) { return scene && scene->GetRepository()
 
 bool IsRootElement(const KLRXmlNode& node) {
   return node.IsElement() && (node.GetName() == "KLRScene" || node.GetName() == "KLR_Scene");
+}
+
+/// No reader looks at the text inside these, and their line breaks and indentation are most of a large document's
+/// nodes. A root keeps its first piece, since only one without children ends the load at once.
+bool IgnoresText(const KLRXmlNode& parent) {
+  static constexpr std::array<std::string_view, 5> kNames = {"KLRInstance", "KLRObject", "Transform", "KLRMaterial",
+                                                             "KLRGeometry"};
+  if (IsRootElement(parent)) return parent.GetFirstChild() != nullptr;
+  return std::find(kNames.begin(), kNames.end(), parent.GetName()) != kNames.end();
+}
+
+bool ParseScene(KLRXmlDocument& document, std::string_view text, std::string_view name) {
+  return document.Parse(text, name, XmlWhitespace::Keep, IgnoresText);
 }
 
 void RecordDocumentUrl(KLRScene& scene, const FilePath& file, std::string_view url) {
@@ -68,7 +82,8 @@ bool KLRLoadKLX::Load(KLRScene* scene, const FilePath* path, std::string_view ur
 
   // The text is freed before the scene is built.
   KLRXmlDocument document;
-  if (const auto text = ReadSceneFile(*file, scene->GetServices()); !text || !document.Parse(*text, file->Str())) {
+  if (const auto text = ReadSceneFile(*file, scene->GetServices());
+      !text || !ParseScene(document, *text, file->Str())) {
     return false;
   }
   KLRXmlNode* first = EnterRootElement(document.GetRoot());
@@ -84,7 +99,7 @@ bool KLRLoadKLX::Load(KLRScene* scene, const FilePath* path, std::string_view ur
 
 bool KLRLoadKLX::LoadText(KLRScene* scene, std::string_view text, String* errors) {
   KLRXmlDocument document;
-  if (!document.Parse(text, "Tree") || !scene) return false;
+  if (!ParseScene(document, text, "Tree") || !scene) return false;
   KLRXmlNode* first = EnterRootElement(document.GetRoot());
   if (!first) return true;
 

@@ -15,7 +15,8 @@ namespace {
 /// Runs the parser over one text and hangs what it finds under a top node.
 class TreeBuilder {
  public:
-  TreeBuilder(KLRXmlNode& top, XmlWhitespace whitespace) : current_(&top), whitespace_(whitespace) {}
+  TreeBuilder(KLRXmlNode& top, XmlWhitespace whitespace, XmlTextFilter dropsText)
+      : current_(&top), whitespace_(whitespace), dropsText_(dropsText) {}
 
   bool Parse(std::string_view text) {
     if (!parser_ || text.size() > std::numeric_limits<int>::max()) return false;
@@ -54,6 +55,7 @@ class TreeBuilder {
   }
 
   void AddText(const char* text, int length) {
+    if (dropsText_ && dropsText_(*current_)) return;
     const std::string_view piece(text, length);
     if (whitespace_ == XmlWhitespace::Keep || !IsWhitespacePiece(piece)) AddNode(XmlNodeType::Text, piece);
   }
@@ -75,15 +77,17 @@ class TreeBuilder {
   const std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser_{XML_ParserCreate(nullptr), XML_ParserFree};
   KLRXmlNode* current_;
   XmlWhitespace whitespace_;
+  XmlTextFilter dropsText_;
   int32_t depth_ = 0;
   const char* refusal_ = nullptr;
 };
 
 }  // namespace
 
-bool KLRXmlDocument::Parse(std::string_view text, std::string_view name, XmlWhitespace whitespace) {
+bool KLRXmlDocument::Parse(std::string_view text, std::string_view name, XmlWhitespace whitespace,
+                           XmlTextFilter dropsText) {
   KLRXmlNode& top = KLRXmlNode::LinkTo(std::make_unique<KLRXmlNode>(XmlNodeType::Container, name), root_);
-  return TreeBuilder(top, whitespace).Parse(text);
+  return TreeBuilder(top, whitespace, dropsText).Parse(text);
 }
 
 bool KLRXmlDocument::SaveToBuffer(const KLRXmlNode& node, XmlFormat format, std::string& out) const {

@@ -12,6 +12,9 @@ namespace dioramix {
 /// What the parser does with a piece of text that begins with a blank, a tab or a line break.
 enum class XmlWhitespace { Keep, Drop };
 
+/// Whether the parser may drop the next piece of text that it finds directly inside `parent`.
+using XmlTextFilter = bool (*)(const KLRXmlNode& parent);
+
 /// The trees of any number of parsed texts, under one root.
 class KLRXmlDocument {
  public:
@@ -26,7 +29,8 @@ class KLRXmlDocument {
   /// What lies between tags becomes text nodes, unexpanded and in the parser's own pieces: each line, line break,
   /// comment and entity reference is a node. External entities are never read. On a syntax error the user is shown a
   /// message box, the nodes built so far stay, and the answer is false.
-  bool Parse(std::string_view text, std::string_view name, XmlWhitespace whitespace = XmlWhitespace::Keep);
+  bool Parse(std::string_view text, std::string_view name, XmlWhitespace whitespace = XmlWhitespace::Keep,
+             XmlTextFilter dropsText = nullptr);
 
   void SetDeclaration(XmlDeclaration declaration) { declaration_ = declaration; }
 
