@@ -32,6 +32,10 @@
 #include "interaction/space_trigger.h"
 #include "interaction/state_machine.h"
 #include "loader/loader.h"
+#include "media/composer_animator.h"
+#include "media/duck_animator.h"
+#include "media/emboss_animator.h"
+#include "media/sound_animator.h"
 #include "scene/instance_tree_iterator.h"
 #include "scene/object_resolver.h"
 #include "scene/objects/camera.h"
@@ -58,13 +62,13 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/ActionAnimator", class_id::kActionAnimator, nullptr},
     {"Classes/Kalore/KLRBaseAnimator", class_id::kBaseAnimator, CreateObject<KLRBaseAnimator>},
     {"Classes/Kalore/KLRBVHAnimator", class_id::kBVHAnimator, nullptr},
-    {"Classes/Kalore/KLRComposerAnimator", class_id::kComposerAnimator, nullptr},
-    {"Classes/Kalore/KLRDuckAnimator", class_id::kDuckAnimator, nullptr},
-    {"Classes/Kalore/KLREmbossAnimator", class_id::kEmbossAnimator, nullptr},
+    {"Classes/Kalore/KLRComposerAnimator", class_id::kComposerAnimator, CreateObject<KLRComposerAnimator>},
+    {"Classes/Kalore/KLRDuckAnimator", class_id::kDuckAnimator, CreateObject<KLRDuckAnimator>},
+    {"Classes/Kalore/KLREmbossAnimator", class_id::kEmbossAnimator, CreateObject<KLREmbossAnimator>},
     {"Classes/Kalore/KLRExternAnimator", class_id::kExternAnimator, nullptr},
     {"Classes/Kalore/KLRAlignRotationAnimator", class_id::kAlignRotationAnimator, nullptr},
     {"Classes/Kalore/KLRKeysAnimator", class_id::kKeysAnimator, CreateObject<KLRKeysAnimator>},
-    {"Classes/Kalore/KLRSoundAnimator", class_id::kSoundAnimator, nullptr},
+    {"Classes/Kalore/KLRSoundAnimator", class_id::kSoundAnimator, CreateObject<KLRSoundAnimator>},
     {"Classes/Kalore/KLR_ObjectResolver", class_id::kObjectResolver, CreateObject<KLR_ObjectResolver>},
     {"Classes/Kalore/KLRObjectResolver", class_id::kObjectResolver, CreateObject<KLR_ObjectResolver>},
     {"Classes/Kalore/KLREvent", class_id::kEvent, CreateObject<KLREvent>},

@@ -62,7 +62,9 @@ class KLRComposerAnimator : public Component<KLRComposerAnimator, KLRBaseAnimato
 
  private:
   bool DrawsIntoFrame() const;
-  bool DrawLayers(const SurfaceDesc* surface, bool isFrame);
+  /// Answers whether there was any to draw. The change is done with only if all of them have pixels.
+  bool DrawTargets();
+  void DrawLayers(const SurfaceDesc& surface, bool isFrame);
   ComposerLayer* GetCurrentLayer() const;
 
   /// The first layer, from the current one round, that `answers` for `id`; null for the composer's own ids.

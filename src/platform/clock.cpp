@@ -6,7 +6,7 @@
 namespace dioramix {
 namespace {
 
-// Atomic because sound output reads the clock on a thread of its own.
+// Atomic so that any thread may read the clock.
 std::atomic<bool> isVirtual = false;
 std::atomic<uint32_t> virtualTime = 0;
 

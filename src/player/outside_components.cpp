@@ -1,10 +1,12 @@
 #include "player/outside_components.h"
 
 #include "imaging/bitmap_surface.h"
+#include "media/movie_entry_points.h"
 #include "outside/klz/klz_decompressor.h"
 #include "outside/normals/normal_generator.h"
 #include "outside/rasterizer/rasterizer.h"
 #include "outside/tracking/tracking_recorder.h"
+#include "player/movie_loader.h"
 
 namespace dioramix {
 
@@ -20,6 +22,10 @@ std::vector<ClassCatalog::Entry> ListOutsideClasses() {
   };
 }
 
-ComPtr<IHostModule> LoadBuiltInModule(std::string_view) { return nullptr; }
+ComPtr<IHostModule> LoadBuiltInModule(std::string_view name) {
+  return name == kMovieModuleName ? LoadMovieModule() : nullptr;
+}
+
+void TickBuiltInModules() { AdvanceMovies(); }
 
 }  // namespace dioramix

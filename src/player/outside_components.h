@@ -14,4 +14,7 @@ std::vector<ClassCatalog::Entry> ListOutsideClasses();
 /// Null for a name that is not one of the player's own modules.
 ComPtr<IHostModule> LoadBuiltInModule(std::string_view name);
 
+/// Gives the loaded modules their turn; none has a thread of its own.
+void TickBuiltInModules();
+
 }  // namespace dioramix

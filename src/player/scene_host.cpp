@@ -88,6 +88,8 @@ ResultCode SceneHost::RequestModule(std::string_view name, IHostCallback* callba
   return result;
 }
 
+void SceneHost::Tick() { TickBuiltInModules(); }
+
 // ---- Fetching
 
 std::string SceneHost::Resolve(std::string_view url) const {

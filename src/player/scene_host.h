@@ -65,7 +65,7 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   ResultCode RequestModule(std::string_view name, IHostCallback* callback) override;
   ResultCode GetModule(std::string_view name, ComPtr<IHostModule>& module) override;
   ResultCode RequestUrl(std::string_view url, IHostCallback* listener) override;
-  void Tick() override {}
+  void Tick() override;
 
   bool HandleMessage(Word context, MessageKind kind, Word id, Word data) override;
 

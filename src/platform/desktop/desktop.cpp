@@ -5,11 +5,13 @@
 #include <string_view>
 
 #include "platform/desktop/sdl_display.h"
+#include "platform/desktop/sdl_sound.h"
 
 namespace dioramix {
 
 struct Desktop::Backends {
   SdlDisplay display;
+  SdlSound sound;
 };
 
 std::unique_ptr<Desktop> Desktop::Connect(std::string& reason) {
@@ -35,9 +37,13 @@ std::unique_ptr<Desktop> Desktop::Connect(std::string& reason) {
   return std::unique_ptr<Desktop>(new Desktop);
 }
 
-Desktop::Desktop() : backends_(std::make_unique<Backends>()) { SetDisplayBackend(&backends_->display); }
+Desktop::Desktop() : backends_(std::make_unique<Backends>()) {
+  SetDisplayBackend(&backends_->display);
+  SetSoundOutput(&backends_->sound);
+}
 
 Desktop::~Desktop() {
+  SetSoundOutput(nullptr);
   SetDisplayBackend(nullptr);
   backends_.reset();
   SDL_Quit();

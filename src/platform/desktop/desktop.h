@@ -5,8 +5,8 @@
 
 namespace dioramix {
 
-/// The user's real screen, keyboard and pointer as the platform's back end, for as long as this lives. Connect before
-/// the first window is made, and let go after the last is destroyed.
+/// The user's real screen, keyboard, pointer and speakers as the platform's back end, for as long as this lives.
+/// Connect before the first window is made, and let go after the last is destroyed.
 class Desktop {
  public:
   /// Null, with a `reason`, if there is no display.

@@ -1,0 +1,51 @@
+#include "platform/sound_file.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "foundation/string.h"
+
+namespace dioramix {
+namespace {
+
+bool IsKnownFormat(int format) {
+  const int container = format & SF_FORMAT_TYPEMASK;
+  return container == SF_FORMAT_WAV || container == SF_FORMAT_WAVEX || container == SF_FORMAT_MPEG;
+}
+
+uint32_t ToMilliseconds(sf_count_t frames, int sampleRate) {
+  constexpr double kLongest = std::numeric_limits<uint32_t>::max();
+  return static_cast<uint32_t>(std::clamp(1000.0 * static_cast<double>(frames) / sampleRate, 0.0, kLongest));
+}
+
+}  // namespace
+
+bool SoundFile::IsKnownType(std::string_view type) {
+  return EqualsIgnoreCase(type, "wav") || EqualsIgnoreCase(type, "mp3");
+}
+
+std::unique_ptr<SoundFile> SoundFile::Open(const FilePath& path) {
+  SF_INFO info{};
+  SNDFILE* handle = sf_open(path.GetText(), SFM_READ, &info);
+  if (!handle) return nullptr;
+
+  std::unique_ptr<SoundFile> file(new SoundFile(handle));
+  if (!IsKnownFormat(info.format) || info.channels <= 0 || info.samplerate <= 0) return nullptr;
+  file->channels_ = info.channels;
+  file->sampleRate_ = info.samplerate;
+  file->length_ = ToMilliseconds(info.frames, info.samplerate);
+  return file;
+}
+
+SoundFile::~SoundFile() { sf_close(handle_); }
+
+bool SoundFile::Rewind() { return sf_seek(handle_, 0, SEEK_SET) == 0; }
+
+std::span<float> SoundFile::Read(std::span<float> samples) {
+  const sf_count_t frames = sf_readf_float(handle_, samples.data(), std::ssize(samples) / channels_);
+  return samples.first(static_cast<size_t>(std::max<sf_count_t>(frames, 0) * channels_));
+}
+
+}  // namespace dioramix
