@@ -41,9 +41,9 @@ inline constexpr FourCC kForceFloating = "frcd"_cc;   ///< An integer: open it e
 
 }  // namespace dioramix_parameter
 
-/// The name under which the component posts load errors to its host, and the text for a file that cannot be had.
+/// The name under which the component posts load errors to its host, and the code for a file that cannot be had.
 inline constexpr const char* kLoadErrorsName = "XMLErrors";
-inline constexpr const char* kLoadFailedText = "1020";
+inline constexpr int32_t kLoadFailedCode = 1020;
 
 /// The answers of the operations that take an event.
 inline constexpr int32_t kEventHandled = 0;
@@ -92,8 +92,8 @@ class ICommandTarget : public virtual IUnknown {
   static constexpr size_t kResultSize = 1024;
 
   /// Runs a command such as "GetProperty(KLRInstance.box,loc_)". Some write no result, so zero the buffer first. Do
-  /// not call it from inside a call from the component.
-  virtual void ExecuteCommand(std::string_view command, std::span<char, kResultSize> result) = 0;
+  /// not call it from inside a call from the component. True only when "GetVersion" wrote a version.
+  virtual bool ExecuteCommand(std::string_view command, std::span<char, kResultSize> result) = 0;
 };
 
 enum class DrawOption : uint8_t {

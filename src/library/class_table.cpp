@@ -19,6 +19,7 @@
 #include "component/property_caster.h"
 #include "component/property_list.h"
 #include "component/repository.h"
+#include "host/scene_component.h"
 #include "imaging/pixel_fx.h"
 #include "interaction/actions/camera_action.h"
 #include "interaction/actions/load_action.h"
@@ -54,7 +55,7 @@ namespace {
 // Hosts have always been handed these entries in this order, repeats and odd spellings included.
 // clang-format off
 constexpr ClassRegistryEntry kRegisteredClasses[] = {
-    {"IDioramix", class_id::kDioramix, nullptr},
+    {"IDioramix", class_id::kDioramix, CreateObject<DioramixImpl>},
     {"Classes/Kalore/KLRTexture", class_id::kTexture, CreateObject<KLRTexture>},
     {"Classes/Kalore/KLRImageStream", class_id::kImageStream, nullptr},
     {"Classes/Kalore/KLRImageStreamServer", class_id::kImageStreamServer, nullptr},

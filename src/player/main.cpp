@@ -59,7 +59,7 @@ class Session {
     transcript_.Message(name, text);
     if (name != kLoadErrorsName) return;
 
-    const bool failed = text == kLoadFailedText;
+    const bool failed = text == std::to_string(kLoadFailedCode);
     transcript_.Problem(SceneName(), failed ? "cannot be loaded" : text);
     hadLoadErrors_ = true;
     loadFailed_ |= failed;

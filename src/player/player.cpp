@@ -180,7 +180,8 @@ void Player::Paint() {
   const bool floating = host_->GetPage().IsFloating();
 
   Flags<DrawFlag> flags;
-  if (area != pageArea_ || floating) {
+  // The component's copy of the page is lost to the floating display, after which it asks for everything.
+  if (area != pageArea_ || floating || (pageColor_ && dirty == area)) {
     if (const auto pixels = GetWindowPixels(window_)) {
       std::fill(pixels->data.begin(), pixels->data.end(), pageColor_.value_or(kBlankPageColor));
     }

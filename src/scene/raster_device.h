@@ -123,7 +123,7 @@ class IRasterDevice {
   /// Where `PaintToDC` puts the frame's top left corner.
   virtual void SetOrigin(int32_t x, int32_t y) = 0;
   /// Copies the pixels inside the clip.
-  virtual void PaintToDC(DeviceContext& context) = 0;
+  virtual void PaintToDC(const DeviceContext& context) = 0;
   /// A hint.
   virtual void SetDither(bool on) = 0;
 

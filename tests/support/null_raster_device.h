@@ -29,7 +29,7 @@ class NullRasterDevice : public IRasterDevice {
   void SetBackImage(const SurfaceDesc*) override {}
   void SetForeImage(const SurfaceDesc*) override {}
   void SetOrigin(int32_t, int32_t) override {}
-  void PaintToDC(DeviceContext&) override {}
+  void PaintToDC(const DeviceContext&) override {}
   void SetDither(bool) override {}
   bool SetTarget(const SurfaceDesc&) override { return {}; }
   void ReleaseTarget() override {}

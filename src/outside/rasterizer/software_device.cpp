@@ -37,7 +37,7 @@ void SoftwareDevice::SetBackImage(const SurfaceDesc* image) {
   }
 }
 
-void SoftwareDevice::PaintToDC(DeviceContext& context) {
+void SoftwareDevice::PaintToDC(const DeviceContext& context) {
   const Rect& clip = targets_.Clip();
   if (!clip.IsEmpty()) context.StretchBlit(clip.Translated(origin_.x, origin_.y), targets_.Color(), clip);
 }

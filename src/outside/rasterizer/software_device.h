@@ -35,7 +35,7 @@ class SoftwareDevice final : public IRasterDevice {
   void SetBackImage(const SurfaceDesc* image) override;
   void SetForeImage(const SurfaceDesc*) override { targets_.ClearDepth(); }
   void SetOrigin(int32_t x, int32_t y) override { origin_ = {x, y}; }
-  void PaintToDC(DeviceContext& context) override;
+  void PaintToDC(const DeviceContext& context) override;
 
   bool SetTarget(const SurfaceDesc& surface) override { return targets_.Select(surface); }
   void ReleaseTarget() override { targets_.SelectFrame(); }
