@@ -27,7 +27,6 @@ bool Read(LoadState& load, KLRXmlNode& element) {
 bool Ignore(LoadState&, KLRXmlNode&) { return true; }
 
 bool ReadTimeElement(LoadState& load, KLRXmlNode& element) {
-  const uint32_t line = element.GetLineNumber();  // The reader may take the element.
   const uint32_t clearCount = load.GetClearCount();
   const ComPtr<IKLRTimeBase> time = ReadAnimator(load, element);
   if (!time) return true;
@@ -36,7 +35,7 @@ bool ReadTimeElement(LoadState& load, KLRXmlNode& element) {
     return true;
   }
   if (!load.AttachTimeElement(*time)) {
-    load.ReportError(line, "time element cannot be added to its parent");
+    load.ReportError(element, "time element cannot be added to its parent");
     return false;
   }
   time->Prepare();

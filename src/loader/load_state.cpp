@@ -54,8 +54,8 @@ KLRInstance3d* LoadState::GetEnclosingInstance() const {
 
 void LoadState::AttachInstance(const KLRXmlNode& element, KLRInstance3d& instance) {
   KLRInstance3d* parent = GetParentInstance();
-  const bool attached = parent ? parent->AppendChild(&instance, repository_.Get())
-                               : GetScene().AddInstance(&instance, repository_.Get());
+  const bool attached =
+      parent ? parent->AppendChild(&instance, repository_.Get()) : GetScene().AddInstance(&instance, repository_.Get());
   if (!attached) return ReportError(element, "instance cannot be its own ancestor");
   if (parent) ++attachedCount_;
 }
@@ -78,7 +78,8 @@ void LoadState::ClearScene() {
 }
 
 bool LoadState::TagObject(IKLRComponent* object) const {
-  return !object || (object->AddProperty(kLoadTag, property_type::kInt) && object->SetValue(kLoadTag, memory_.loaderId));
+  return !object ||
+         (object->AddProperty(kLoadTag, property_type::kInt) && object->SetValue(kLoadTag, memory_.loaderId));
 }
 
 bool LoadState::IsTagged(IKLRComponent& object) const { return object.GetValue<int32_t>(kLoadTag) == memory_.loaderId; }
@@ -100,9 +101,12 @@ InstanceScope::~InstanceScope() {
 }
 
 TimeScope::TimeScope(LoadState& load, IKLRTimeBase& element)
-    : load_(load), outer_(std::exchange(load.context_.timeBase, &element)), clearCount_(load.clearCount_) {}
+    : load_(load), outer_(std::exchange(load.context_.timeBase, &element)), clearCount_(load.clearCount_) {
+  ++load_.timeDepth_;
+}
 
 TimeScope::~TimeScope() {
+  --load_.timeDepth_;
   if (load_.clearCount_ == clearCount_) load_.context_.timeBase = std::move(outer_);
 }
 

@@ -70,7 +70,9 @@ class LoadState {
   // ---- Errors. None of them stops the load.
 
   /// Adds the line "`message` at line: N \n". An empty message reads "error".
-  void ReportError(const KLRXmlNode& element, std::string_view message) { ReportError(element.GetLineNumber(), message); }
+  void ReportError(const KLRXmlNode& element, std::string_view message) {
+    ReportError(element.GetLineNumber(), message);
+  }
   void ReportError(uint32_t line, std::string_view message);
   /// The lines so far.
   const std::string& GetErrors() const { return errors_; }
@@ -89,10 +91,13 @@ class LoadState {
   const KLRLoadContext& GetLoadContext() const { return context_; }
   KLRInstance3d* GetParentInstance() const { return context_.parentInstance.Get(); }
   IKLRTimeBase* GetParentTimeBase() const { return context_.timeBase.Get(); }
+  /// The number of time elements whose elements are being read.
+  int32_t GetTimeDepth() const { return timeDepth_; }
   /// The parent instance, unless that is the scene's root.
   KLRInstance3d* GetEnclosingInstance() const;
 
-  /// Adds to the parent instance, or else to the scene's root. A link that would close a cycle is an error of `element`.
+  /// Adds to the parent instance, or else to the scene's root. A link that would close a cycle is an error of
+  /// `element`.
   void AttachInstance(const KLRXmlNode& element, KLRInstance3d& instance);
   /// Adds to the parent time element, or else to the scene's root; false if that refuses.
   bool AttachTimeElement(IKLRTimeBase& element);
@@ -138,6 +143,7 @@ class LoadState {
   PendingStreams pendingStreams_;
   ComPtr<KLRInstance3d> cameraInstance_;
   int32_t attachedCount_ = 0;
+  int32_t timeDepth_ = 0;
   uint32_t clearCount_ = 0;
   std::string errors_;
 };

@@ -1,0 +1,124 @@
+#include "loader/readers/animation_readers.h"
+
+#include <string>
+
+#include "animation/keys/typed_keys_animators.h"
+#include "animation/time_map.h"
+#include "loader/readers/attributes.h"
+#include "loader/readers/keyframe_readers.h"
+#include "loader/readers/property_readers.h"
+#include "loader/readers/time_attributes.h"
+
+namespace dioramix {
+namespace {
+
+/// As deep as KLRTimeTreeIterator goes.
+constexpr int32_t kMaxNesting = 64;
+
+/// How the "KLRTimeElem" elements of one "Type" are read.
+struct TimeElementKind {
+  using Factory = ComPtr<IKLRTimeBase> (*)();
+  using Reader = bool (*)(LoadState& load, IKLRTimeBase& time, KLRXmlNode& element);
+  using Check = bool (*)(LoadState& load, const KLRXmlNode& element);
+
+  std::string_view type;
+  Factory create = nullptr;                 ///< Null for a kind that only changes an existing time element.
+  Reader read = nullptr;                    ///< False leaves nothing to attach.
+  bool tagged = true;                       ///< Whether the end of the load resets a new one.
+  FourCC reuses = IKLRTimeBase::kTypeCode;  ///< What a time element of the same name must answer to be taken.
+  Check admit = nullptr;                    ///< May refuse the element before anything is made or changed.
+};
+
+template <class T>
+ComPtr<IKLRTimeBase> New() {
+  return MakeObject<T>();
+}
+
+/// Adapts the reader of the class T. Reuse by name can yield any class, and then the element fails.
+template <class T, auto kReader>
+bool Read(LoadState& load, IKLRTimeBase& time, KLRXmlNode& element) {
+  T* object = As<T>(&time);
+  return object && kReader(load, *object, element);
+}
+
+template <KeyKind kFormat>
+bool ReadKeys(LoadState& load, IKLRTimeBase& time, KLRXmlNode& element) {
+  auto* keys = As<KLRKeysAnimator>(&time);
+  return keys && ReadKeysAnimatorElement(load, *keys, kFormat, element);
+}
+
+bool ReadTimeMap(LoadState&, IKLRTimeBase& time, KLRXmlNode& element) {
+  if (const std::optional<float> slope = element.GetFloatAttribute("Slope")) time.SetValue("slop"_cc, *slope);
+  return true;
+}
+
+bool Discard(LoadState&, IKLRTimeBase&, KLRXmlNode&) { return false; }
+
+bool RefuseComposer(LoadState& load, IKLRTimeBase&, KLRXmlNode& element) {
+  load.ReportError(element, "texture composer parsing error");
+  return false;
+}
+
+bool RefuseType(LoadState& load, const KLRXmlNode& element) {
+  load.ReportError(element, "unsuported animator type");  // Pages compare the text, so its spelling stays.
+  return false;
+}
+
+/// Any other type is the name of a class.
+constexpr TimeElementKind kKinds[] = {
+    {"TimeBase", New<KLRTimeBase>, ReadTimeAndChildren},
+    {"TimeMap", New<KLRTimeMap>, ReadTimeMap},
+    {.type = "Keyframe",
+     .create = New<KLRKeyGroup>,
+     .read = Read<KLRKeyGroup, ReadKeyframeElement>,
+     .reuses = KLRKeyGroup::kTypeCode},
+    {"1D", New<KLR1RealKeysAnimator>, ReadKeys<KeyKind::Real>},
+    {"2D", New<KLR2RealKeysAnimator>, ReadKeys<KeyKind::Point2>},
+    {"3D", New<KLR3RealKeysAnimator>, ReadKeys<KeyKind::Point3>},
+    {"Int", New<KLRIntKeysAnimator>, ReadKeys<KeyKind::Integer>},
+    {"RECT", New<KLRRectKeysAnimator>, ReadKeys<KeyKind::Rect>},
+    {"Texture", New<KLRTimelineKeysAnimator>, ReadKeys<KeyKind::Integer>},
+
+    {.type = "BVHAnimator", .read = Discard},
+    {.type = "TextureComposer", .read = RefuseComposer},
+    {.type = "SpinAnimator", .admit = RefuseType},
+    {.type = "LineAnimator", .admit = RefuseType},
+};
+
+/// Names the time element and clears its times, then has `read` and the "KLRProperty" children set it up.
+ComPtr<IKLRTimeBase> ReadInto(LoadState& load, ComPtr<IKLRTimeBase> time, KLRXmlNode& element,
+                              TimeElementKind::Reader read) {
+  if (!time || !time->SetName(element.GetAttribute("Name"))) return nullptr;
+  time->ClearTime();
+  const TimeScope scope(load, *time);
+  if (!read(load, *time, element)) return nullptr;
+  ReadPropertyChildren(load, element, *time);
+  return time;
+}
+
+ComPtr<IKLRTimeBase> ReadKnownKind(LoadState& load, const TimeElementKind& kind, KLRXmlNode& element) {
+  if (kind.admit && !kind.admit(load, element)) return nullptr;
+  ComPtr<IKLRTimeBase> time = FindTimeElement(load, element.GetAttribute("Name"));
+  if (!time || !time->GetInterfaceById(kind.reuses)) {
+    time = kind.create ? kind.create() : nullptr;
+    if (kind.tagged) load.TagObject(time.Get());
+  }
+  return ReadInto(load, std::move(time), element, kind.read);
+}
+
+}  // namespace
+
+ComPtr<IKLRTimeBase> ReadAnimator(LoadState& load, KLRXmlNode& element) {
+  if (load.GetTimeDepth() >= kMaxNesting) {
+    load.ReportError(element, "time elements are nested too deeply");
+    return nullptr;
+  }
+  std::string_view type = element.GetAttribute("Type");
+  if (type.empty()) type = "TimeBase";
+  for (const TimeElementKind& kind : kKinds) {
+    if (kind.type == type) return ReadKnownKind(load, kind, element);
+  }
+  return nullptr;
+}
+
+}  // namespace dioramix
