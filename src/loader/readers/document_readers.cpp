@@ -1,8 +1,6 @@
 #include "loader/readers/document_readers.h"
 
-#include <utility>
-
-#include "component/host_services.h"
+#include "interaction/actions/send_event_action.h"
 #include "loader/readers/attributes.h"
 #include "loader/readers/property_readers.h"
 #include "scene/object_resolver.h"
@@ -10,35 +8,11 @@
 namespace dioramix {
 namespace {
 
-/// Posts an event to the host's scene when a request has succeeded.
-class KLRSendEventAction : public Implements<KLRSendEventAction, IHostCallback, IHostCallbackText> {
- public:
-  KLRSendEventAction(IHostServices& services, std::string_view message, float delay)
-      : services_(&services), message_(message), delay_(delay) {}
-
-  ResultCode SetFile(const FilePath&) override { return kOk; }
-
-  ResultCode Notify(int32_t status) override {
-    const ComPtr<IHostServices> services = std::exchange(services_, nullptr);
-    if (status != 0 || !services || message_.IsEmpty()) return kOk;
-
-    const ComPtr<KLRScene> scene = GetSceneService<KLRScene>(services.Get());
-    const ComPtr<IKLREvent> event = scene ? services->Create<IKLREvent>("Classes/Kalore/KLREvent") : nullptr;
-    if (event && event->SetName(message_)) scene->PostDelayedEvent(event.Get(), delay_);
-    return kOk;
-  }
-
- private:
-  ComPtr<IHostServices> services_;
-  String message_;
-  float delay_;
-};
-
 bool Preload(LoadState& load, std::string_view path, std::string_view message, float delay) {
   IHostServices* services = load.GetServices();
   const std::optional<String> url = load.ResolvePath(path);
   if (!services || !url) return false;
-  return Succeeded(services->RequestUrl(*url, MakeObject<KLRSendEventAction>(*services, message, delay).Get()));
+  return Succeeded(services->RequestUrl(*url, MakeObject<KLRSendEventAction>(services, message, delay).Get()));
 }
 
 using BaseRow = AttributeRow<IKLRComponent>;

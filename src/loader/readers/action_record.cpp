@@ -1,0 +1,129 @@
+#include "loader/readers/action_record.h"
+
+#include "component/property_reference.h"
+#include "component/value_text.h"
+#include "foundation/text_scan.h"
+#include "foundation/url.h"
+#include "interaction/state_machine.h"
+#include "loader/readers/attributes.h"
+#include "loader/readers/property_readers.h"
+
+namespace dioramix {
+namespace {
+
+constexpr std::string_view kTarget = "Target";
+constexpr std::string_view kValue = "Value";
+
+constexpr Keyword<std::string_view> kEventTags[] = {
+    {"OnClick", kClickEvent},
+    {"OnEnter", "MouseEnter"},
+    {"OnExit", "MouseExit"},
+    {"OnDrag", "MouseDrag"},
+};
+
+constexpr Keyword<ScriptLanguage> kScriptActions[] = {
+    {"JavaScript", ScriptLanguage::JavaScript},
+    {"KLRJavaScript", ScriptLanguage::JavaScript},
+    {"KLRVBScript", ScriptLanguage::VBScript},
+};
+
+struct Assignment {
+  std::string_view targetKind;
+  FourCC property;
+  std::optional<int32_t> value;  ///< Without one, the code that "Value" spells.
+};
+
+constexpr Keyword<Assignment> kKeywordActions[] = {
+    {"Start", {"KLRAnimator", "strt"_cc, 1}},
+    {"Stop", {"KLRAnimator", "stop"_cc, 1}},
+    {"Reset", {"KLRAnimator", "rst_"_cc, 1}},
+    {"Trigger", {"KLRAnimator", "trgr"_cc, 1}},
+    {"LoadWildCard", {"KLRAnimator", "lodw"_cc, std::nullopt}},
+    {"Collapse", {"KLRInstance", "clps"_cc, 1}},
+    {"Uncollapse", {"KLRInstance", "clps"_cc, 0}},
+};
+
+std::string_view EventOf(const KLRXmlNode& element) {
+  if (element.GetName() == "KLRHandle") return element.GetAttribute("Event");
+  return FindKeyword(kEventTags, element.GetName()).value_or(element.GetName());
+}
+
+/// A hint before the text gives its type, which is otherwise `type` or else text.
+bool AddParameter(LoadState& load, KLRPropertyList& parameters, KLRXmlAttribute attribute, PropertyTypeCode type) {
+  const TypeHint hint = ParseTypeHint(attribute.value, /*strict=*/true);
+  String text = hint.type ? hint.rest : attribute.value;
+  if (attribute.name == "Path" && IsRelativePath(text)) text = load.ResolvePath(text).value_or(text);
+  return SetListValueFromText(parameters, attribute.name, text,
+                              hint.type ? hint.type
+                              : type    ? type
+                                        : property_type::kText);
+}
+
+bool AddValue(LoadState& load, const KLRXmlNode& element, KLRPropertyList& parameters, KLRXmlAttribute value) {
+  if (value.value.empty() || !ParseTypeHint(value.value, /*strict=*/true).valid) {
+    load.ReportError(element, "invalid type hint");
+  }
+  return AddParameter(load, parameters, value, ParseTypeHint(element.GetAttribute("Type")).type);
+}
+
+bool ReadParameters(LoadState& load, const KLRXmlNode& element, bool isCommand, KLRActionRecord& record) {
+  KLRPropertyList& parameters = *record.parameters;
+  for (const KLRXmlAttribute attribute : element.GetAttributes()) {
+    const std::string_view name = attribute.name;
+    if (name == "ID" || name == kStartStateParameter) record.startState = attribute.value;
+
+    const bool describesAction = name == kTarget || name == "Property" || name == "Func" ||
+                                 (name == "Action" && !isCommand) || (name == "Type" && !parameters.Find(kValue));
+    if (describesAction) continue;
+    const bool added = name == kValue ? AddValue(load, element, parameters, attribute)
+                                      : AddParameter(load, parameters, attribute, property_type::kNone);
+    if (!added) return false;
+  }
+  return true;
+}
+
+bool ReadScriptCall(LoadState& load, const KLRXmlNode& element, KLRActionRecord& record) {
+  const std::string_view call = GetEitherAttribute(element, "Func", kTarget);
+  if (call.empty()) {
+    load.ReportError(element, "Func=\"...\" expected");
+    return false;
+  }
+  record.parameters->AddText("Language", record.action);
+  record.action = call;
+  return true;
+}
+
+void ReadTarget(const KLRXmlNode& element, KLRActionRecord& record) {
+  const std::string_view target = element.GetAttribute(kTarget);
+  if (target.empty()) return;
+
+  Assignment assignment{"", TextToFourCC(element.GetAttribute("Property")), std::nullopt};
+  if (const std::optional<Assignment> keyword = FindKeyword(kKeywordActions, record.action)) {
+    assignment = *keyword;
+    const auto code = static_cast<int32_t>(TextToFourCC(element.GetAttribute(kValue)));
+    record.action = kAssignPropertyCommand;
+    record.parameters->Remove(kValue);
+    record.parameters->AddValue(kValue, assignment.value.value_or(code));
+  }
+  const std::optional<String> reference = BuildPropertyReference(target, assignment.targetKind, assignment.property);
+  record.parameters->AddText(kTarget, reference.value_or(target));
+}
+
+}  // namespace
+
+std::optional<KLRActionRecord> ReadActionAttributes(LoadState& load, const KLRXmlNode& element,
+                                                    std::string_view fixedAction) {
+  const bool isCommand = !fixedAction.empty();
+  KLRActionRecord record;
+  record.action = isCommand ? fixedAction : element.GetAttribute("Action");
+  record.language = FindKeyword(kScriptActions, record.action);
+  record.parameters = MakeObject<KLRPropertyList>();
+  if (!isCommand) record.event = EventOf(element);
+
+  if (!ReadParameters(load, element, isCommand, record) || record.action.empty()) return std::nullopt;
+  ReadTarget(element, record);
+  if (record.language && !ReadScriptCall(load, element, record)) return std::nullopt;
+  return isCommand || !record.event.empty() ? std::optional(record) : std::nullopt;
+}
+
+}  // namespace dioramix
