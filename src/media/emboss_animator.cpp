@@ -38,8 +38,8 @@ IKLRComponent* KLREmbossAnimator::GetInterfaceById(FourCC code) {
 }
 
 void KLREmbossAnimator::ClearChildren() {
-  text_.Free();
-  font_.Free();
+  text_.clear();
+  font_.clear();
   background_.Reset();
   changed_ = true;
   Base::ClearChildren();
@@ -89,7 +89,7 @@ bool KLREmbossAnimator::DrawTargets() {
 
 void KLREmbossAnimator::DrawEmbossedText(const SurfaceDesc& surface) const {
   const ComPtr<IRasterizer> bitmap =
-      RenderTextToBitmap(text_.IsEmpty() ? " " : text_.View(), {.size = size_, .face = font_});
+      RenderTextToBitmap(text_.empty() ? " " : GetText(), {.size = size_, .face = font_});
   const SurfaceDesc* text = bitmap ? bitmap->GetSurfaceDesc() : nullptr;
   if (!text) return;
   const DibBitmap mask(text->width, text->height, /*bitsPerPixel=*/8, /*topDown=*/true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "animation/base_animator.h"
@@ -26,8 +27,8 @@ class KLREmbossAnimator : public Component<KLREmbossAnimator, KLRBaseAnimator> {
   /// Also answers 'iemb'.
   IKLRComponent* GetInterfaceById(FourCC code) override;
 
-  void SetText(std::string_view text) { Change(text_, String(text)); }
-  const String& GetText() const { return text_; }
+  void SetText(std::string_view text) { Change(text_, text); }
+  std::string_view GetText() const { return text_; }
 
   /// The top-left corner of the text, in texture pixels. Default (0, 0).
   void SetTextPosition(Point position) { Change(position_, position); }
@@ -42,8 +43,8 @@ class KLREmbossAnimator : public Component<KLREmbossAnimator, KLRBaseAnimator> {
   float GetSize() const { return size_; }
 
   /// Empty, the default, for the text renderer's own face.
-  void SetFont(std::string_view face) { Change(font_, String(face)); }
-  const String& GetFont() const { return font_; }
+  void SetFont(std::string_view face) { Change(font_, face); }
+  std::string_view GetFont() const { return font_; }
 
   /// 0xAARRGGBB. A, opaque black by default, is for the upper-left edges; B, opaque white, for the lower-right ones.
   void SetColorA(uint32_t color) { Change(colorA_, color); }
@@ -64,8 +65,8 @@ class KLREmbossAnimator : public Component<KLREmbossAnimator, KLRBaseAnimator> {
   bool Tick(IRasterDevice* device, float parentTime) override;
 
  private:
-  template <class T>
-  void Change(T& setting, const T& value) {
+  template <class Setting, class Value>
+  void Change(Setting& setting, const Value& value) {
     if (setting == value) return;
     setting = value;
     changed_ = true;
@@ -75,8 +76,8 @@ class KLREmbossAnimator : public Component<KLREmbossAnimator, KLRBaseAnimator> {
   bool DrawTargets();
   void DrawEmbossedText(const SurfaceDesc& surface) const;
 
-  String text_;
-  String font_;
+  std::string text_;
+  std::string font_;
   Point position_;
   float size_ = 32;
   uint32_t colorA_ = 0xFF000000;
