@@ -1,7 +1,7 @@
 #include "host/render_host.h"
 
+#include "foundation/scoped_value.h"
 #include "host/rasterizer_names.h"
-#include "host/scoped_value.h"
 #include "imaging/device_context.h"
 #include "platform/window.h"
 

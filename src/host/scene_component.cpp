@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "foundation/scoped_value.h"
 #include "host/information_box.h"
-#include "host/scoped_value.h"
 #include "platform/platform_context.h"
 #include "scene/raster_device.h"
 #include "scene/scene.h"

@@ -4,8 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include "foundation/scoped_value.h"
 #include "interaction/interactor_walker.h"
-#include "interaction/scoped_value.h"
 
 namespace dioramix {
 

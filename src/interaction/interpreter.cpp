@@ -1,11 +1,11 @@
 #include "interaction/interpreter.h"
 
+#include "foundation/scoped_value.h"
 #include "interaction/actions/camera_action.h"
 #include "interaction/actions/load_action.h"
 #include "interaction/actions/message_actions.h"
 #include "interaction/actions/object_drag.h"
 #include "interaction/actions/property_action.h"
-#include "interaction/scoped_value.h"
 #include "scene/scene.h"
 
 namespace dioramix {
