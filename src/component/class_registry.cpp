@@ -38,6 +38,7 @@ CreatorFunction ClassRegistry::FindAnyCreator(const Guid& classId) const {
 
 ResultCode ClassRegistry::RegisterClasses(IUnknown* registrar) const {
   const ComPtr<IClassRegistrar> classes = Query<IClassRegistrar>(registrar);
+  // The library has nothing for the second kind of registrar, so that one is served by doing nothing.
   if (!classes) return Query<IClassRegistrar2>(registrar) ? kOk : kUnspecifiedFailure;
   return ForEachUntilFailure(registered_,
                              [&](const auto& entry) { return classes->RegisterClass(entry.classId, entry.classPath); });

@@ -8,11 +8,6 @@
 #include "component/repository_table.h"
 
 namespace dioramix {
-namespace {
-
-uint64_t MarkKey(FourCC id, FourCC mark) { return uint64_t{id} << 32 | mark; }
-
-}  // namespace
 
 std::optional<String> IKLRPropertySet::GetTextValue(FourCC id) {
   std::vector<std::byte> buffer(static_cast<size_t>(std::max(GetPropertySize(id), 0)) + 1);
@@ -76,7 +71,11 @@ void KLRComponentImpl::Detach() {
 
 void KLRComponentImpl::SetKeptByOwner(bool kept) {
   if (std::exchange(keptByOwner_, kept) == kept) return;
-  kept ? AddRef() : Release();
+  if (kept) {
+    AddRef();
+  } else {
+    Release();
+  }
 }
 
 void KLRComponentImpl::LeaveOwner() {
@@ -166,17 +165,13 @@ bool KLRComponentImpl::RemoveProperty(FourCC id, bool dropEmptyStore) {
 void KLRComponentImpl::RemoveAllProperties() { store_.reset(); }
 
 bool KLRComponentImpl::MarkProperty(FourCC id, FourCC mark) {
-  if (!IsPropertyMarked(id, mark)) marks_.push_back(MarkKey(id, mark));
+  marks_.Add(id, mark);
   return true;
 }
 
 bool KLRComponentImpl::UnmarkProperty(FourCC id, FourCC mark) {
-  std::erase(marks_, MarkKey(id, mark));
+  marks_.Remove(id, mark);
   return true;
-}
-
-bool KLRComponentImpl::IsPropertyMarked(FourCC id, FourCC mark) const {
-  return std::find(marks_.begin(), marks_.end(), MarkKey(id, mark)) != marks_.end();
 }
 
 // ---- Multi-valued properties

@@ -13,6 +13,7 @@
 #include "component/word.h"
 #include "foundation/flags.h"
 #include "foundation/four_cc.h"
+#include "foundation/property_mark_set.h"
 #include "foundation/string.h"
 
 namespace dioramix {
@@ -203,10 +204,10 @@ class KLRComponentImpl : public Implements<KLRComponentImpl, IKLRPropertySet> {
   /// Null before the first dynamic property.
   PropertyStore* GetPropertyStore() const { return store_.get(); }
 
-  /// Marks are pairs of a property id and a code, such as kMarkFromScene.
+  /// Marks are pairs of a property id and a code, such as kMarkFromScene. Setting and clearing one always succeed.
   bool MarkProperty(FourCC id, FourCC mark);
   bool UnmarkProperty(FourCC id, FourCC mark);
-  bool IsPropertyMarked(FourCC id, FourCC mark) const;
+  bool IsPropertyMarked(FourCC id, FourCC mark) const { return marks_.Find(id, mark); }
 
   // ---- Multi-valued properties. Any other property is an array of one element.
 
@@ -251,7 +252,7 @@ class KLRComponentImpl : public Implements<KLRComponentImpl, IKLRPropertySet> {
   ComPtr<KLRRepository> owner_;
   String name_;
   std::unique_ptr<PropertyStore> store_;
-  std::vector<uint64_t> marks_;
+  PropertyMarkSet marks_;
 };
 
 using IKLRComponent = KLRComponentImpl;

@@ -1,5 +1,7 @@
 #include "component/component_object.h"
 
+#include <vector>
+
 namespace dioramix {
 namespace {
 
@@ -7,6 +9,13 @@ int32_t liveObjectCount = 0;
 
 /// The count of an object under destruction, so high that a passing ComPtr cannot destroy it again.
 constexpr int32_t kDying = 1 << 30;
+
+/// A dying object releases what it holds, and a scene can chain any number of objects. So that the stack stays shallow,
+/// last releases nested deeper than this wait for the outermost one to finish them.
+constexpr int32_t kMaxReleaseDepth = 128;
+
+int32_t releaseDepth = 0;
+std::vector<ComponentObject*>* postponedReleases = nullptr;
 
 }  // namespace
 
@@ -37,6 +46,24 @@ std::shared_ptr<const bool> ComponentObject::GetLifeToken() {
 }
 
 int32_t ComponentObject::ReleaseLast() {
+  if (releaseDepth == kMaxReleaseDepth) {
+    postponedReleases->push_back(this);
+    return 0;
+  }
+
+  std::vector<ComponentObject*> postponed;
+  if (releaseDepth++ == 0) postponedReleases = &postponed;
+  const int32_t count = DestroyUnlessRevived();
+  while (!postponed.empty()) {
+    ComponentObject* object = postponed.back();
+    postponed.pop_back();
+    object->Release();
+  }
+  if (--releaseDepth == 0) postponedReleases = nullptr;
+  return count;
+}
+
+int32_t ComponentObject::DestroyUnlessRevived() {
   OnLastRelease();
   if (--refCount_ > 0) return refCount_;
 

@@ -43,6 +43,7 @@ class ComponentObject : public virtual IUnknown {
 
  private:
   int32_t ReleaseLast();
+  int32_t DestroyUnlessRevived();
 
   int32_t refCount_ = 1;
   std::shared_ptr<bool> alive_;

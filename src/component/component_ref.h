@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -21,7 +20,7 @@ class ComponentRef {
   T* Get() const { return static_cast<T*>(Resolve()); }
 
   IKLRComponent* Resolve() const {
-    IKLRComponent* target = counted_ ? counted_.Get() : uncounted_ ? uncounted_->Get() : nullptr;
+    IKLRComponent* target = counted_ ? counted_.Get() : uncounted_.Get();
     return target && (membership_ == 0 || membership_ == target->GetMembership()) ? target : nullptr;
   }
 
@@ -31,7 +30,7 @@ class ComponentRef {
     if (target && target == Resolve()) return true;
 
     membership_ = target ? target->GetMembership() : 0;
-    uncounted_ = target && !counted ? std::make_shared<WeakPtr<IKLRComponent>>(target) : nullptr;
+    uncounted_ = counted ? nullptr : target;
     counted_ = counted ? target : nullptr;
     return true;
   }
@@ -45,13 +44,13 @@ class ComponentRef {
 
   void Release() {
     membership_ = 0;
-    uncounted_.reset();
+    uncounted_ = {};
     counted_.Reset();
   }
 
  private:
   ComPtr<IKLRComponent> counted_;
-  std::shared_ptr<WeakPtr<IKLRComponent>> uncounted_;
+  WeakPtr<IKLRComponent> uncounted_;
   uint32_t membership_ = 0;
 };
 

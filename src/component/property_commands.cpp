@@ -21,11 +21,11 @@ bool ReadInto(ValueList* list, PropertyTypeCode type, int32_t size, Read read) {
   return list && !buffer.empty() && read(Bytes(buffer)) && list->Append(type, buffer);
 }
 
-/// Hands the first value of `list` to `write`. Only what was stored as an object may be taken for one.
+/// Hands the first value of `list` to `write`. Only what was stored as an address may be taken for one.
 template <class Write>
 bool WriteFrom(const ValueList* list, PropertyTypeCode type, Write write) {
   const ValueRecord* record = list ? list->GetRecord(0) : nullptr;
-  return record && (type != property_type::kObject || record->type == type) && write(ConstBytes(record->data));
+  return record && (!HoldsAddress(type) || record->type == type) && write(ConstBytes(record->data));
 }
 
 bool HandleElementRequest(IKLRComponent& component, FourCC command, FourCC id, const ElementRequest& request) {

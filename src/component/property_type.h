@@ -54,6 +54,11 @@ constexpr bool IsTextType(PropertyTypeCode type) {
   return type == property_type::kText || type == property_type::kPath;
 }
 
+/// The bytes of these types are followed as pointers, so they must never come from a value of another type.
+constexpr bool HoldsAddress(PropertyTypeCode type) {
+  return type == property_type::kObject || type == property_type::kPointer || type == property_type::kBitmap;
+}
+
 /// `sizeof(SurfaceDesc)`, which a later layer defines and checks against this.
 inline constexpr int32_t kSurfaceDescSize = 56;
 

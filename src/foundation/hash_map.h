@@ -6,10 +6,8 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
-#include "foundation/four_cc.h"
 #include "foundation/string.h"
 
 namespace dioramix {
@@ -62,22 +60,6 @@ class HashMap {
  private:
   using Entries = std::unordered_map<StoredKey, V, Hash, std::equal_to<>>;
   Entries entries_;
-};
-
-/// The marks, such as `xmls`, that a component has put on its properties.
-class PropertyMarkSet {
- public:
-  /// False when the pair was there already.
-  bool Add(FourCC id, FourCC mark) { return pairs_.insert(Pack(id, mark)).second; }
-  bool Find(FourCC id, FourCC mark) const { return pairs_.contains(Pack(id, mark)); }
-  /// False when the pair was not there.
-  bool Remove(FourCC id, FourCC mark) { return pairs_.erase(Pack(id, mark)) != 0; }
-  void RemoveAll() { pairs_.clear(); }
-
- private:
-  static uint64_t Pack(FourCC id, FourCC mark) { return uint64_t{mark} << 32 | id; }
-
-  std::unordered_set<uint64_t> pairs_;
 };
 
 }  // namespace dioramix

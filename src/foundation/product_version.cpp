@@ -1,10 +1,12 @@
 #include "foundation/product_version.h"
 
 #include <elf.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <string>
 
 #include "foundation/file.h"
 #include "foundation/text_scan.h"
@@ -12,31 +14,30 @@
 namespace dioramix {
 namespace {
 
-/// Whatever of `image` lies at or after `offset`.
-std::string_view From(std::string_view image, uint64_t offset) { return image.substr(std::min(offset, image.size())); }
-
-std::string_view TextAt(std::string_view image, uint64_t offset) {
-  const std::string_view tail = From(image, offset);
-  return tail.substr(0, tail.find('\0'));
-}
-
-/// All zeros when the record does not lie wholly in `image`.
+/// All zeros from where the file ends. Every load of a scene asks for the host's version, so only what is needed of the
+/// module is read.
 template <class Record>
-Record RecordAt(std::string_view image, uint64_t offset) {
+Record RecordAt(const FileDescriptor& image, uint64_t offset) {
   Record record{};
-  if (From(image, offset).size() >= sizeof record) std::memcpy(&record, image.data() + offset, sizeof record);
-  return record;
+  return pread(image.Get(), &record, sizeof record, static_cast<off_t>(offset)) > 0 ? record : Record{};
 }
 
-std::string_view FindVersionStamp(std::string_view image) {
+/// Cut to a length that holds any section name or version of interest.
+String TextAt(const FileDescriptor& image, uint64_t offset) {
+  const auto text = RecordAt<std::array<char, 64>>(image, offset);
+  return std::string_view(text.data(), text.size());
+}
+
+String FindVersionStamp(const FileDescriptor& image) {
   const auto header = RecordAt<Elf64_Ehdr>(image, 0);
-  if (!image.starts_with(ELFMAG) || header.e_ident[EI_CLASS] != ELFCLASS64) return {};
-  const auto section = [&](size_t index) {
-    return RecordAt<Elf64_Shdr>(From(image, header.e_shoff), index * sizeof(Elf64_Shdr));
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64) return {};
+  const auto sectionAt = [&](size_t index) {
+    return RecordAt<Elf64_Shdr>(image, header.e_shoff + index * sizeof(Elf64_Shdr));
   };
-  const std::string_view names = From(image, section(header.e_shstrndx).sh_offset);
+  const uint64_t names = sectionAt(header.e_shstrndx).sh_offset;
   for (size_t i = 0; i < header.e_shnum; ++i) {
-    if (TextAt(names, section(i).sh_name) == ".product_version") return TextAt(image, section(i).sh_offset);
+    const Elf64_Shdr section = sectionAt(i);
+    if (TextAt(image, names + section.sh_name) == ".product_version") return TextAt(image, section.sh_offset);
   }
   return {};
 }
@@ -54,14 +55,14 @@ uint32_t ParsePackedVersion(std::string_view text) {
     uint32_t value = 0;
     ParseUInt(part, value);
     version |= value & 0xFF;
-    text = From(text, part.size() + 1);
+    text.remove_prefix(std::min(part.size() + 1, text.size()));
   }
   return version;
 }
 
 uint32_t GetFileProductVersion(const FilePath& file) {
-  std::string image;
-  return Succeeded(ReadWholeFile(file, image)) ? ParsePackedVersion(FindVersionStamp(image)) : 0;
+  FileDescriptor image;
+  return image.Open(file, O_RDONLY) ? ParsePackedVersion(FindVersionStamp(image)) : 0;
 }
 
 }  // namespace dioramix

@@ -61,6 +61,25 @@ TEST_F(ComponentTest, WeakPointerReadsNullOnceTheObjectIsGone) {
   EXPECT_EQ(weak.Get(), nullptr);
 }
 
+TEST_F(ComponentTest, ReleasingALongChainDoesNotExhaustTheStack) {
+  ComPtr<Lamp> head;
+  for (int i = 0; i < 200'000; ++i) {
+    const ComPtr<Lamp> lamp = MakeObject<Lamp>();
+    lamp->next.Set(head.Get());
+    head = lamp;
+  }
+}
+
+TEST_F(ComponentTest, MarksAreASetOfPairs) {
+  Lamp lamp;
+  for (const FourCC id : {"watt"_cc, "mode"_cc, "watt"_cc, "file"_cc}) lamp.MarkProperty(id, kMarkFromScene);
+  lamp.UnmarkProperty("watt"_cc, kMarkFromScene);
+  EXPECT_FALSE(lamp.IsPropertyMarked("watt"_cc, kMarkFromScene));
+  EXPECT_TRUE(lamp.IsPropertyMarked("mode"_cc, kMarkFromScene));
+  EXPECT_TRUE(lamp.IsPropertyMarked("file"_cc, kMarkFromScene));
+  EXPECT_FALSE(lamp.IsPropertyMarked("file"_cc, "chst"_cc));
+}
+
 TEST_F(ComponentTest, TablesFallThroughToTheBaseAndThenTheStore) {
   Beacon beacon;
   ASSERT_TRUE(beacon.AddProperty("more"_cc, property_type::kInt));
@@ -145,6 +164,7 @@ TEST_F(ComponentTest, CommandsReadAndWriteThroughLists) {
   ValueList objects;
   objects.Append(Point2{1, 2});  // As large as a pointer, but none.
   EXPECT_FALSE(run(kSet, "next"_cc, &objects));
+  EXPECT_FALSE(run(kSet, "user"_cc, &objects));
   objects.Clear();
   objects.Append<IUnknown*>(MakeObject<Lamp>().Get());
   EXPECT_TRUE(run(kAppendElement, "chld"_cc, &objects));

@@ -26,6 +26,7 @@ class Lamp : public Component<Lamp> {
         Row::Value<Matrix34>(
             "mx34"_cc, [](Self&) { return Matrix34::Identity(); }, nullptr)
             .Hidden(),
+        Row::Value<void*>("user"_cc, &Self::userData).Unlisted(),
         Row::Text("file"_cc, &Self::file).WithType(property_type::kPath),
         Row::Object<Lamp>("next"_cc, &Self::GetNext, [](Self& self, Lamp* lamp) { return self.next.Set(lamp); }),
         Row::Command("off_"_cc, [](Self& self) { self.power = 0; }),
@@ -51,6 +52,7 @@ class Lamp : public Component<Lamp> {
   Point3 degrees;
   Point3 radians;
   Mode mode = Mode::Dim;
+  void* userData = nullptr;
   String file;
   ComponentRef<Lamp> next;
   ComponentRefList<Lamp> children;

@@ -73,6 +73,10 @@ TEST_F(ExportsTest, RegistersItsClassesInOrderUntilOneIsRefused) {
   EXPECT_EQ(EXPORTED(KLRRegisterComponent)(&registrar), kOutOfMemory);
   EXPECT_EQ(registrar.classes.size(), 11u);
 
+  class OtherRegistrar : public Implements<OtherRegistrar, IClassRegistrar2> {} other;
+  EXPECT_EQ(EXPORTED(KLRRegisterComponent)(&other), kOk);
+  EXPECT_EQ(EXPORTED(KLRUnregisterComponent)(&other), kUnspecifiedFailure);
+
   KLRComponentImpl stranger;
   EXPECT_EQ(EXPORTED(KLRRegisterComponent)(&stranger), kUnspecifiedFailure);
   EXPECT_EQ(EXPORTED(KLRUnregisterComponent)(nullptr), kUnspecifiedFailure);

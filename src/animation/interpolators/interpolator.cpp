@@ -13,8 +13,6 @@ namespace {
 
 VersionStamps interpolatorStamps;
 
-bool HoldsAddress(PropertyTypeCode type) { return type == property_type::kPointer || type == property_type::kObject; }
-
 bool HoldsIntegers(PropertyTypeCode type) {
   return type == property_type::kInt || type == property_type::kUint || type == property_type::kIntRect;
 }
