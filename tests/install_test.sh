@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# install_test.sh BUILD_DIR COMPILER [FLAG...]: installs into a scratch prefix, moves it, runs the player from there,
+# and builds and runs the hosting example against nothing but what was installed.
+set -euo pipefail
+build=$1
+shift
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+cmake --install "$build" --prefix "$scratch/staged" >/dev/null
+mv "$scratch/staged" "$scratch/prefix"
+examples=$scratch/prefix/share/dioramix/examples
+
+"$scratch/prefix/bin/dioramix" "$examples/showcase.klx" --size 160x120 --output "$scratch/showcase.png"
+[[ -s $scratch/showcase.png ]]
+
+export PKG_CONFIG_PATH
+PKG_CONFIG_PATH=$(dirname "$(find "$scratch/prefix" -name dioramix.pc)")
+read -ra flags < <(pkg-config --cflags --libs dioramix)
+"$@" -Wall -Wextra -Wno-missing-field-initializers -Werror "$examples/hosting/minimal_host.cpp" -o "$scratch/host" "${flags[@]}" \
+  -Wl,-rpath,"$(pkg-config --variable=libdir dioramix)"
+"$scratch/host" | tee "$scratch/picture"
+grep -q '^  *[^ ]\{20,\}  *$' "$scratch/picture"  # The ball, with the background on both sides.

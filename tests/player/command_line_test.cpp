@@ -1,0 +1,111 @@
+#include <gmock/gmock.h>
+#include <zlib.h>
+
+#include "sample_scene.h"
+#include "support/program.h"
+
+namespace dioramix::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class CommandLine : public ::testing::Test {
+ protected:
+  ScratchFolder folder;
+  std::string scene = folder.Write("a scene #1%.klx", RedCubeScene());
+};
+
+TEST_F(CommandLine, WrongOptionsAndLinesGiveStatusTwo) {
+  const std::vector<std::vector<std::string>> wrongOptions = {
+      {},
+      {"--output", "x.png"},
+      {scene, "--bogus"},
+      {scene, "--size", "0x5"},
+      {scene, "--size", "80"},
+      {scene, "--page", "red"},
+      {scene, "--time", "-1"},
+      {"--script", folder.Path("missing")},
+  };
+  for (const auto& options : wrongOptions) {
+    const ProgramResult result = RunPlayer(options);
+    EXPECT_EQ(result.status, 2) << ::testing::PrintToString(options);
+    EXPECT_NE(result.errors, "");
+  }
+  for (const std::string line : {"@", "@wait", "@wait -1", "@wait nan", "@settle now", "@mouse down 1 2",
+                                 "@mouse hop 1 2 left", "@wheel 1 2", "@key down 256", "@pixel -1 0", "@snapshot"}) {
+    const ProgramResult result = RunPlayer({"--script", "-"}, "\n" + line + "\n@pixel 0 0\n");
+    EXPECT_EQ(result.status, 2) << line;
+    EXPECT_EQ(result.output, "");
+    EXPECT_THAT(result.errors, HasSubstr("standard input:2"));
+  }
+
+  const ProgramResult help = RunPlayer({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_THAT(help.output, HasSubstr("@snapshot"));
+}
+
+TEST_F(CommandLine, WithoutADisplayItPointsToTheOutputOption) {
+  const ProgramResult result = RunPlayer({scene});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.errors, HasSubstr("--output"));
+}
+
+TEST_F(CommandLine, OutputAndSnapshotWriteTheSamePicture) {
+  EXPECT_EQ(RunPlayer({scene, "--output", folder.Path("a.png")}).status, 0);
+  EXPECT_EQ(RunPlayer({scene, "--script", "-"}, "@snapshot " + folder.Path("b c.png") + "\r\n").status, 0);
+  EXPECT_THAT(ReadTextFile(folder.Path("a.png")), StartsWith("\x89PNG"));
+  EXPECT_EQ(ReadTextFile(folder.Path("a.png")), ReadTextFile(folder.Path("b c.png")));
+
+  for (const std::string& path : {folder.Path("missing/a.png"), std::string("/dev/full")}) {
+    const ProgramResult result = RunPlayer({scene, "--output", path});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.errors, HasSubstr(path));
+  }
+}
+
+TEST_F(CommandLine, AnswersEachLineBeforeReadingTheNext) {
+  Program player({PlayerPath(), scene, "--script", "-", "--page", "00FF80"});
+  player.Write("@pixel 400 300\n");
+  EXPECT_EQ(player.ReadLine(), "= FF0000");
+  player.Write("@pixel 0 0\n");
+  EXPECT_EQ(player.ReadLine(), "= 00FF80");
+  player.Write("SetProperty(KLRInstance.box,note,a\\b" + std::string(600, 'c') +
+               ",klr_str)\nGetProperty(KLRInstance.box,note)\n");
+  EXPECT_EQ(player.ReadLine(), "= 0");
+  EXPECT_EQ(player.ReadLine(), "= a\\\\b" + std::string(600, 'c'));
+  EXPECT_EQ(player.Wait().status, 0);
+}
+
+TEST_F(CommandLine, LoadErrorsNameTheFileAndTheLine) {
+  const struct {
+    std::string path;
+    const char* detail;
+  } cases[] = {
+      {folder.Path("missing.klx"), "no such file"},
+      {folder.Write("syntax.klx", "<KLRScene>\n<a>\n</KLRScene>"), "at line 3"},
+      {folder.Write("element.klx", RedCubeScene("<KLRInclude/>")), "at line: 8"},
+      {folder.Write("damaged.klz", "\x1F\x8B nonsense"), "cannot be loaded"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult result = RunPlayer({c.path, "--output", folder.Path("a.png")});
+    EXPECT_EQ(result.status, 1) << c.path;
+    EXPECT_THAT(result.output, StartsWith("! XMLErrors "));
+    EXPECT_THAT(result.errors, HasSubstr(c.path));
+    EXPECT_THAT(result.errors, HasSubstr(c.detail));
+  }
+}
+
+TEST_F(CommandLine, FindsCompressedScenesWhateverTheirCapitals) {
+  const std::string text = RedCubeScene();
+  gzFile file = gzopen(folder.Write("Parts/Cube.klz", "").c_str(), "wb");
+  gzwrite(file, text.data(), text.size());
+  gzclose(file);
+
+  const std::string empty = folder.Write("empty.klx", "<KLRScene/>");
+  EXPECT_EQ(RunPlayer({empty, "--script", "-"}, "LoadKLX(parts\\cube.klz)\n@settle\n@pixel 400 300\n").output,
+            "= 0\n= FF0000\n");
+}
+
+}  // namespace
+}  // namespace dioramix::testing

@@ -1,0 +1,118 @@
+#include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <map>
+#include <thread>
+
+#include "player/fetcher.h"
+#include "sample_scene.h"
+#include "support/program.h"
+
+namespace dioramix::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string Found(const std::string& body) {
+  return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+/// Answers each path with fixed bytes, on loopback. An empty answer leaves the client waiting.
+class LoopbackServer {
+ public:
+  explicit LoopbackServer(std::map<std::string, std::string> answers) : answers_(std::move(answers)) {
+    sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    socklen_t size = sizeof address;
+    EXPECT_EQ(bind(socket_, reinterpret_cast<sockaddr*>(&address), size), 0);
+    EXPECT_EQ(listen(socket_, 8), 0);
+    getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+
+  ~LoopbackServer() {
+    shutdown(socket_, SHUT_RDWR);
+    thread_.join();
+    close(socket_);
+  }
+
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  void Serve() {
+    std::vector<int> waiting;
+    for (int client; (client = accept4(socket_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
+      std::string request;
+      for (char c = 0; !request.ends_with("\r\n\r\n") && read(client, &c, 1) == 1;) request += c;
+      const size_t start = request.find(' ') + 1;
+      const auto found = answers_.find(request.substr(start, request.find(' ', start) - start));
+      const std::string answer = found == answers_.end() ? "HTTP/1.0 404 Not Found\r\n\r\n" : found->second;
+      send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+      answer.empty() ? waiting.push_back(client) : void(close(client));
+    }
+    for (const int client : waiting) close(client);
+  }
+
+  std::map<std::string, std::string> answers_;
+  int socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST(Network, LoadsASceneAndResolvesAgainstItsUrl) {
+  const LoopbackServer server({{"/a/empty.klx", Found("<KLRScene/>")}, {"/red%20cube.klx", Found(RedCubeScene())}});
+  const ProgramResult result =
+      RunPlayer({server.Url("/a/empty.klx"), "--script", "-"}, "LoadKLX(../red cube.klx)\n@settle\n@pixel 400 300\n");
+  EXPECT_EQ(result.output, "= 0\n= FF0000\n");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(Network, AFailedDownloadIsReportedWithItsUrl) {
+  const ScratchFolder folder;
+  const std::string local = folder.Write("local.klx", RedCubeScene());
+  const LoopbackServer server({{"/cut.klx", Found(RedCubeScene() + "<!-- the end -->").substr(0, 200)},
+                               {"/escape.klx", "HTTP/1.0 302 Found\r\nLocation: file://" + local + "\r\n\r\n"}});
+  for (const char* path : {"/missing.klx", "/cut.klx", "/escape.klx"}) {
+    const ProgramResult result = RunPlayer({server.Url(path), "--script", "-"});
+    EXPECT_EQ(result.output, "! XMLErrors 1020\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.errors, HasSubstr(server.Url(path)));
+  }
+}
+
+TEST(Network, ARemoteSceneCannotNameLocalFiles) {
+  const ScratchFolder folder;
+  const std::string secret = folder.Write("secret.klx", R"(<KLRScene><KLRInstance Name="secret"/></KLRScene>)");
+  const std::string thief =
+      RedCubeScene(R"(<KLRInteractor><KLRHandle Event="KeyDown" Action="KLRLoadKLX" Path="file://)" + secret +
+                   R"("/></KLRInteractor>)");
+  const LoopbackServer server({{"/thief.klx", Found(thief)}});
+  const std::string script = "@key down 65\n@settle\nGetProperty(KLRInstance.secret,name)\n";
+
+  EXPECT_EQ(RunPlayer({folder.Write("friend.klx", thief), "--script", "-"}, script).output, "= secret\n");
+
+  const ProgramResult result = RunPlayer({server.Url("/thief.klx"), "--script", "-"}, script);
+  EXPECT_THAT(result.output, ::testing::Not(HasSubstr("secret")));
+  EXPECT_THAT(result.errors, HasSubstr("cannot use local files"));
+}
+
+TEST(Network, AStalledDownloadHoldsUpNothingAndCanBeCancelled) {
+  setenv("no_proxy", "*", 1);
+  const LoopbackServer server({{"/stalled", ""}, {"/quick.klz?x=1", Found("quick")}});
+  Fetcher fetcher("test");
+  std::vector<Fetched> results;
+  for (const char* path : {"/stalled", "/quick.klz?x=1"}) {
+    fetcher.Fetch(server.Url(path), [&](const Fetched& fetched) { results.push_back(fetched); });
+  }
+  while (results.empty()) fetcher.Deliver(false);
+  EXPECT_EQ(ReadTextFile(results[0].file.Str()), "quick");
+  EXPECT_TRUE(results[0].file.Str().ends_with(".klz"));
+
+  fetcher.Cancel(server.Url("/stalled"));
+  EXPECT_EQ(fetcher.Deliver(true), 0);
+}
+
+}  // namespace
+}  // namespace dioramix::testing

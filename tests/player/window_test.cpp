@@ -1,0 +1,77 @@
+#include <gmock/gmock.h>
+
+#include "sample_scene.h"
+#include "support/program.h"
+
+namespace dioramix::testing {
+namespace {
+
+/// The player in a real window of a virtual X server, with a pointer that another program moves.
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Ask("@pixel 200 150"), "= FF0000");
+    window_ = Xdotool({"search", "--sync", "--name", "Dioramix"});
+    ASSERT_NE(window_, "");
+  }
+
+  /// Answers the first line that xdotool prints.
+  std::string Xdotool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {display_, "timeout", "20", "xdotool"});
+    Program tool(arguments);
+    const std::string line = tool.ReadLine();
+    EXPECT_EQ(tool.Wait().status, 0);
+    return line;
+  }
+
+  void MovePointer(int x, int y) { Xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y)}); }
+
+  /// Lets the window run for a moment, and answers the first line that the player then prints for `line`.
+  std::string Ask(const std::string& line) {
+    player_.Write("@wait 0.1\n" + line + "\n");
+    return player_.ReadLine();
+  }
+
+  /// Events take their time to arrive, the more so on a busy machine.
+  bool Eventually(const std::string& line, const ::testing::Matcher<std::string>& answer) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (answer.Matches(Ask(line))) return true;
+    }
+    return false;
+  }
+
+  ScratchFolder folder_;
+  Program server_{{"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}};
+  std::string display_ = "DISPLAY=:" + server_.ReadLine();
+  // The X and D-Bus client libraries keep memory to the end; the scripted scenes look for our own leaks.
+  Program player_{{display_, "ASAN_OPTIONS=detect_leaks=0", PlayerPath(), folder_.Write("cube.klx", RedCubeScene()),
+                   "--window", "--script", "-", "--size", "400x300"}};
+  std::string window_;
+};
+
+TEST_F(RealWindow, AClickReachesTheScene) {
+  MovePointer(200, 150);
+  Xdotool({"click", "1"});
+  EXPECT_TRUE(Eventually("@pixel 0 0", ::testing::StartsWith("! script clicked(")));
+  EXPECT_EQ(player_.Wait().status, 0);
+}
+
+TEST_F(RealWindow, ADragOrbitsTheCamera) {
+  const std::string rotation = "GetProperty(KLRCamera,rot_)";
+  ASSERT_EQ(Ask(rotation), "= 0 0 0");
+  MovePointer(20, 20);
+  Xdotool({"mousedown", "1"});
+  MovePointer(80, 20);
+  Xdotool({"mouseup", "1"});
+  EXPECT_TRUE(Eventually(rotation, ::testing::MatchesRegex("= -?0 -?[1-9][0-9.]* -?0")));
+}
+
+TEST_F(RealWindow, ResizingRedraws) {
+  ASSERT_EQ(Ask("@pixel 399 290"), "= 0000FF");
+  Xdotool({"windowsize", window_, "800", "600"});
+  EXPECT_TRUE(Eventually("@pixel 399 290", "= FF0000"));
+  EXPECT_EQ(Ask("@pixel 799 599"), "= 0000FF");
+}
+
+}  // namespace
+}  // namespace dioramix::testing
