@@ -36,8 +36,8 @@ class BitmapSurface final : public Implements<BitmapSurface, IRasterizer, IDibAt
   Rect GetRect() const override { return rect_; }
   ResultCode SetOffset(int32_t x, int32_t y) override { return Store(offset_, {x, y}); }
   ResultCode SetColorRGB(uint32_t rgb) override;
-  ResultCode SetColor(Point3 colour) override { return Store(colour_, colour); }
-  Point3 GetColor() const { return colour_; }
+  ResultCode SetColor(Point3 color) override { return Store(color_, color); }
+  Point3 GetColor() const { return color_; }
 
   ResultCode PaintToWindow(WindowHandle window) override;
   ResultCode PaintToDC(const DeviceContext& dc) override;
@@ -59,7 +59,7 @@ class BitmapSurface final : public Implements<BitmapSurface, IRasterizer, IDibAt
   DeviceContext* dc_ = nullptr;  ///< Part of the bitmap.
   Rect rect_;
   Point offset_;
-  Point3 colour_;
+  Point3 color_;
 };
 
 /// An image that takes the bitmap over; null for a null or invalid one.

@@ -13,7 +13,7 @@ namespace {
 constexpr uint8_t kInkThreshold = 128;
 
 constexpr uint32_t Grey(uint32_t level) { return PackRgb(level, level, level); }
-constexpr uint32_t GreyLevelOf(uint32_t colour) { return (RedOf(colour) + GreenOf(colour) + BlueOf(colour)) / 3; }
+constexpr uint32_t GreyLevelOf(uint32_t color) { return (RedOf(color) + GreenOf(color) + BlueOf(color)) / 3; }
 
 /// Pixels of one bit run from the top of their byte.
 constexpr uint8_t BitOfColumn(int32_t x) { return static_cast<uint8_t>(0x80 >> x % 8); }
@@ -29,12 +29,12 @@ uint32_t Unpack16(uint32_t pixel, ChannelBits bits) {
   return PackRgb(take(bits.red), green, blue);
 }
 
-uint16_t Pack16(uint32_t colour, ChannelBits bits) {
-  const uint32_t redGreen = RedOf(colour) >> (8 - bits.red) << bits.green | GreenOf(colour) >> (8 - bits.green);
-  return static_cast<uint16_t>(redGreen << bits.blue | BlueOf(colour) >> (8 - bits.blue));
+uint16_t Pack16(uint32_t color, ChannelBits bits) {
+  const uint32_t redGreen = RedOf(color) >> (8 - bits.red) << bits.green | GreenOf(color) >> (8 - bits.green);
+  return static_cast<uint16_t>(redGreen << bits.blue | BlueOf(color) >> (8 - bits.blue));
 }
 
-uint32_t ReadColour(const SurfaceDesc& surface, int32_t x, int32_t y) {
+uint32_t ReadColor(const SurfaceDesc& surface, int32_t x, int32_t y) {
   const uint8_t* bytes = surface.Row(y) + ptrdiff_t{x} * surface.bitsPerPixel / 8;
   switch (surface.bitsPerPixel) {
     case 1: return Grey(*bytes & BitOfColumn(x) ? 0 : 1);
@@ -45,29 +45,28 @@ uint32_t ReadColour(const SurfaceDesc& surface, int32_t x, int32_t y) {
   }
 }
 
-void WriteColour(const SurfaceDesc& surface, int32_t x, int32_t y, uint32_t colour) {
+void WriteColor(const SurfaceDesc& surface, int32_t x, int32_t y, uint32_t color) {
   uint8_t* bytes = surface.Row(y) + ptrdiff_t{x} * surface.bitsPerPixel / 8;
   switch (surface.bitsPerPixel) {
     case 1:
-      *bytes = static_cast<uint8_t>(GreyLevelOf(colour) == 0 ? *bytes | BitOfColumn(x) : *bytes & ~BitOfColumn(x));
+      *bytes = static_cast<uint8_t>(GreyLevelOf(color) == 0 ? *bytes | BitOfColumn(x) : *bytes & ~BitOfColumn(x));
       break;
-    case 8: *bytes = static_cast<uint8_t>(255 - GreyLevelOf(colour)); break;
-    case 16: surface.Row<uint16_t>(y)[x] = Pack16(colour, ChannelBitsOf(surface.formatCode)); break;
+    case 8: *bytes = static_cast<uint8_t>(255 - GreyLevelOf(color)); break;
+    case 16: surface.Row<uint16_t>(y)[x] = Pack16(color, ChannelBitsOf(surface.formatCode)); break;
     case 24:
-      bytes[0] = static_cast<uint8_t>(RedOf(colour));
-      bytes[1] = static_cast<uint8_t>(GreenOf(colour));
-      bytes[2] = static_cast<uint8_t>(BlueOf(colour));
+      bytes[0] = static_cast<uint8_t>(RedOf(color));
+      bytes[1] = static_cast<uint8_t>(GreenOf(color));
+      bytes[2] = static_cast<uint8_t>(BlueOf(color));
       break;
-    default: surface.Row<uint32_t>(y)[x] = colour & kRgbMask;
+    default: surface.Row<uint32_t>(y)[x] = color & kRgbMask;
   }
 }
 
-void PaintInk(const SurfaceDesc& surface, const InkSpan& ink, uint32_t colour) {
+void PaintInk(const SurfaceDesc& surface, const InkSpan& ink, uint32_t color) {
   const bool blends = surface.bitsPerPixel > 1;
   if (!blends && ink.coverage < kInkThreshold) return;
   for (int32_t x = ink.x; x < ink.x + ink.length; ++x) {
-    WriteColour(surface, x, ink.y,
-                blends ? BlendPixel(ReadColour(surface, x, ink.y), colour, ink.coverage + 1u) : colour);
+    WriteColor(surface, x, ink.y, blends ? BlendPixel(ReadColor(surface, x, ink.y), color, ink.coverage + 1u) : color);
   }
 }
 
@@ -78,13 +77,13 @@ Rect DeviceContext::GetClipBox() const {
   return box.IsEmpty() ? Rect{} : box;
 }
 
-void DeviceContext::SetPixel(int32_t x, int32_t y, uint32_t colour) const {
-  if (GetClipBox().Contains(Point{x, y})) WriteColour(surface_, x, y, colour);
+void DeviceContext::SetPixel(int32_t x, int32_t y, uint32_t color) const {
+  if (GetClipBox().Contains(Point{x, y})) WriteColor(surface_, x, y, color);
 }
 
 std::optional<uint32_t> DeviceContext::GetPixel(int32_t x, int32_t y) const {
   if (!GetClipBox().Contains(Point{x, y})) return std::nullopt;
-  return ReadColour(surface_, x, y);
+  return ReadColor(surface_, x, y);
 }
 
 bool DeviceContext::StretchBlit(const Rect& dstRect, const SurfaceDesc& src, const Rect& srcRect, bool smooth) const {
@@ -100,7 +99,7 @@ bool DeviceContext::StretchBlit(const Rect& dstRect, const SurfaceDesc& src, con
   const AxisMap rows = AxisMap::Rows(dstRect, srcRect);
   for (int32_t y = to.top; y < to.bottom; ++y) {
     for (int32_t x = to.left; x < to.right; ++x) {
-      WriteColour(surface_, x, y, ReadColour(src, columns.Pixel(x, src.width), rows.Pixel(y, src.height)));
+      WriteColor(surface_, x, y, ReadColor(src, columns.Pixel(x, src.width), rows.Pixel(y, src.height)));
     }
   }
   return true;
@@ -116,7 +115,7 @@ bool DeviceContext::DrawText(std::u32string_view text, double x, double y, const
   const Font* selected = GetFont();
   if (!selected) return false;
   selected->Draw(text, x, y, GetClipBox().Intersection(clip.value_or(GetClipBox())),
-                 [this](const InkSpan& ink) { PaintInk(surface_, ink, textColour); });
+                 [this](const InkSpan& ink) { PaintInk(surface_, ink, textColor); });
   return true;
 }
 

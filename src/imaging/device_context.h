@@ -14,13 +14,13 @@ class Font;
 enum class PenStyle { Solid = 0, Dash = 1, Dot = 2 };
 
 struct Pen {
-  uint32_t colour = 0;
+  uint32_t color = 0;
   int32_t width = 1;
   PenStyle style = PenStyle::Solid;
 };
 
 struct Brush {
-  uint32_t colour = 0;
+  uint32_t color = 0;
 };
 
 /// Somewhere to paint: a borrowed surface of any depth, a clip rectangle and the selected drawing tools.
@@ -31,7 +31,7 @@ class DeviceContext {
  public:
   static constexpr int32_t kDotsPerInch = 96;
 
-  uint32_t textColour = 0;
+  uint32_t textColor = 0;
   Pen pen;
   Brush brush;
   std::shared_ptr<const Font> font;  ///< Null selects the system's.
@@ -49,7 +49,7 @@ class DeviceContext {
   Rect GetClipBox() const;
 
   /// Stores the nearest colour that the surface has.
-  void SetPixel(int32_t x, int32_t y, uint32_t colour) const;
+  void SetPixel(int32_t x, int32_t y, uint32_t color) const;
 
   /// Nothing outside the clip box.
   std::optional<uint32_t> GetPixel(int32_t x, int32_t y) const;
@@ -61,7 +61,7 @@ class DeviceContext {
   /// The selected font, or else the system's; null when no font is installed.
   const Font* GetFont() const;
 
-  /// Draws one line in `textColour` with its top-left corner at (x, y), inside `clip` as well as the clip box.
+  /// Draws one line in `textColor` with its top-left corner at (x, y), inside `clip` as well as the clip box.
   bool DrawText(std::u32string_view text, double x, double y, const OptionalRect& clip = {}) const;
 
  private:

@@ -33,10 +33,10 @@ std::u32string_view TakeLine(const Font& font, std::u32string_view& text, const 
 
 GdiCanvas::GdiCanvas(DeviceContext& dc) : dc_(dc) { SetColor(0); }
 
-void GdiCanvas::SetColor(uint32_t colour) {
-  dc_.textColour = colour;
-  brush_.emplace(dc_, Brush{colour});
-  pen_.emplace(dc_, Pen{colour});
+void GdiCanvas::SetColor(uint32_t color) {
+  dc_.textColor = color;
+  brush_.emplace(dc_, Brush{color});
+  pen_.emplace(dc_, Pen{color});
 }
 
 bool GdiCanvas::SetFont(const FontStyle& style) {

@@ -24,7 +24,7 @@ class GdiCanvas {
   explicit GdiCanvas(DeviceContext& dc);
 
   /// 0x00RRGGBB, for text, pen and brush.
-  void SetColor(uint32_t colour);
+  void SetColor(uint32_t color);
   void SetAlignment(HorizontalAlignment alignment) { alignment_ = alignment; }
   void SetLineMode(LineMode mode) { lineMode_ = mode; }
 

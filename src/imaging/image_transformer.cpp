@@ -118,9 +118,9 @@ bool ImageTransformer::DrawStretched(const SurfaceDesc& dst, const SurfaceDesc& 
   return DrawTransformed(dst, src, matrix);
 }
 
-bool ImageTransformer::FillColor(const SurfaceDesc& dst, uint32_t fillColour) const {
+bool ImageTransformer::FillColor(const SurfaceDesc& dst, uint32_t fillColor) const {
   const PixelCanvas canvas{.transparency = 1.0f - opacity, .pixelOp = pixelOp};
-  canvas.FillRect(dst, {}, fillColour);
+  canvas.FillRect(dst, {}, fillColor);
   return dst.valid;
 }
 

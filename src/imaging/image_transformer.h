@@ -50,7 +50,7 @@ class ImageTransformer {
   bool DrawStretched(const SurfaceDesc& dst, const SurfaceDesc& src, const OptionalRect& target) const;
 
   /// Fills the whole destination, with `opacity` and `pixelOp`. False for an invalid surface.
-  bool FillColor(const SurfaceDesc& dst, uint32_t fillColour) const;
+  bool FillColor(const SurfaceDesc& dst, uint32_t fillColor) const;
 
  private:
   SurfaceDesc mask_;

@@ -47,24 +47,23 @@ bool FillSolid(const SurfaceDesc& area, uint32_t value) {
   return true;
 }
 
-void FillChannels(const SurfaceDesc& area, uint32_t colour, uint32_t channels, uint32_t weight, PixelOp op) {
+void FillChannels(const SurfaceDesc& area, uint32_t color, uint32_t channels, uint32_t weight, PixelOp op) {
   if (op || channels != ~0u) {
     ForEachPixel<uint32_t>(area, [=](uint32_t& pixel) {
-      const uint32_t blended = BlendPixel(pixel, op ? op(colour, pixel) : colour, weight);
+      const uint32_t blended = BlendPixel(pixel, op ? op(color, pixel) : color, weight);
       pixel = (blended & channels) | (pixel & ~channels);
     });
     return;
   }
   const RowKernels& kernels = BestKernels();
   for (int32_t y = 0; y < area.height; ++y) {
-    kernels.blendToColour(area.Row<uint32_t>(y), colour, static_cast<size_t>(area.width), weight);
+    kernels.blendToColor(area.Row<uint32_t>(y), color, static_cast<size_t>(area.width), weight);
   }
 }
 
-bool FillClipped(const PixelCanvas& canvas, const SurfaceDesc& surface, OptionalRect rect, uint32_t colour,
-                 bool alpha) {
+bool FillClipped(const PixelCanvas& canvas, const SurfaceDesc& surface, OptionalRect rect, uint32_t color, bool alpha) {
   if (rect && !rect->Intersect(canvas.clipRect)) return true;
-  return PixelCanvas::FillBlend(surface, rect, colour, true, alpha, canvas.transparency, canvas.pixelOp);
+  return PixelCanvas::FillBlend(surface, rect, color, true, alpha, canvas.transparency, canvas.pixelOp);
 }
 
 bool CopyAlpha(const SurfaceDesc& dst, const Rect& dstRect, const SurfaceDesc& src, const Rect& srcRect, PixelOp op) {
@@ -81,15 +80,15 @@ uint32_t OpacityFromTransparency(float transparency) {
   return kFullWeight - std::min(Truncate<uint32_t>(transparency * kFullWeight), kFullWeight);
 }
 
-bool PixelCanvas::FillRect(const SurfaceDesc& surface, const OptionalRect& rect, uint32_t colour) const {
-  return FillClipped(*this, surface, rect, colour, true);
+bool PixelCanvas::FillRect(const SurfaceDesc& surface, const OptionalRect& rect, uint32_t color) const {
+  return FillClipped(*this, surface, rect, color, true);
 }
 
-bool PixelCanvas::FillRectRGB(const SurfaceDesc& surface, const OptionalRect& rect, uint32_t colour) const {
-  return FillClipped(*this, surface, rect, colour, false);
+bool PixelCanvas::FillRectRGB(const SurfaceDesc& surface, const OptionalRect& rect, uint32_t color) const {
+  return FillClipped(*this, surface, rect, color, false);
 }
 
-bool PixelCanvas::FillBlend(const SurfaceDesc& surface, const OptionalRect& rect, uint32_t colour, bool rgb, bool alpha,
+bool PixelCanvas::FillBlend(const SurfaceDesc& surface, const OptionalRect& rect, uint32_t color, bool rgb, bool alpha,
                             float fillTransparency, PixelOp op) {
   const SurfaceDesc area = AreaOf(surface, rect);
   const uint32_t opacity = OpacityFromTransparency(fillTransparency);
@@ -97,15 +96,15 @@ bool PixelCanvas::FillBlend(const SurfaceDesc& surface, const OptionalRect& rect
 
   const bool allChannels = rgb && alpha;
   if (allChannels && opacity == kFullWeight && !op) {
-    if (area.bitsPerPixel == 8) return FillSolid<uint8_t>(area, colour);
-    if (area.bitsPerPixel == 16) return FillSolid<uint16_t>(area, colour);
-    if (area.bitsPerPixel == 32) return FillSolid<uint32_t>(area, colour);
+    if (area.bitsPerPixel == 8) return FillSolid<uint8_t>(area, color);
+    if (area.bitsPerPixel == 16) return FillSolid<uint16_t>(area, color);
+    if (area.bitsPerPixel == 32) return FillSolid<uint32_t>(area, color);
   }
   if (area.bitsPerPixel != 32) return false;
 
   // An operation with no channel chosen acts on alpha.
   const uint32_t channels = ChannelMask(rgb, alpha || !rgb);
-  FillChannels(area, colour, channels, !allChannels && opacity >= kReplacingOpacity ? kFullWeight : opacity, op);
+  FillChannels(area, color, channels, !allChannels && opacity >= kReplacingOpacity ? kFullWeight : opacity, op);
   return true;
 }
 
@@ -126,7 +125,7 @@ bool PixelCanvas::InvertRect(const SurfaceDesc& surface, const OptionalRect& rec
 }
 
 bool PixelCanvas::FillMask(const SurfaceDesc& dst, const OptionalRect& dstRect, const SurfaceDesc& mask,
-                           const OptionalRect& maskRect, uint32_t colour) const {
+                           const OptionalRect& maskRect, uint32_t color) const {
   const uint32_t opacity = OpacityFromTransparency(transparency);
   if (opacity == 0) return false;
   const Rect bounds = dst.GetBounds().Intersection(clipRect);
@@ -137,7 +136,7 @@ bool PixelCanvas::FillMask(const SurfaceDesc& dst, const OptionalRect& dstRect, 
   if (!ClipBlitRects(mask.GetBounds(), bounds, from, to)) return false;
   if (mask.bitsPerPixel != 8 || dst.bitsPerPixel != 32) return false;
   ForEachPair<uint32_t, uint8_t>(dst, to, mask, from, [=, op = pixelOp](uint32_t& pixel, uint8_t coverage) {
-    pixel = BlendPixel(pixel, op ? op(colour, pixel) : colour, ScaleWeight(coverage, opacity));
+    pixel = BlendPixel(pixel, op ? op(color, pixel) : color, ScaleWeight(coverage, opacity));
   });
   return true;
 }

@@ -28,23 +28,23 @@ class PixelCanvas {
   void SetPixelOp(PixelOp op) { pixelOp = op; }
 
   /// `FillBlend` of all four channels with this canvas's settings. `clipRect` applies only when `rect` is given, and a
-  /// rectangle outside it succeeds. On 8- and 16-bit surfaces `colour` is the pixel value.
-  bool FillRect(const SurfaceDesc& surface, const OptionalRect& rect, uint32_t colour) const;
+  /// rectangle outside it succeeds. On 8- and 16-bit surfaces `color` is the pixel value.
+  bool FillRect(const SurfaceDesc& surface, const OptionalRect& rect, uint32_t color) const;
 
   /// The same, keeping the destination's alpha; 32-bit surfaces only.
-  bool FillRectRGB(const SurfaceDesc& surface, const OptionalRect& rect, uint32_t colour) const;
+  bool FillRectRGB(const SurfaceDesc& surface, const OptionalRect& rect, uint32_t color) const;
 
-  /// Blends the chosen channels toward `colour`, or toward `op(colour, destination)`. False when nothing can be drawn:
+  /// Blends the chosen channels toward `color`, or toward `op(color, destination)`. False when nothing can be drawn:
   /// an empty area, full transparency, no channels, or anything but a solid fill of an 8- or 16-bit surface.
-  static bool FillBlend(const SurfaceDesc& surface, const OptionalRect& rect, uint32_t colour, bool rgb, bool alpha,
+  static bool FillBlend(const SurfaceDesc& surface, const OptionalRect& rect, uint32_t color, bool rgb, bool alpha,
                         float fillTransparency, PixelOp op);
 
   /// Inverts the chosen channels of a 32-bit surface, or the bytes of an 8-bit one. False for other depths.
   bool InvertRect(const SurfaceDesc& surface, const OptionalRect& rect, bool rgb, bool alpha) const;
 
-  /// Draws `colour` into a 32-bit surface through an 8-bit coverage mask, which is stretched over `dstRect`.
+  /// Draws `color` into a 32-bit surface through an 8-bit coverage mask, which is stretched over `dstRect`.
   bool FillMask(const SurfaceDesc& dst, const OptionalRect& dstRect, const SurfaceDesc& mask,
-                const OptionalRect& maskRect, uint32_t colour) const;
+                const OptionalRect& maskRect, uint32_t color) const;
 
   /// `FillMask` for an 8-bit destination; `clipRect` and `pixelOp` do not apply.
   bool BlendMask8(const SurfaceDesc& dst, const OptionalRect& dstRect, const SurfaceDesc& mask,

@@ -23,9 +23,8 @@ struct PixelFormat16 {
   static PixelFormat16 FromBits(ChannelBits bits);
 
   /// The top five bits of each channel of 0xAARRGGBB. Blue always lands in the lowest bits.
-  constexpr uint16_t Pack(uint32_t colour) const {
-    return static_cast<uint16_t>((colour >> 19 & 31) << redShift | (colour >> 11 & 31) << greenShift |
-                                 (colour >> 3 & 31));
+  constexpr uint16_t Pack(uint32_t color) const {
+    return static_cast<uint16_t>((color >> 19 & 31) << redShift | (color >> 11 & 31) << greenShift | (color >> 3 & 31));
   }
 };
 

@@ -12,7 +12,7 @@ class PixelFX final : public Implements<PixelFX, IMessageHandler> {
   static constexpr Guid kId{"258B1FA1-9895-11D3-869E-0050048D50A3"};
 
   uint32_t GetColor() const { return transformer_.colour; }
-  void SetColor(uint32_t colour) { transformer_.colour = colour; }
+  void SetColor(uint32_t color) { transformer_.colour = color; }
   bool GetUseAlpha() const { return transformer_.useAlpha; }
   void SetUseAlpha(bool useAlpha) { transformer_.useAlpha = useAlpha; }
   bool GetHalfBlend() const { return transformer_.halfBlend; }
@@ -40,7 +40,7 @@ class PixelFX final : public Implements<PixelFX, IMessageHandler> {
   bool DrawStretched(const SurfaceDesc& dst, const SurfaceDesc& src, const OptionalRect& target) const {
     return transformer_.DrawStretched(dst, src, target);
   }
-  bool FillColor(const SurfaceDesc& dst, uint32_t colour) const { return transformer_.FillColor(dst, colour); }
+  bool FillColor(const SurfaceDesc& dst, uint32_t color) const { return transformer_.FillColor(dst, color); }
 
   PixelCanvas& GetCanvas() { return canvas_; }
 

@@ -50,7 +50,7 @@ class IRasterizer : public virtual IUnknown {
 
   /// A colour that travels with the image: 0x00RRGGBB, or channels of 0..1.
   virtual ResultCode SetColorRGB(uint32_t rgb) = 0;
-  virtual ResultCode SetColor(Point3 colour) = 0;
+  virtual ResultCode SetColor(Point3 color) = 0;
 
   virtual ResultCode PaintToWindow(WindowHandle window) = 0;
   virtual ResultCode PaintToDC(const DeviceContext& dc) = 0;

@@ -12,8 +12,8 @@ void Blend(uint32_t* out, const uint32_t* from, const uint32_t* to, size_t count
   for (size_t i = 0; i < count; ++i) out[i] = BlendPixel(from[i], to[i], weight);
 }
 
-void BlendToColour(uint32_t* dst, uint32_t colour, size_t count, uint32_t weight) {
-  for (size_t i = 0; i < count; ++i) dst[i] = BlendPixel(dst[i], colour, weight);
+void BlendToColor(uint32_t* dst, uint32_t color, size_t count, uint32_t weight) {
+  for (size_t i = 0; i < count; ++i) dst[i] = BlendPixel(dst[i], color, weight);
 }
 
 void BlendByAlpha(uint32_t* dst, const uint32_t* src, size_t count, uint32_t opacity, bool invert) {
@@ -78,8 +78,8 @@ void DecayAlong(uint32_t* pixel, ptrdiff_t step, size_t count, int16_t coefficie
 }  // namespace
 
 const RowKernels& ScalarKernels() {
-  static constexpr RowKernels kKernels{Blend, BlendToColour, BlendByAlpha, Magnify, Average,
-                                       Widen, Narrow,        Smooth,       Decay,   DecayAlong};
+  static constexpr RowKernels kKernels{Blend, BlendToColor, BlendByAlpha, Magnify, Average,
+                                       Widen, Narrow,       Smooth,       Decay,   DecayAlong};
   return kKernels;
 }
 

@@ -10,7 +10,7 @@ struct RowKernels {
   /// out = `BlendPixel`(from, to, weight). `out` may be `from`.
   void (*blend)(uint32_t* out, const uint32_t* from, const uint32_t* to, size_t count, uint32_t weight);
 
-  void (*blendToColour)(uint32_t* dst, uint32_t colour, size_t count, uint32_t weight);
+  void (*blendToColor)(uint32_t* dst, uint32_t color, size_t count, uint32_t weight);
 
   /// Each source pixel weighs its alpha (256 - alpha with `invert`) times `opacity`.
   void (*blendByAlpha)(uint32_t* dst, const uint32_t* src, size_t count, uint32_t opacity, bool invert);

@@ -54,14 +54,14 @@ void Blend(uint32_t* out, const uint32_t* from, const uint32_t* to, size_t count
   if (i < count) ScalarKernels().blend(out + i, from + i, to + i, count - i, weight);
 }
 
-void BlendToColour(uint32_t* dst, uint32_t colour, size_t count, uint32_t weight) {
-  const Pixels colours = Set(kPixels, colour);
+void BlendToColor(uint32_t* dst, uint32_t color, size_t count, uint32_t weight) {
+  const Pixels colors = Set(kPixels, color);
   const Pixels weights = Set(kPixels, weight);
   size_t i = 0;
   for (; i + kPixelLanes <= count; i += kPixelLanes) {
-    StoreU(BlendPixels(LoadU(kPixels, dst + i), colours, weights), kPixels, dst + i);
+    StoreU(BlendPixels(LoadU(kPixels, dst + i), colors, weights), kPixels, dst + i);
   }
-  if (i < count) ScalarKernels().blendToColour(dst + i, colour, count - i, weight);
+  if (i < count) ScalarKernels().blendToColor(dst + i, color, count - i, weight);
 }
 
 void BlendByAlpha(uint32_t* dst, const uint32_t* src, size_t count, uint32_t opacity, bool invert) {
@@ -201,8 +201,8 @@ void DecayAlong(uint32_t* pixel, ptrdiff_t step, size_t count, int16_t coefficie
 }
 
 const RowKernels* Kernels() {
-  static constexpr RowKernels kKernels{Blend, BlendToColour, BlendByAlpha, Magnify, Average,
-                                       Widen, Narrow,        Smooth,       Decay,   DecayAlong};
+  static constexpr RowKernels kKernels{Blend, BlendToColor, BlendByAlpha, Magnify, Average,
+                                       Widen, Narrow,       Smooth,       Decay,   DecayAlong};
   return &kKernels;
 }
 

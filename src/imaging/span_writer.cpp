@@ -68,21 +68,21 @@ void SpanWriter::Write(std::span<uint16_t> dst, const uint32_t* picture, bool fi
 
 void SpanWriter::Write(std::span<uint32_t> dst, const uint8_t* coverage, bool filtered) const {
   const PixelOp op = settings_.pixelOp;
-  const uint32_t colour = settings_.colour;
+  const uint32_t color = settings_.colour;
   const uint32_t opacity = opacity_;
   const uint32_t roundUp = !filtered && !op ? 1 : 0;
   for (uint32_t& pixel : dst) {
     const uint32_t amount = *coverage++;
-    if (amount != 0) pixel = BlendPixel(pixel, op ? op(colour, pixel) : colour, ScaleWeight(amount, opacity) + roundUp);
+    if (amount != 0) pixel = BlendPixel(pixel, op ? op(color, pixel) : color, ScaleWeight(amount, opacity) + roundUp);
   }
 }
 
 void SpanWriter::Write(std::span<uint16_t> dst, const uint8_t* coverage, bool) const {
   const PixelOp op = settings_.pixelOp16;
-  const uint16_t colour = format_.Pack(settings_.colour);
+  const uint16_t color = format_.Pack(settings_.colour);
   for (uint16_t& pixel : dst) {
     const uint32_t amount = AlphaWeight(*coverage++, op && settings_.invertAlpha);
-    if (amount != 0) pixel = Blend16(pixel, op ? op(colour, pixel) : colour, Coarse(ScaleWeight(amount, opacity_)));
+    if (amount != 0) pixel = Blend16(pixel, op ? op(color, pixel) : color, Coarse(ScaleWeight(amount, opacity_)));
   }
 }
 

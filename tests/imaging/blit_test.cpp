@@ -109,20 +109,20 @@ TEST(Blit, StaysInsideTheSourceForWildRectangles) {
 
 TEST(Blit, ConvertsBetweenDepths) {
   const PixelCanvas canvas;
-  Image32 colours{3, 1, {0xAAFFFFFF, 0xBBFF0000, 0xCC00FF00}};
+  Image32 colors{3, 1, {0xAAFFFFFF, 0xBBFF0000, 0xCC00FF00}};
   std::vector<uint8_t> bytes(9);
   SurfaceDesc packed;
   packed.Init(bytes.data(), 9, 3, 1, 24);
   Image8 greys = Image8::Filled(3, 1);
 
-  EXPECT_TRUE(canvas.Blit(packed, {}, colours, {}));
+  EXPECT_TRUE(canvas.Blit(packed, {}, colors, {}));
   EXPECT_THAT(bytes, ElementsAre(255, 255, 255, 255, 0, 0, 0, 255, 0));
-  EXPECT_TRUE(canvas.Blit(greys, {}, colours, {}));
+  EXPECT_TRUE(canvas.Blit(greys, {}, colors, {}));
   EXPECT_THAT(greys.pixels, ElementsAre(255, 127, 64));
-  EXPECT_TRUE(canvas.Blit(colours, {}, greys, {}));
-  EXPECT_THAT(colours.pixels, ElementsAre(0xAAFFFFFF, 0xBB7F7F7F, 0xCC404040));
-  EXPECT_TRUE(canvas.Blit(colours, {}, packed, {}));
-  EXPECT_THAT(colours.pixels, ElementsAre(0xFFFFFF, 0xFF0000, 0x00FF00));
+  EXPECT_TRUE(canvas.Blit(colors, {}, greys, {}));
+  EXPECT_THAT(colors.pixels, ElementsAre(0xAAFFFFFF, 0xBB7F7F7F, 0xCC404040));
+  EXPECT_TRUE(canvas.Blit(colors, {}, packed, {}));
+  EXPECT_THAT(colors.pixels, ElementsAre(0xFFFFFF, 0xFF0000, 0x00FF00));
 }
 
 TEST(Blit, AnswersForWhatItCannotDraw) {

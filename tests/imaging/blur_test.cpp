@@ -54,15 +54,15 @@ TEST(SmoothingBlur, GivesTheDefinedPixelsAlsoForRadiiBeyondTheSurface) {
   for (const int32_t radius : {1, 5, 200}) {
     for (const bool wrap : {false, true}) {
       const PixelCanvas canvas{.wrapEdges = wrap};
-      Image32 colours = Image32::Noise(71, 10, 1), expectedColours = colours;
+      Image32 colors = Image32::Noise(71, 10, 1), expectedColors = colors;
       Image8 greys = Image8::Noise(71, 10, 2), expectedGreys = greys;
-      FilterLines(expectedColours.Surface().SubRect(rect),
+      FilterLines(expectedColors.Surface().SubRect(rect),
                   [&](Samples& line, bool, int32_t) { SmoothByDefinition(line, radius, wrap); });
       FilterLines(expectedGreys.Surface().Flipped().SubRect(rect),
                   [&](Samples& line, bool, int32_t) { SmoothByDefinition(line, radius, false); });
-      EXPECT_TRUE(canvas.Blur32(colours, rect, static_cast<float>(radius)));
+      EXPECT_TRUE(canvas.Blur32(colors, rect, static_cast<float>(radius)));
       EXPECT_TRUE(canvas.Blur8(greys.Surface().Flipped(), rect, static_cast<float>(radius)));
-      EXPECT_EQ(colours.pixels, expectedColours.pixels) << radius;
+      EXPECT_EQ(colors.pixels, expectedColors.pixels) << radius;
       EXPECT_EQ(greys.pixels, expectedGreys.pixels) << radius;
     }
   }
@@ -118,15 +118,15 @@ TEST(ExpBlur, GivesTheDefinedPixelsAtEveryWidth) {
   for (const auto& r : kRadii) {
     for (const int32_t width : {1, 2, 3, 6, 12, 37}) {
       const Pass wide{false, r.wide, 0, true};
-      Image32 source = Image32::Noise(width, 9, 1), expectedColours = source, colours = Image32::Filled(width, 9);
-      FilterLines(expectedColours, [&](Samples& line, bool vertical, int32_t byte) {
+      Image32 source = Image32::Noise(width, 9, 1), expectedColors = source, colors = Image32::Filled(width, 9);
+      FilterLines(expectedColors, [&](Samples& line, bool vertical, int32_t byte) {
         if (vertical && width <= 2 && byte % 4 == 3) return line.assign(line.size(), 0);
         if (vertical && width <= 2) return DecayByDefinition(line, wide, wide);
         const bool unpaired = byte / 4 >= width / 2 * 2;
         DecayByDefinition(line, {true, r.lanes32, 0, !vertical || unpaired}, {true, r.lanes32, 0, !vertical});
       });
-      ExpBlur32(colours, source, static_cast<float>(r.radius), true, true);
-      EXPECT_EQ(colours.pixels, expectedColours.pixels) << width;
+      ExpBlur32(colors, source, static_cast<float>(r.radius), true, true);
+      EXPECT_EQ(colors.pixels, expectedColors.pixels) << width;
 
       Image8 greys = Image8::Noise(width, 9, 2), expectedGreys = greys;
       FilterLines(expectedGreys, [&](Samples& line, bool vertical, int32_t x) {
@@ -142,7 +142,7 @@ TEST(ExpBlur, GivesTheDefinedPixelsAtEveryWidth) {
   }
 }
 
-TEST(ExpBlur, KeepsAPlainColour) {
+TEST(ExpBlur, KeepsAPlainColor) {
   Image32 image = Image32::Filled(1100, 5, 0x80FF4001);
   ExpBlur32(image, image, 10, true, true);
   EXPECT_THAT(image.pixels, Each(0x80FF4001));

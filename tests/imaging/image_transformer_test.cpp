@@ -17,9 +17,9 @@ uint32_t Exclusive(uint32_t first, uint32_t second) { return first ^ second; }
 TEST(ImageTransformer, DrawsExactlyThePixelsWhoseCentresAreInside) {
   Image32 src{2, 1, {7, 8}};
   const Matrix34 quarterTurn({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {2, 1, 0});
-  Image32 colours = Image32::Filled(3, 3);
-  EXPECT_TRUE(ImageTransformer().DrawTransformed(colours, src, quarterTurn));
-  EXPECT_THAT(colours.pixels, ElementsAre(0, 0, 0, 0, 7, 0, 0, 8, 0));
+  Image32 colors = Image32::Filled(3, 3);
+  EXPECT_TRUE(ImageTransformer().DrawTransformed(colors, src, quarterTurn));
+  EXPECT_THAT(colors.pixels, ElementsAre(0, 0, 0, 0, 7, 0, 0, 8, 0));
 
   Image8 outline = Image8::Filled(3, 3);
   ImageTransformer clipped;
@@ -99,10 +99,10 @@ TEST(ImageTransformer, IsLimitedByItsMask) {
   Image32 src = Image32::Filled(1, 1, 200);
   Image32 dst = Image32::Filled(3, 1, 100);
   Image8 mask{3, 1, {0, 127, 255}};
-  const SurfaceDesc maskSurface = mask, colourSurface = dst;
+  const SurfaceDesc maskSurface = mask, colorSurface = dst;
   ImageTransformer transformer;
   EXPECT_TRUE(transformer.SetMask(&maskSurface));
-  EXPECT_FALSE(transformer.SetMask(&colourSurface));
+  EXPECT_FALSE(transformer.SetMask(&colorSurface));
   EXPECT_TRUE(transformer.DrawStretched(dst, src, {}));
   EXPECT_THAT(dst.pixels, ElementsAre(100, 150, 200));
   EXPECT_FALSE(transformer.DrawStretched(src, src, {}));

@@ -47,10 +47,10 @@ TEST(Fill, ClipsOnlyAGivenRectangleAndBlendsOnly32Bits) {
 
 TEST(InvertRect, ChoosesChannelsOnlyAt32Bits) {
   const PixelCanvas canvas{.clipRect = {0, 0, 1, 1}};
-  Image32 colours = Image32::Filled(2, 1, 0x01020304);
-  EXPECT_FALSE(canvas.InvertRect(colours, {}, false, false));
-  EXPECT_TRUE(canvas.InvertRect(colours, {}, true, false));
-  EXPECT_THAT(colours.pixels, ElementsAre(0x01FDFCFB, 0x01020304));
+  Image32 colors = Image32::Filled(2, 1, 0x01020304);
+  EXPECT_FALSE(canvas.InvertRect(colors, {}, false, false));
+  EXPECT_TRUE(canvas.InvertRect(colors, {}, true, false));
+  EXPECT_THAT(colors.pixels, ElementsAre(0x01FDFCFB, 0x01020304));
   Image8 greys = Image8::Filled(2, 1, 5);
   EXPECT_TRUE(canvas.InvertRect(greys, {}, false, false));
   EXPECT_THAT(greys.pixels, ElementsAre(250, 5));
@@ -58,9 +58,9 @@ TEST(InvertRect, ChoosesChannelsOnlyAt32Bits) {
 
 TEST(Masks, AreStretchedAndWeighJustUnderOne) {
   Image8 mask{2, 1, {255, 128}};
-  Image32 colours = Image32::Filled(4, 1);
-  EXPECT_TRUE(PixelCanvas().FillMask(colours, {}, mask, {}, 0xFFFFFFFF));
-  EXPECT_THAT(colours.pixels, ElementsAre(0xFEFEFEFE, 0xFEFEFEFE, 0x7F7F7F7F, 0x7F7F7F7F));
+  Image32 colors = Image32::Filled(4, 1);
+  EXPECT_TRUE(PixelCanvas().FillMask(colors, {}, mask, {}, 0xFFFFFFFF));
+  EXPECT_THAT(colors.pixels, ElementsAre(0xFEFEFEFE, 0xFEFEFEFE, 0x7F7F7F7F, 0x7F7F7F7F));
 
   Image8 greys = Image8::Filled(2, 1, 200);
   EXPECT_TRUE(PixelCanvas{.transparency = 0.5f}.BlendMask8(greys, {}, mask, {}, 0));

@@ -36,7 +36,7 @@ std::vector<uint32_t> RunAll(const RowKernels& kernels, int32_t count, uint32_t 
   const auto keep = [&](const auto& image) { results.insert(results.end(), image.pixels.begin(), image.pixels.end()); };
   kernels.blend(out, out, in, n, weight);
   keep(dst);
-  kernels.blendToColour(out, 0x80FF0133, n, weight);
+  kernels.blendToColor(out, 0x80FF0133, n, weight);
   keep(dst);
   for (const bool invert : {false, true}) {
     dst = Image32::Noise(count + 1, 1, 7);

@@ -66,7 +66,7 @@ TEST(AATextRenderer, ReducesSamplesToCoverage) {
 TEST(GdiCanvas, BreaksLinesByItsModeAndRestoresTheTools) {
   Image8 page = Image8::Filled(100, 100);
   DeviceContext dc(page);
-  dc.pen.colour = 5;
+  dc.pen.color = 5;
   {
     GdiCanvas canvas(dc);
     canvas.SetColor(1);
@@ -86,7 +86,7 @@ TEST(GdiCanvas, BreaksLinesByItsModeAndRestoresTheTools) {
     EXPECT_TRUE(canvas.DrawTextFit({0, 0, 0, 100}, U"no room"));
     EXPECT_FALSE(canvas.DrawTextFit({0, 0, 40, 100}, U""));
   }
-  EXPECT_EQ(dc.pen.colour, 5u);
+  EXPECT_EQ(dc.pen.color, 5u);
   EXPECT_EQ(dc.font, nullptr);
 }
 

@@ -47,7 +47,7 @@ bool IsDarkOnTheLeft(KLRTexture& texture) {
   return dark < light;
 }
 
-TEST(Emboss, PaintsOppositeEdgesInItsTwoColours) {
+TEST(Emboss, PaintsOppositeEdgesInItsTwoColors) {
   for (const bool swap : {false, true}) {
     const auto texture = MakeTexture(128);
     const auto emboss = MakeEmboss({texture.Get()});

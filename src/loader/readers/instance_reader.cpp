@@ -53,14 +53,10 @@ class Handlers {
 using Row = AttributeRow<KLRInstance3d>;
 
 constexpr Row kSharedAttributes[] = {
-    Row::Bool<&KLRInstance3d::SetAntiAliased>("AntiAlias"),
-    Row::Bool<&KLRInstance3d::SetVisible>("Visible"),
-    Row::Bool<&KLRInstance3d::SetCollapsed>("Collapsed"),
-    Row::Int<&KLRInstance3d::SetRenderLayer>("RenderLayer"),
-    Row::Bool<&KLRInstance3d::SetZBuffered>("ZBuffer"),
-    Row::Int<&KLRInstance3d::SetEdgeFlag>("EdgeFlag"),
-    Row::Flag<InstanceFlag::Billboard>("Billboard"),
-    Row::Float<&KLRInstance3d::SetOpacity>("Opacity"),
+    Row::Bool<&KLRInstance3d::SetAntiAliased>("AntiAlias"), Row::Bool<&KLRInstance3d::SetVisible>("Visible"),
+    Row::Bool<&KLRInstance3d::SetCollapsed>("Collapsed"),   Row::Int<&KLRInstance3d::SetRenderLayer>("RenderLayer"),
+    Row::Bool<&KLRInstance3d::SetZBuffered>("ZBuffer"),     Row::Int<&KLRInstance3d::SetEdgeFlag>("EdgeFlag"),
+    Row::Flag<InstanceFlag::Billboard>("Billboard"),        Row::Float<&KLRInstance3d::SetOpacity>("Opacity"),
 };
 
 constexpr Row kInstanceAttributes[] = {
@@ -105,7 +101,7 @@ void ReadInstanceAttributes(LoadState& load, const KLRXmlNode& element, KLRInsta
     if (!cursor.empty()) instance.SetCursorByName(attribute.value, cursor, load.GetScene());
   }
   ReadPointAttributes(load, element, instance, kInstanceColors);
-  instance.SetFlag(InstanceFlag::OwnPreliteColour, !element.GetAttribute("PreliteColor").empty());
+  instance.SetFlag(InstanceFlag::OwnPreliteColor, !element.GetAttribute("PreliteColor").empty());
 }
 
 void ReadInstanceChildren(LoadState& load, const KLRXmlNode& element, KLRInstance3d& instance) {

@@ -31,7 +31,7 @@ enum class InstanceFlag : uint32_t {
   Changed = 0x40000,        ///< Something here or below needs redrawing. The scene clears it.
   ShadowChanged = 0x80000,  ///< Likewise for the ground shadow.
   WorldMatrixStale = 0x100000,
-  OwnPreliteColour = 0x200000,
+  OwnPreliteColor = 0x200000,
   LegacyAngles = 0x400000,  ///< Reads its rotation as files up to version 3 expect.
   ClicksToParent = 0x800000,
 };
@@ -173,10 +173,10 @@ class KLRInstance3d : public Component<KLRInstance3d> {
   /// Orders the display list ahead of the render layer.
   int32_t GetSortKey() const { return sortKey_; }
   int32_t GetEdgeFlag() const { return edgeFlag_; }
-  /// Colours are red, green and blue from 0 to 1. This one counts with `InstanceFlag::OwnPreliteColour`.
-  const Point3& GetPreliteColour() const { return preliteColour_; }
+  /// Colours are red, green and blue from 0 to 1. This one counts with `InstanceFlag::OwnPreliteColor`.
+  const Point3& GetPreliteColour() const { return preliteColor_; }
   /// The colour of wires and edges.
-  const Point3& GetWcol() const { return wireColour_; }
+  const Point3& GetWcol() const { return wireColor_; }
 
   // These ask for a redraw.
   void SetVisible(bool on) override;
@@ -194,7 +194,7 @@ class KLRInstance3d : public Component<KLRInstance3d> {
   void SetClickThrough(bool on) { SetFlag(InstanceFlag::ClickThrough, on); }
   void SetDraggable(bool on) { SetFlag(InstanceFlag::Draggable, on); }
   void SetSortKey(int32_t key) { sortKey_ = key; }
-  void SetPreliteColour(Point3 colour) { preliteColour_ = colour; }
+  void SetPreliteColour(Point3 color) { preliteColor_ = color; }
 
   // ---- Cursors: ids of the scene's cursor set, 0 for none
 
@@ -243,8 +243,8 @@ class KLRInstance3d : public Component<KLRInstance3d> {
   int32_t layer2dVersion_ = -1;
   std::vector<KLRInstance3d*> parents_;
   Matrix34 world_ = Matrix34::Identity();
-  Point3 wireColour_;
-  Point3 preliteColour_ = {0, 0, 0.99f};
+  Point3 wireColor_;
+  Point3 preliteColor_ = {0, 0, 0.99f};
   std::array<int32_t, 3> cursors_ = {};
   bool layer2dClickable_ = false;
 };

@@ -152,13 +152,13 @@ PropertyRows KLRInstance3d::Properties() {
   children.resize = &Self::SetChildCount;
   children.remove = &Self::RemoveChildAt;
 
-  const auto setWireColour = [](Self& self, Point3 colour) {
-    self.wireColour_ = colour;
+  const auto setWireColor = [](Self& self, Point3 color) {
+    self.wireColor_ = color;
     self.PropagateFlag(InstanceFlag::Changed);
   };
-  const auto usePreliteColour = [](Self& self, Point3 colour) {
-    self.SetPreliteColour(colour);
-    SetRedrawnFlag(self, InstanceFlag::OwnPreliteColour, true);
+  const auto usePreliteColor = [](Self& self, Point3 color) {
+    self.SetPreliteColour(color);
+    SetRedrawnFlag(self, InstanceFlag::OwnPreliteColor, true);
   };
 
   return {
@@ -172,7 +172,7 @@ PropertyRows KLRInstance3d::Properties() {
       Row::Value<Matrix34>("mcat"_cc, &Self::GetLocalMatrix, &Self::SetLocalMatrix),
       Row::Value<int32_t>("efla"_cc, &Self::GetEdgeFlag, &Self::SetEdgeFlag),
       Row::Value<int32_t>("rlyr"_cc, &Self::GetRenderLayer, &Self::SetRenderLayer),
-      Row::Value<Point3>("wcol"_cc, &Self::GetWcol, setWireColour),
+      Row::Value<Point3>("wcol"_cc, &Self::GetWcol, setWireColor),
       CursorRow("covr"_cc, CursorRole::Over),
       CursorRow("cdwn"_cc, CursorRole::Down),
       CursorRow("cdrg"_cc, CursorRole::Drag),
@@ -180,8 +180,8 @@ PropertyRows KLRInstance3d::Properties() {
       FlagRow("dsha"_cc, InstanceFlag::ShadowChanged, SetMark),
       Row::Value<int32_t>("drag"_cc, &Self::IsDraggable, &Self::SetDraggable),
       FlagRow("prel"_cc, InstanceFlag::Prelit, SetRedrawnFlag),
-      Row::Value<Point3>("prec"_cc, &Self::GetPreliteColour, usePreliteColour),
-      FlagRow("uprc"_cc, InstanceFlag::OwnPreliteColour, SetRedrawnFlag),
+      Row::Value<Point3>("prec"_cc, &Self::GetPreliteColour, usePreliteColor),
+      FlagRow("uprc"_cc, InstanceFlag::OwnPreliteColor, SetRedrawnFlag),
       Row::Value<int32_t>("clpc"_cc, GetChildrenCollapsed, SetChildrenCollapsed),
       Row::Object<KLRGeometry3d>("geom"_cc, &Self::GetGeometry, LinkGeometry),
       Row::Object<KLRInstance2d>("geo2"_cc, &Self::GetLayer2d, LinkLayer),

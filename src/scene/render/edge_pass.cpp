@@ -107,7 +107,7 @@ class EdgePass {
  private:
   void Begin() {
     if (prelit_) {
-      const bool ownColor = instance_.TestFlag(InstanceFlag::OwnPreliteColour);
+      const bool ownColor = instance_.TestFlag(InstanceFlag::OwnPreliteColor);
       device_.SetOpacity(1);
       SetFlatColor(ownColor ? instance_.GetPreliteColour() : context_.settings.preliteColor);
       if (!instance_.IsDrawn()) device_.SetZBuffer(false);

@@ -17,8 +17,9 @@ TEST_F(InstanceReader, AKnownInstanceIsAttachedAgainButNeverBelowItself) {
 }
 
 TEST_F(InstanceReader, AnObjectReadsFewerAttributesThanAnInstance) {
-  const std::string attributes = " PassClick='2' DoShadow='0' Dragable='1' Visible='yes' RenderLayer='4' "
-                                 "PreliteColor='1 0 0'><KLRProperty Name='mine' Type='real' Data='0.5'/>";
+  const std::string attributes =
+      " PassClick='2' DoShadow='0' Dragable='1' Visible='yes' RenderLayer='4' "
+      "PreliteColor='1 0 0'><KLRProperty Name='mine' Type='real' Data='0.5'/>";
   Load("<KLRInstance Name='I'" + attributes + "</KLRInstance><KLRObject Name='O'" + attributes + "</KLRObject>", 3);
 
   for (const bool isInstance : {true, false}) {
@@ -29,7 +30,7 @@ TEST_F(InstanceReader, AnObjectReadsFewerAttributesThanAnInstance) {
     EXPECT_EQ(made.IsClickThrough(), !isInstance);
     EXPECT_EQ(made.HasProperty("mine"_cc), isInstance);
     for (const InstanceFlag flag : {InstanceFlag::ClicksToParent, InstanceFlag::NoShadow, InstanceFlag::Draggable,
-                                    InstanceFlag::OwnPreliteColour}) {
+                                    InstanceFlag::OwnPreliteColor}) {
       EXPECT_EQ(made.TestFlag(flag), isInstance);
     }
   }
@@ -48,9 +49,10 @@ TEST_F(InstanceReader, ObjectsShareAnUnnamedPrimitiveAndNameTheirOwn) {
 }
 
 TEST_F(InstanceReader, AnObjectAdoptsThePartOfItsPosition) {
-  Load("<KLRObject Name='Car_Part_1' Type='KLRCube'/>"
-       "<KLRInstance Name='Car'><KLRObject Name='Body'><KLRObject Name='Door'/><KLRObject Name='Roof'/></KLRObject>"
-       "<KLRObject Name='Wheel'/></KLRInstance>");
+  Load(
+      "<KLRObject Name='Car_Part_1' Type='KLRCube'/>"
+      "<KLRInstance Name='Car'><KLRObject Name='Body'><KLRObject Name='Door'/><KLRObject Name='Roof'/></KLRObject>"
+      "<KLRObject Name='Wheel'/></KLRInstance>");
   EXPECT_EQ(Tree(), "Wheel Car(Body(Door Roof) Wheel)");
 }
 

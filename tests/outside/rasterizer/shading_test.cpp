@@ -8,7 +8,7 @@ using RasterShading = RasterizerTest;
 int Blue(uint32_t pixel) { return static_cast<int>(pixel & 0xFF); }
 int Red(uint32_t pixel) { return static_cast<int>(pixel >> 16); }
 
-TEST_F(RasterShading, EachModeCombinesColourTexelAndLight) {
+TEST_F(RasterShading, EachModeCombinesColorTexelAndLight) {
   TestImage<> texel = {1, {0x00C86432}};
   TestImage<> light = {1, {0xFFBF7F20}};  // Half way to white, neutral, and a quarter; as grey, 135.
   Bind(TextureStage::Diffuse, texel);

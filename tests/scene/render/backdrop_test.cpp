@@ -23,7 +23,7 @@ class Panorama : public Stage {
   ComPtr<KLRInstance3d> instance = MakeObject<KLRInstance3d>();
 };
 
-TEST_F(Panorama, AFlatOneIsTheBackColourUntilItsPictureComes) {
+TEST_F(Panorama, AFlatOneIsTheBackColorUntilItsPictureComes) {
   scene->SetPanoramaKind("flat"_cc);
   EXPECT_FALSE(scene->NeedsClear());
   Paint();

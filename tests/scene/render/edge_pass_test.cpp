@@ -54,7 +54,7 @@ TEST_F(EdgePass, OpenEdgesShowWithTheirFace) {
   EXPECT_EQ(CountEdges(), 0u);
 }
 
-TEST_F(EdgePass, OutlinesHaveTheColourOfTheirReason) {
+TEST_F(EdgePass, OutlinesHaveTheColorOfTheirReason) {
   KLRInstance3d* cube = AddCube(kRed);
   scene->SetAntiAlias(false);
   EXPECT_FALSE(IsOutlinedIn(0x00FCFC));
