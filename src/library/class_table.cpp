@@ -10,9 +10,13 @@
 #include "animation/keys/keys_animator.h"
 #include "animation/keys/numeric_key.h"
 #include "animation/keys/texture_key.h"
+#include "animation/morph_group.h"
+#include "animation/reset_verts_animator.h"
+#include "animation/skeleton/bvh_animator.h"
 #include "animation/time_base.h"
 #include "animation/time_map.h"
 #include "animation/time_normalize.h"
+#include "animation/vert_morph.h"
 #include "component/base_component.h"
 #include "component/class_ids.h"
 #include "component/class_registry.h"
@@ -62,7 +66,7 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRKeysAnimator", class_id::kKeysAnimator, CreateObject<KLRKeysAnimator>},
     {"Classes/Kalore/ActionAnimator", class_id::kActionAnimator, nullptr},
     {"Classes/Kalore/KLRBaseAnimator", class_id::kBaseAnimator, CreateObject<KLRBaseAnimator>},
-    {"Classes/Kalore/KLRBVHAnimator", class_id::kBVHAnimator, nullptr},
+    {"Classes/Kalore/KLRBVHAnimator", class_id::kBVHAnimator, CreateObject<KLRBVHAnimator>},
     {"Classes/Kalore/KLRComposerAnimator", class_id::kComposerAnimator, CreateObject<KLRComposerAnimator>},
     {"Classes/Kalore/KLRDuckAnimator", class_id::kDuckAnimator, CreateObject<KLRDuckAnimator>},
     {"Classes/Kalore/KLREmbossAnimator", class_id::kEmbossAnimator, CreateObject<KLREmbossAnimator>},
@@ -122,13 +126,13 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRTxtKey", class_id::kTxtKey, CreateObject<KLRTxtKey>},
     {"Classes/Kalore/KLRLoadKLXAction", class_id::kLoadKLXAction, CreateObject<KLRLoadKLXAction>},
     {"Classes/Kalore/KLRObjectDrag", class_id::kObjectDrag, CreateObject<KLRObjectDrag>},
-    {"Classes/Kalore/KLRVertMorph", class_id::kVertMorph, nullptr},
-    {"Classes/Kalore/KLRResetVertsAnimator", class_id::kResetVertsAnimator, nullptr},
+    {"Classes/Kalore/KLRVertMorph", class_id::kVertMorph, CreateObject<KLRVertMorph>},
+    {"Classes/Kalore/KLRResetVertsAnimator", class_id::kResetVertsAnimator, CreateObject<KLRResetVertsAnimator>},
     {"Classes/Kalore/KLRPropertyList", class_id::kPropertyList, CreateObject<KLRPropertyList>},
     {"Classes/Kalore/KLRInstanceIterator", class_id::kInstanceIterator, CreateObject<KLRInstanceIterator>},
     {"Classes/Kalore/KLRPropertyCaster", class_id::kPropertyCaster, CreateObject<KLRPropertyCaster>},
-    {"Classes/Kalore/KLRMorphGroup", class_id::kMorphGroup, nullptr},
-    {"Classes/Kalore/KLRMorphGroupArray", class_id::kMorphGroupArray, nullptr},
+    {"Classes/Kalore/KLRMorphGroup", class_id::kMorphGroup, CreateObject<KLRMorphGroup>},
+    {"Classes/Kalore/KLRMorphGroupArray", class_id::kMorphGroupArray, CreateObject<KLRMorphGroupArray>},
     {"Classes/Kalore/KLRInteractorTreeUtility", class_id::kInteractorTreeUtility, CreateObject<KLRInteractorTreeUtility>},
     {"Classes/Kalore/KLRBaseComponent", class_id::kBaseComponent, CreateObject<KLRBaseComponent>},
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string_view>
+
+#include "animation/deformer.h"
+#include "animation/skeleton/ik_solver.h"
+
+namespace dioramix {
+
+/// Moves a chain of instances so that its tip reaches a goal instance, in each frame in which the scene has changed.
+/// Target i is the instance of the solver's segment i; while one is missing, the chain rests.
+class KLRIKChain : public Component<KLRIKChain, KLRDeformer> {
+ public:
+  static constexpr Guid kId{"F7713E7B-095D-11D5-8409-444553540001"};
+  static constexpr FourCC kTypeCode = "inky"_cc;
+
+  /// Also answers 'iiky'.
+  IKLRComponent* GetInterfaceById(FourCC code) override;
+
+  /// While there is no goal, the instance of this name is looked for in the chain's repository.
+  const String& GetGoalName() const { return goalName_; }
+  void SetGoalName(std::string_view name) { goalName_ = name; }
+  void SetGoal(KLRInstance3d* goal) { goal_.Set(goal); }
+
+  KLRIKSolver& GetSolver() { return solver_; }
+
+  /// False without a goal.
+  bool Prepare() override { return FindGoal() && Base::Prepare(); }
+
+  /// Always false.
+  bool Tick(IRasterDevice* device, float parentTime) override;
+
+  void ReleaseLinks() override;
+
+ private:
+  bool FindGoal();
+  bool ReadPose();
+  void WritePose();
+
+  KLRIKSolver solver_;
+  String goalName_;
+  ComponentRef<KLRInstance3d> goal_;
+};
+
+}  // namespace dioramix
