@@ -5,6 +5,7 @@
 #include "animation/keys/typed_keys_animators.h"
 #include "animation/time_map.h"
 #include "loader/readers/attributes.h"
+#include "loader/readers/deformer_readers.h"
 #include "loader/readers/keyframe_readers.h"
 #include "loader/readers/property_readers.h"
 #include "loader/readers/time_attributes.h"
@@ -78,6 +79,15 @@ constexpr TimeElementKind kKinds[] = {
     {"Int", New<KLRIntKeysAnimator>, ReadKeys<KeyKind::Integer>},
     {"RECT", New<KLRRectKeysAnimator>, ReadKeys<KeyKind::Rect>},
     {"Texture", New<KLRTimelineKeysAnimator>, ReadKeys<KeyKind::Integer>},
+
+    {"ResetVerts", New<KLRResetVertsAnimator>, Read<KLRResetVertsAnimator, ReadResetVertsElement>, /*tagged=*/false},
+    {"VertMorph", New<KLRVertMorph>, Read<KLRVertMorph, ReadVertMorphElement>, /*tagged=*/false},
+    {"KLRBoner", New<KLRBoner>, Read<KLRBoner, ReadBonerElement>, /*tagged=*/false},
+    {"KLRPzrMagnet", New<KLRPzrMagnet>, Read<KLRPzrMagnet, ReadMagnetElement>, /*tagged=*/false},
+    {"IKChain", New<KLRIKChain>, Read<KLRIKChain, ReadIKChainElement>, /*tagged=*/false},
+    // By their class names. These two cannot read their own elements, as other classes do.
+    {"KLRResetVertsAnimator", New<KLRResetVertsAnimator>, Read<KLRResetVertsAnimator, ReadResetVertsElement>},
+    {"KLRVertMorph", New<KLRVertMorph>, Read<KLRVertMorph, ReadVertMorphElement>},
 
     {.type = "BVHAnimator", .read = Discard},
     {.type = "TextureComposer", .read = RefuseComposer},
