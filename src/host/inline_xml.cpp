@@ -1,14 +1,28 @@
 #include "host/inline_xml.h"
 
 namespace dioramix {
+namespace {
+
+constexpr size_t kNowhere = std::string_view::npos;
+
+/// A longer name, such as "KLRSceneParms", is not the root's.
+bool HasRootElement(std::string_view text) {
+  constexpr std::string_view kTag = "<KLRScene";
+  for (size_t at; (at = text.find(kTag)) != kNowhere;) {
+    text.remove_prefix(at + kTag.size());
+    if (text.substr(0, 1).find_first_of(" \t\r\n/>") != kNowhere) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::optional<std::string> WrapInlineXml(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  const auto lacks = [text](std::string_view part) { return text.find(part) == std::string_view::npos; };
 
   std::string document(text.substr(0, text.find_last_not_of("()") + 1));
-  if (lacks("<KLRScene")) document = R"(<KLRScene Version="3">)" + document + "</KLRScene>";
-  if (lacks("<?xml version")) document = R"(<?xml version="1.0"?>)" + document;
+  if (!HasRootElement(text)) document = R"(<KLRScene Version="3">)" + document + "</KLRScene>";
+  if (text.find("<?xml version") == kNowhere) document = R"(<?xml version="1.0"?>)" + document;
   return document;
 }
 
