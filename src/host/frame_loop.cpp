@@ -42,15 +42,16 @@ void FrameLoop::Tick() {
   const ComPtr<KLRScene> scene = scene_.Get();
   if (!scene || IsNothingToShow(*scene)) return;
   WatchScreenDepth();
-  if (!HasContent(*scene)) return;
 
+  // Time and events stand still in an empty scene, but one that has just been emptied must not stay on the screen.
+  const bool hasContent = HasContent(*scene);
   IRasterDevice* device = GetDevice();
   if (device) device->SetClip(nullptr);
-  const bool advanced = scene->GetRootTimeBase() && scene->AdvanceFrame(device, FramePass::Animate);
+  const bool advanced = hasContent && scene->GetRootTimeBase() && scene->AdvanceFrame(device, FramePass::Animate);
   if (std::exchange(sceneChanged_, false) || advanced || IsMarked(*scene)) {
     scene->ResetPasses();
     UpdateAndInvalidate();
-  } else if (scene_.IsLoaded()) {
+  } else if (hasContent && scene_.IsLoaded()) {
     RefineSlice(*scene);
   }
 }

@@ -5,6 +5,7 @@
 #include "loader/camera_home.h"
 #include "scene/instance_tree_iterator.h"
 #include "scene/objects/camera.h"
+#include "scene/objects/instance3d.h"
 #include "scene/time_tree_iterator.h"
 
 namespace dioramix {
@@ -45,6 +46,7 @@ void FinishLoad(LoadState& load) {
   load.GetPendingStreams().StartIn(scene);
   scene.GetCamera()->SaveHome();
   scene.UpdateTranslucency();
+  scene.GetRootInstance()->SetFlag(kChangeMarks, true);
   if (load.GetMemory().cameraRead) BuildCameraHome(scene);
 
   ResetLoadedTimeElements(load);

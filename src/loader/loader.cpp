@@ -143,7 +143,6 @@ void KLRLoadKLX::LoadFileElements(KLRLoadContext context, KLRXmlNode& first, Str
 
   LoadState load(std::move(context), memory_);
   DispatchElements(load, &first);
-  load.GetScene().GetRootInstance()->SetFlag(kChangeMarks, true);
   FinishLoad(load);
   HandOverErrors(load, errors);
 

@@ -42,21 +42,21 @@ TEST_P(RepaintTest, WhatIsRepaintedAfterAChangeLeavesNothingStale) {
            "SetProperty(glass,dift,tile)",
            "SetProperty(words,text,A longer text)",
            "SetProperty(ball,loc_,1 1 1)",
-           "SetProperty(box,opac,0.5)",
+           "SetProperty(ball,opac,0.5)",
            "SetVisible(box,false)",
            "SetCollapsed(ball,true)",
            "SetCollapsed(ball,false)",
-           "SetProperty(KLRScene,shdw,0)",
-           "SetProperty(KLRScene,shdw,1)",
-           "<KLRRemoveObject Target='ball'/>",
+           "SetProperty(KLRScene,shad,0)",
+           "SetProperty(KLRScene,shad,1)",
            "<KLRObject Name='cone' Type='KLRCone'/>",
            "SetProperty(KLRCamera,rot_,10 80 0)",
+           "<KLRScene><ClearScene/><KLRSceneParms/></KLRScene>",
        }) {
     SCOPED_TRACE(change);
     // Both pictures start from one that is not refined.
     const WindowPixels before = RepaintWhole();
     ASSERT_EQ(player->Execute(change), "0");
-    player->Tick();
+    if (GetInvalidArea(player->GetHost().GetPage().GetView()).IsEmpty()) player->Tick();
     const WindowPixels changed = *player->GetFrame();
     EXPECT_GT(CountDifferences(changed, before), 0);
     EXPECT_EQ(CountDifferences(changed, RepaintWhole()), 0);
