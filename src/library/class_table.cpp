@@ -41,6 +41,9 @@
 #include "media/duck_animator.h"
 #include "media/emboss_animator.h"
 #include "media/sound_animator.h"
+#include "media/image_stream.h"
+#include "media/image_stream_server.h"
+#include "media/mesh_stream.h"
 #include "scene/instance_tree_iterator.h"
 #include "scene/object_resolver.h"
 #include "scene/objects/camera.h"
@@ -61,8 +64,8 @@ namespace {
 constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"IDioramix", class_id::kDioramix, CreateObject<DioramixImpl>},
     {"Classes/Kalore/KLRTexture", class_id::kTexture, CreateObject<KLRTexture>},
-    {"Classes/Kalore/KLRImageStream", class_id::kImageStream, nullptr},
-    {"Classes/Kalore/KLRImageStreamServer", class_id::kImageStreamServer, nullptr},
+    {"Classes/Kalore/KLRImageStream", class_id::kImageStream, CreateObject<KLRImageStream>},
+    {"Classes/Kalore/KLRImageStreamServer", class_id::kImageStreamServer, CreateObject<KLRImageStreamServer>},
     {"Classes/Kalore/KLRKeysAnimator", class_id::kKeysAnimator, CreateObject<KLRKeysAnimator>},
     {"Classes/Kalore/ActionAnimator", class_id::kActionAnimator, nullptr},
     {"Classes/Kalore/KLRBaseAnimator", class_id::kBaseAnimator, CreateObject<KLRBaseAnimator>},
@@ -94,9 +97,9 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRKeyGroup", class_id::kKeyGroup, CreateObject<KLRKeyGroup>},
     {"Classes/Kalore/KLRLoadKLX", class_id::kLoadKLX, CreateObject<KLRLoadKLX>},
     {"Classes/Kalore/KLRMaterial", class_id::kMaterial, CreateObject<KLRMaterial>},
-    {"Classes/Kalore/KLRImageStream", class_id::kImageStream, nullptr},
-    {"Classes/Kalore/KLRImageStreamServer", class_id::kImageStreamServer, nullptr},
-    {"Classes/Kalore/KLRStream", class_id::kStream, nullptr},
+    {"Classes/Kalore/KLRImageStream", class_id::kImageStream, CreateObject<KLRImageStream>},
+    {"Classes/Kalore/KLRImageStreamServer", class_id::kImageStreamServer, CreateObject<KLRImageStreamServer>},
+    {"Classes/Kalore/KLRStream", class_id::kStream, CreateObject<KLRStream>},
     {"Classes/Kalore/KLRRepository", class_id::kRepository, CreateObject<KLRRepository>},
     {"Classes/Kalore/KLRScene", class_id::kScene, CreateObject<KLRScene>},
     {"Classes/Kalore/KLRSceneValidator", class_id::kSceneValidator, CreateObject<KLRSceneValidator>},

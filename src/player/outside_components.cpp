@@ -2,6 +2,11 @@
 
 #include "imaging/bitmap_surface.h"
 #include "media/movie_entry_points.h"
+#include "media/mesh_reader_interfaces.h"
+#include "outside/jpeg/jpeg_reader.h"
+#include "outside/mesh/gltf_reader.h"
+#include "outside/streaming/data_source.h"
+#include "outside/streaming/stream_codec.h"
 #include "outside/klz/klz_decompressor.h"
 #include "outside/normals/normal_generator.h"
 #include "outside/rasterizer/rasterizer.h"
@@ -19,6 +24,10 @@ std::vector<ClassCatalog::Entry> ListOutsideClasses() {
       {"IDataTracking", {}, CreateObject<TrackingRecorder>},
       {"Classes/Kalore/NormalGenerator", {}, CreateNormalGenerator},
       {"Classes/Tools/Decompressor", ISceneDecompressor::kId, CreateKlzDecompressor},
+      {std::string(kJpegReaderPath), kJpegReaderClassId, CreateJpegReader},
+      {std::string(IKlr3Reader::kClassPath), {}, CreateGltfReader},
+      {"Classes/Tools/StreamDataSource", IStreamDataSource::kId, CreateStreamDataSource},
+      {"Classes/Tools/StreamCodec", IStreamCodecClass::kId, CreateObject<StreamCodec>},
   };
 }
 

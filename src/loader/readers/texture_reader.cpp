@@ -18,6 +18,7 @@ constexpr int32_t kBitsPerPixel = 32;
 
 void SetHasAlpha(KLRTexture& texture, AttributeValue value) {
   texture.SetFlag(TextureFlag::HasAlpha, Truncate(value.Float()) != 0);
+  texture.MarkProperty(static_cast<FourCC>(TextureFlag::HasAlpha), kMarkFromScene);  // So that streams leave it alone.
 }
 
 void SetInvertAlpha(KLRTexture& texture, AttributeValue value) {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "media/reader_interfaces.h"
+
+namespace dioramix {
+
+/// The codec class and its codec in one. The readers here share no state between pictures, so it holds none.
+class StreamCodec : public Implements<StreamCodec, IStreamCodecClass, IStreamCodec> {
+ public:
+  ComPtr<IStreamCodec> GetCodec() override { return this; }
+  void Shutdown() override {}
+};
+
+}  // namespace dioramix
