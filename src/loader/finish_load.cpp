@@ -1,7 +1,7 @@
 #include "loader/finish_load.h"
 
 #include "animation/keys/keys_animator.h"
-#include "component/class_registry.h"
+#include "interaction/event.h"
 #include "loader/camera_home.h"
 #include "scene/instance_tree_iterator.h"
 #include "scene/objects/camera.h"
@@ -24,13 +24,6 @@ void ResetLoadedTimeElements(LoadState& load) {
   }
 }
 
-void PostDoneEvent(LoadState& load) {
-  const ComPtr<IKLREvent> event = CreateLibraryObject<IKLREvent>(class_id::kEvent);
-  if (!event) return;
-  event->SetName(load.GetMemory().doneEvent);
-  load.GetScene().PostDelayedEvent(event.Get(), load.GetMemory().doneDelay);
-}
-
 /// Of the whole scene and not only of this load; stored scenes rely on it.
 void MakeLabelsClickThrough(KLRScene& scene) {
   KLRInstanceTreeIterator walk(scene.GetRootInstance());
@@ -50,7 +43,7 @@ void FinishLoad(LoadState& load) {
   if (load.GetMemory().cameraRead) BuildCameraHome(scene);
 
   ResetLoadedTimeElements(load);
-  PostDoneEvent(load);
+  PostNamedEvent(scene, load.GetMemory().doneEvent, load.GetMemory().doneDelay);
   if (load.GetVersion() <= kLastVersionWithClickThroughLabels && !scene.HasProperty(kHasOutsideAnimators)) {
     MakeLabelsClickThrough(scene);
   }

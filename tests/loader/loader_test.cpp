@@ -17,6 +17,12 @@ class Loader : public LoaderFixture {
     const FilePath path(folder.Write(name, contents));
     return MakeObject<KLRLoadKLX>()->Load(scene.Get(), &path, url, nullptr, nullptr);
   }
+
+  /// An interactor that collapses the instance `name` on the event of the same name.
+  static std::string CollapseOn(const std::string& name) {
+    return "<KLRInteractor><KLRHandle Event='" + name + "' Action='Collapse' Target='" + name +
+           "'/></KLRInteractor>";
+  }
 };
 
 TEST_F(Loader, TellsSceneFilesByNameOrByTheirStart) {
@@ -134,6 +140,31 @@ TEST_F(Loader, ClearSceneLeavesANewStartedSceneForTheRestOfTheDocument) {
   EXPECT_NE(scene->GetRootTimeBase(), nullptr);
   EXPECT_EQ(GetSceneService<KLRScene>(host.Get()), scene);
   EXPECT_EQ(base->GetOwner(), repository.Get());
+}
+
+TEST_F(Loader, PostsTheDoneEventAndThoseOfPreloadsThatArrive) {
+  const ScopedVirtualClock clock;
+  folder.Write("here.bin", "data");
+  EXPECT_EQ(Load("<KLRInstance Name='Done'/><KLRInstance Name='Here'/><KLRInstance Name='Gone'/>" + CollapseOn("Done") +
+                 CollapseOn("Here") + CollapseOn("Gone") + "<KLXDoneEvent Data='Done'/><KLRResPath Path='sub/'/>" +
+                 "<KLRPreload Path='../here.bin' Message='Here'/><KLRPreload Path='here.bin' Message='Gone'/>"),
+            "");
+  scene->FireDueEvents();
+  EXPECT_TRUE(Find("Done")->IsCollapsed());
+  EXPECT_FALSE(Find("Here")->IsCollapsed());
+
+  while (host->HasOutstandingRequests()) host->DeliverCallbacks(/*wait=*/true);
+  scene->FireDueEvents();
+  EXPECT_TRUE(Find("Here")->IsCollapsed());
+  EXPECT_FALSE(Find("Gone")->IsCollapsed());
+}
+
+TEST_F(Loader, ATimeElementThatCannotBeAddedEndsTheLoadWithAnError) {
+  String errors;
+  const std::string text = Document("<KLRInstance Name='A'/>\n<KLRTimeElem Name='KLRRootAnimator'/><KLRInstance Name='B'/>", 5);
+  EXPECT_FALSE(MakeObject<KLRLoadKLX>()->LoadText(scene.Get(), text, &errors));
+  EXPECT_EQ(errors.Str(), Line("time element cannot be added to its parent", 2));
+  EXPECT_EQ(Tree(), "A");
 }
 
 TEST_F(Loader, AKeptElementLoadsLaterAtItsPlace) {
