@@ -2,7 +2,10 @@
 
 #include <initializer_list>
 
+#include "animation/action_animator.h"
+#include "animation/align_rotation_animator.h"
 #include "animation/base_animator.h"
+#include "animation/extern_animator.h"
 #include "animation/interpolators/basic_interpolators.h"
 #include "animation/interpolators/spline_interpolators.h"
 #include "animation/interpolators/texture_interpolator.h"
@@ -13,6 +16,7 @@
 #include "animation/morph_group.h"
 #include "animation/reset_verts_animator.h"
 #include "animation/skeleton/bvh_animator.h"
+#include "animation/texture_color_animator.h"
 #include "animation/time_base.h"
 #include "animation/time_map.h"
 #include "animation/time_normalize.h"
@@ -40,10 +44,10 @@
 #include "media/composer_animator.h"
 #include "media/duck_animator.h"
 #include "media/emboss_animator.h"
-#include "media/sound_animator.h"
 #include "media/image_stream.h"
 #include "media/image_stream_server.h"
 #include "media/mesh_stream.h"
+#include "media/sound_animator.h"
 #include "scene/instance_tree_iterator.h"
 #include "scene/object_resolver.h"
 #include "scene/objects/camera.h"
@@ -67,14 +71,14 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRImageStream", class_id::kImageStream, CreateObject<KLRImageStream>},
     {"Classes/Kalore/KLRImageStreamServer", class_id::kImageStreamServer, CreateObject<KLRImageStreamServer>},
     {"Classes/Kalore/KLRKeysAnimator", class_id::kKeysAnimator, CreateObject<KLRKeysAnimator>},
-    {"Classes/Kalore/ActionAnimator", class_id::kActionAnimator, nullptr},
+    {"Classes/Kalore/ActionAnimator", class_id::kActionAnimator, CreateObject<ActionAnimator>},
     {"Classes/Kalore/KLRBaseAnimator", class_id::kBaseAnimator, CreateObject<KLRBaseAnimator>},
     {"Classes/Kalore/KLRBVHAnimator", class_id::kBVHAnimator, CreateObject<KLRBVHAnimator>},
     {"Classes/Kalore/KLRComposerAnimator", class_id::kComposerAnimator, CreateObject<KLRComposerAnimator>},
     {"Classes/Kalore/KLRDuckAnimator", class_id::kDuckAnimator, CreateObject<KLRDuckAnimator>},
     {"Classes/Kalore/KLREmbossAnimator", class_id::kEmbossAnimator, CreateObject<KLREmbossAnimator>},
-    {"Classes/Kalore/KLRExternAnimator", class_id::kExternAnimator, nullptr},
-    {"Classes/Kalore/KLRAlignRotationAnimator", class_id::kAlignRotationAnimator, nullptr},
+    {"Classes/Kalore/KLRExternAnimator", class_id::kExternAnimator, CreateObject<KLRExternAnimator>},
+    {"Classes/Kalore/KLRAlignRotationAnimator", class_id::kAlignRotationAnimator, CreateObject<KLRAlignRotationAnimator>},
     {"Classes/Kalore/KLRKeysAnimator", class_id::kKeysAnimator, CreateObject<KLRKeysAnimator>},
     {"Classes/Kalore/KLRSoundAnimator", class_id::kSoundAnimator, CreateObject<KLRSoundAnimator>},
     {"Classes/Kalore/KLR_ObjectResolver", class_id::kObjectResolver, CreateObject<KLR_ObjectResolver>},
@@ -109,7 +113,7 @@ constexpr ClassRegistryEntry kRegisteredClasses[] = {
     {"Classes/Kalore/KLRTimeBase", class_id::kTimeBase, CreateObject<KLRTimeBase>},
     {"Classes/Kalore/KLRTimeMap", class_id::kTimeMap, CreateObject<KLRTimeMap>},
     {"Classes/Kalore/KLRTimeNormalize", class_id::kTimeNormalize, CreateObject<KLRTimeNormalize>},
-    {"Classes/Kalore/KLRTxtColorAnim", class_id::kTxtColorAnim, nullptr},
+    {"Classes/Kalore/KLRTxtColorAnim", class_id::kTxtColorAnim, CreateObject<KLRTxtColorAnim>},
     {"Classes/Kalore/KLRStepInterpolator", class_id::kStepInterpolator, CreateObject<KLRStepInterpolator>},
     {"Classes/Kalore/KLRLinearInterpolator", class_id::kLinearInterpolator, CreateObject<KLRLinearInterpolator>},
     {"Classes/Kalore/KLRCatRomSplineInterpolator", class_id::kCatRomSplineInterpolator, CreateObject<KLRCatRomSplineInterpolator>},

@@ -12,8 +12,6 @@ namespace dioramix {
 namespace {
 
 constexpr int32_t kLastVersionWithClickThroughLabels = 3;
-/// A scene has this property once it has used an animator that is not built in.
-constexpr FourCC kHasOutsideAnimators = "xtra"_cc;
 
 void ResetLoadedTimeElements(LoadState& load) {
   KLRTimeTreeIterator walk(load.GetScene().GetRootTimeBase());

@@ -23,13 +23,7 @@ bool KeptXmlElement::Load(String* errors) {
 
   // A "ClearScene" inside the element destroys its keeper, and this object with it, so the loader reads a copy.
   KLRXmlNode holder;
-  KLRXmlNode& copy = KLRXmlNode::LinkTo(element_->Clone(), holder);
-  const KLRXmlNode* source = element_.get();
-  for (KLRXmlNode* node = &copy; node; node = node->NextInDocument(&holder)) {
-    node->SetLineNumber(source->GetLineNumber());
-    node->SetParsedFlag(source->GetParsedFlag());
-    source = source->NextInDocument(element_.get());
-  }
+  KLRXmlNode& copy = KLRXmlNode::LinkTo(element_->CloneAsParsed(), holder);
   return MakeObject<KLRLoadKLX>()->LoadElement(std::move(context), &copy, errors);
 }
 

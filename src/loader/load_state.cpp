@@ -30,6 +30,10 @@ std::unique_ptr<KeptElement> LoadState::KeepElement(KLRXmlNode& element) const {
   return std::make_unique<KeptXmlElement>(element.Detach(), context_);
 }
 
+std::unique_ptr<KeptElement> LoadState::KeepCopy(const KLRXmlNode& element) const {
+  return std::make_unique<KeptXmlElement>(element.CloneAsParsed(), context_);
+}
+
 void LoadState::ReportError(uint32_t line, std::string_view message) {
   errors_ += message.empty() ? "error" : message;
   errors_ += " at line: " + std::to_string(line) + " \n";

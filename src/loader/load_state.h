@@ -66,6 +66,8 @@ class LoadState {
 
   /// Takes `element` out of its document, which must hold it. It lives as long as the answer does.
   std::unique_ptr<KeptElement> KeepElement(KLRXmlNode& element) const;
+  /// The same with a copy, which leaves the document as it is.
+  std::unique_ptr<KeptElement> KeepCopy(const KLRXmlNode& element) const;
 
   // ---- Errors. None of them stops the load.
 

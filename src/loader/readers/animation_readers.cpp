@@ -1,14 +1,15 @@
 #include "loader/readers/animation_readers.h"
 
-#include <string>
-
 #include "animation/keys/typed_keys_animators.h"
 #include "animation/time_map.h"
-#include "loader/readers/attributes.h"
+#include "loader/readers/align_rotation_reader.h"
+#include "loader/readers/class_animator_reader.h"
 #include "loader/readers/deformer_readers.h"
 #include "loader/readers/keyframe_readers.h"
+#include "loader/readers/media_readers.h"
 #include "loader/readers/property_readers.h"
 #include "loader/readers/time_attributes.h"
+#include "loader/readers/volume_trigger_reader.h"
 
 namespace dioramix {
 namespace {
@@ -79,6 +80,18 @@ constexpr TimeElementKind kKinds[] = {
     {"Int", New<KLRIntKeysAnimator>, ReadKeys<KeyKind::Integer>},
     {"RECT", New<KLRRectKeysAnimator>, ReadKeys<KeyKind::Rect>},
     {"Texture", New<KLRTimelineKeysAnimator>, ReadKeys<KeyKind::Integer>},
+    {"AlignRot", New<KLRAlignRotationAnimator>, Read<KLRAlignRotationAnimator, ReadAlignRotationElement>},
+    {"VolumeTrigger", New<KLRSpaceTrigger>, Read<KLRSpaceTrigger, ReadVolumeTriggerElement>},
+
+    {"KLRStream", New<KLRStream>, Read<KLRStream, ReadMeshStreamElement>},
+    {"KLRImageStream", New<KLRImageStream>, Read<KLRImageStream, ReadImageStreamElement>},
+    {"On2Movie", New<KLRDuckAnimator>, Read<KLRDuckAnimator, ReadMovieElement>},
+    {"Emboss", New<KLREmbossAnimator>, Read<KLREmbossAnimator, ReadEmbossElement>},
+    {.type = "Sound",
+     .create = New<KLRSoundAnimator>,
+     .read = Read<KLRSoundAnimator, ReadSoundElement>,
+     .reuses = KLRSoundAnimator::kTypeCode,
+     .admit = HasSoundPath},
 
     {"ResetVerts", New<KLRResetVertsAnimator>, Read<KLRResetVertsAnimator, ReadResetVertsElement>, /*tagged=*/false},
     {"VertMorph", New<KLRVertMorph>, Read<KLRVertMorph, ReadVertMorphElement>, /*tagged=*/false},
@@ -128,7 +141,8 @@ ComPtr<IKLRTimeBase> ReadAnimator(LoadState& load, KLRXmlNode& element) {
   for (const TimeElementKind& kind : kKinds) {
     if (kind.type == type) return ReadKnownKind(load, kind, element);
   }
-  return nullptr;
+  return ReadInto(load, FindOrCreateClassAnimator(load, type, element.GetAttribute("Name")), element,
+                  ReadClassAnimatorElement);
 }
 
 }  // namespace dioramix

@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "animation/action_animator.h"
 #include "animation/keys/key_text.h"
 #include "animation/keys/typed_keys_animators.h"
 #include "foundation/text_scan.h"
 #include "loader/readers/animation_readers.h"
 #include "loader/readers/attributes.h"
+#include "loader/readers/interaction_readers.h"
 #include "loader/readers/property_readers.h"
 #include "loader/readers/time_attributes.h"
 
@@ -57,11 +59,17 @@ void ApplyDuration(KLRKeysAnimator& keys, std::optional<float> seconds) {
 
 bool ReadTrack(LoadState& load, KLRKeysAnimator& keys, KeyKind format, const KLRXmlNode& timeline) {
   const std::vector<std::string_view> pieces = TextPiecesOf(timeline);
-  const bool read = keys.GetKeyKind() == KeyKind::Texture
-                        ? ReadTextureTrackText(keys, pieces, MakeKeyTextContext(load, timeline))
-                        : ReadTrackText(keys, format, pieces);
-  if (!read) load.ReportError(timeline, "invalid key in timeline");
-  return read;
+  return keys.GetKeyKind() == KeyKind::Texture ? ReadTextureTrackText(keys, pieces, MakeKeyTextContext(load, timeline))
+                                               : ReadTrackText(keys, format, pieces);
+}
+
+/// Takes the blanks and the marks of times without an action off the front of `text`, and counts the marks.
+size_t TakeSkippedTimes(std::string_view& text) {
+  size_t count = 0;
+  for (text = SkipSpaces(text); text.starts_with('-') || text.starts_with('*'); text = SkipSpaces(text.substr(1))) {
+    ++count;
+  }
+  return count;
 }
 
 /// The children of one "Keyframe" element.
@@ -81,6 +89,7 @@ class KeyframeReader {
   bool ReadKeyValues(KLRKeysAnimator& keys, const KLRXmlNode& timeline, std::string_view pattern);
   void ReadTimelineContent(KLRKeysAnimator& keys, const KLRXmlNode& timeline);
   bool ReadActionTrack(KLRXmlNode& element);
+  void ReadActionKeys(ActionAnimator& actions, const KLRXmlNode& element);
   IKLRAnimator* FindTargetList(const KLRXmlNode& target);
 
   LoadState& load_;
@@ -176,8 +185,23 @@ void KeyframeReader::ReadTimelineContent(KLRKeysAnimator& keys, const KLRXmlNode
 bool KeyframeReader::ReadActionTrack(KLRXmlNode& element) {
   const ComPtr<IKLRTimeBase> time = ReadAnimator(load_, element);
   if (!time) return false;
-  if (time->GetTypeCode() != kActionAnimatorTypeCode) return true;
-  return time->Prepare() && group_.AddChild(time.Get(), &load_.GetRepository());
+  auto* actions = As<ActionAnimator>(time.Get());
+  if (!actions) return true;
+  ReadActionKeys(*actions, element);
+  return actions->Prepare() && group_.AddChild(actions, &load_.GetRepository());
+}
+
+/// An action that cannot be read takes up no time.
+void KeyframeReader::ReadActionKeys(ActionAnimator& actions, const KLRXmlNode& element) {
+  size_t index = 0;
+  for (const KLRXmlNode* node = element.GetFirstChild(); node; node = node->GetNextSibling()) {
+    std::string_view text = node->GetName();
+    index += TakeSkippedTimes(text);
+    if (index >= times_.size()) return;
+    if (text.empty() || IsComment(text)) continue;
+    const std::optional<ResolvedAction> resolved = ResolveHandlerAction(load_, *node);
+    if (resolved && actions.AddKey({times_[index], resolved->action.Get(), resolved->parameters.Get()})) ++index;
+  }
 }
 
 bool KeyframeReader::ReadTargets(const KLRXmlNode& element) {

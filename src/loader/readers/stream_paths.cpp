@@ -11,11 +11,6 @@ namespace {
 
 constexpr FourCC kStreamPath = "path"_cc;
 
-std::string_view FileStem(std::string_view path) {
-  const std::string_view name = FindFileName(path);
-  return name.substr(0, name.size() - FindExtension(name).size());
-}
-
 ComPtr<KLRInstance3d> AddNewInstance(KLRScene& scene, std::string_view name) {
   ComPtr<KLRInstance3d> instance = MakeObject<KLRInstance3d>();
   return scene.AddInstance(instance.Get(), scene.GetRepository()) && instance->SetName(name) ? instance : nullptr;
@@ -38,6 +33,11 @@ bool AddTargetOnce(IKLRAnimator& targets, KLRInstance3d& instance) {
 }
 
 }  // namespace
+
+std::string_view FileStem(std::string_view path) {
+  const std::string_view name = FindFileName(path);
+  return name.substr(0, name.size() - FindExtension(name).size());
+}
 
 std::optional<DerivedName> DeriveNameFromPath(IUnknown* hostService, const FilePath* path) {
   const ComPtr<IHostFileDialog> dialog = path ? nullptr : Query<IHostFileDialog>(hostService);

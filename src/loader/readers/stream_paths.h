@@ -8,6 +8,9 @@
 
 namespace dioramix {
 
+/// The file name without its extension.
+std::string_view FileStem(std::string_view path);
+
 /// Where a resource lies, and what to call the object that is made from it.
 struct DerivedName {
   String path;

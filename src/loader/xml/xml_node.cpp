@@ -141,6 +141,17 @@ std::unique_ptr<KLRXmlNode> KLRXmlNode::Clone() const {
   return copy;
 }
 
+std::unique_ptr<KLRXmlNode> KLRXmlNode::CloneAsParsed() const {
+  std::unique_ptr<KLRXmlNode> copy = Clone();
+  const KLRXmlNode* source = this;
+  for (KLRXmlNode* node = copy.get(); node; node = node->NextInDocument(copy.get())) {
+    node->SetLineNumber(source->GetLineNumber());
+    node->SetParsedFlag(source->GetParsedFlag());
+    source = source->NextInDocument(this);
+  }
+  return copy;
+}
+
 void KLRXmlNode::SetName(std::string_view name) {
   storage_.replace(0, nameLength_, name);
   nameLength_ = static_cast<uint32_t>(name.size());

@@ -77,6 +77,8 @@ class KLRXmlNode {
 
   /// A deep copy that counts as made by the program: no line numbers, no parsed flags.
   std::unique_ptr<KLRXmlNode> Clone() const;
+  /// A deep copy that keeps both.
+  std::unique_ptr<KLRXmlNode> CloneAsParsed() const;
 
   // Type and name.
 
