@@ -1,6 +1,7 @@
 # The player, the library, and what another host builds against.
 
 install(TARGETS dioramix_program dioramix dioramix_platform)
+install(TARGETS dioramix_outside_movie LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
 # A host has a copy of its own of the object model, and may take the player's outside components.
 install(TARGETS dioramix_component dioramix_imaging dioramix_scene dioramix_outside
@@ -19,3 +20,4 @@ install(FILES ${PROJECT_BINARY_DIR}/dioramix.pc DESTINATION ${CMAKE_INSTALL_LIBD
 
 install(DIRECTORY examples DESTINATION ${CMAKE_INSTALL_DATADIR}/dioramix)
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES src/media/movie_entry_points.h DESTINATION ${headers}/media)
