@@ -30,6 +30,7 @@ class EventRouter {
 
   /// Holds the event until `dueTime`, in seconds. False if the queue is full.
   bool Post(KLREvent& event, float dueTime);
+  bool HasQueuedEvents() const { return !queue_.empty(); }
 
   /// Delivers what is due at `now`: the earliest first, and of equal times the first posted. Events that are posted
   /// meanwhile count too, up to kMaxChainedEvents; the rest wait. False if an action failed. Does nothing when called

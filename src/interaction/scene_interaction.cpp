@@ -16,7 +16,10 @@ bool SceneInteraction::PostDelayedEvent(KLRScene& scene, IKLREvent& event, float
   return record && router_.Post(*record, scene.SceneClock() + delay);
 }
 
-bool SceneInteraction::FireDueEvents(KLRScene& scene) { return router_.FireDueEvents(scene.SceneClock()); }
+bool SceneInteraction::FireDueEvents(KLRScene& scene) {
+  // With a fixed time step, reading the clock moves it.
+  return !router_.HasQueuedEvents() || router_.FireDueEvents(scene.SceneClock());
+}
 
 bool SceneInteraction::DispatchInput(KLRScene& scene, HostEventBase* event, IRasterDevice* device) {
   const ComPtr<IKLRCursors> cursors = scene.GetCursors();

@@ -1,0 +1,143 @@
+#include "interaction/actions/script_quoting.h"
+#include "interaction/played_scene.h"
+#include "support/program.h"
+
+namespace dioramix::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ActionTest = PlayedScene;
+
+TEST_F(ActionTest, WritesProperties) {
+  Load(Cubes() + Interactor("<Set Action='KLSetProperty' Target='A' Property='mine' Type='klr_real' Value='2.50'/>"
+                            "<Set Action='KLRAssignProperty' Target='A::loc_' Value='(klr_3dpt) 1 2 3'/>"
+                            "<Set Action='KLRCopyProperty' Dest='B::loc_' Src='A::loc_'/>"
+                            "<Set Action='KLRAssignProperty' Target='Mistyped::opac' Value='0'/>"
+                            "<Set Action='Collapse' Target='B' Value='7'/>"
+                            "<Set Action='KLRAssignProperty' Target='B::none' Value='1'/>"
+                            "<Set Action='Collapse' Target='A'/>"));
+  Post("Set");
+  EXPECT_EQ(Get("A", "mine"), "2.5");
+  ExpectPoint("B", "loc_", {1, 2, 3});
+  EXPECT_EQ(Get("B", "clps"), "1");
+  EXPECT_EQ(Get("A", "clps"), "0") << "assigning to a missing property ends the list";
+}
+
+TEST_F(ActionTest, KeywordsControlAnimators) {
+  Load("<KLRTimeElem Name='Spin' Type='TimeBase' On='0'/>" +
+       Interactor("<Go Action='Start' Target='Spin'/><Halt Action='Stop' Target='KLRAnimator.Spin'/>"));
+  Post("Go");
+  EXPECT_EQ(Get("Spin", "runs"), "1");
+  Post("Halt");
+  EXPECT_EQ(Get("Spin", "runs"), "0");
+}
+
+TEST_F(ActionTest, CalledListSeesItsCallersParametersAndObject) {
+  Load(
+      "<KLRAction Name='Fade'><KLRAssignProperty Target='KLRThat::opac' Value='level'/>"
+      "<KLRAssignProperty Target='other::opac' Value='level'/><Collapse Target='path'/></KLRAction>"
+      "<KLRCursor Name='Hand'><Mask AND='0,0,0,0,0,0,0,0' XOR='ff'/></KLRCursor>" +
+      Cubes("<OnClick Action='Fade' level='0.5' other='B' path='KLRCamera::nope'/>",
+            Call("OnClick", "f(own,cursor,object,n)",
+                 "own='KLRThat::name' cursor='KLRCursor::Hand' object='KLRInstance.A' n='(klr_int) 3'")));
+  EXPECT_EQ(Run(Click("155 45")), R"(f("KLRThat::name","1","A","3"))");
+  Run(Click("45 45"));
+  EXPECT_EQ(Get("A", "opac"), "0.5");
+  EXPECT_EQ(Get("B", "opac"), "0.5");
+}
+
+TEST_F(ActionTest, BuildsScriptCalls) {
+  const std::pair<std::string, std::string> cases[] = {
+      {" Show( KLREvent::name, 'x', 12);", R"(Show("Go",'x',12);)"},
+      {"f(A, A::loc_, Nothing::loc_, 'a, b')", R"(f("A","-1 0 0",Nothing::loc_,'a,b'))"},
+      {"f(1,A::none,2)", "syntax error: f(1,A::none,2)A::none,2),2)"},
+      {"f(1, 2", ""},
+  };
+  for (const auto& [text, call] : cases) {
+    Load(Cubes() + Interactor(Call("Go", text)));
+    EXPECT_EQ(Post("Go"), call) << text;
+  }
+
+  Load(Interactor("<Go Action='KLRVBScript' Func='f(KLREvent::text)'/>"));
+  EXPECT_EQ(Post("Go,0,text,a\"b"), R"(f("a""b"))");
+}
+
+TEST(ScriptQuotingTest, NoValueEscapesFromItsString) {
+  constexpr auto kJs = ScriptLanguage::JavaScript, kVb = ScriptLanguage::VBScript;
+  const struct {
+    ScriptLanguage language;
+    std::string before, value;
+    std::optional<std::string> quoted;
+  } cases[] = {
+      {kJs, "f(", R"x(");evil("\)x", R"x("\");evil(\"\\")x"},
+      {kJs, "f(", "a\nb\x01\xE2\x80\xA8'", R"("a\nb\x01\u2028'")"},
+      {kJs, "f(", R"('it\'s')", R"('it\'s')"},
+      {kJs, "f(", "'+evil()+'x'", "\"'+evil()+'x'\""},
+      {kJs, "f(", R"('a\')", R"("'a\\'")"},
+      {kJs, "f(", "'", R"("'")"},
+      {kJs, "f('a,", "'evil'", R"("\'evil\'")"},
+      {kJs, "f(\"a,", "evil", std::nullopt},
+      {kVb, "f(", "'a\"\n'", R"("'a""" & Chr(10) & "'")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QuoteForScript(c.value, c.language, c.before), c.quoted) << c.value;
+}
+
+TEST_F(ActionTest, StoredDescriptionTakesParametersAsValuesOnly) {
+  Load(
+      "<KLRAction Name='Make' Type='LoadKLXStr'><KLRScene><KLRInstance Name='Made'>"
+      "<KLRProperty Name='note' Type='klr_str' Data='what'/></KLRInstance></KLRScene></KLRAction>" +
+      Interactor("<Go Action='Make' what='KLREvent::text'/>"));
+  const std::string hostile = "x\"/><ClearScene/><a b=\"&";
+  Post("Go,0,text," + hostile);
+  EXPECT_EQ(Get("Made", "note"), hostile);
+}
+
+TEST_F(ActionTest, LoadsAndPreloadsFilesBesideTheDocument) {
+  const ScratchFolder folder;
+  folder.Write("more.klx", "<KLRScene><KLRInstance Name='More'/></KLRScene>");
+  Load("<KLRPreload Path='more.klx' Message='Fetched' Delay='1'/><KLRPreload Path='none.klx' Message='Lost'/>" +
+           Interactor(Call("Lost", "lost") + "<Fetched Action='KLRPingURL' Path='none.klx'/>"
+                                             "<Fetched Action='KLRLoadKLX' Path='none.klx'/>"
+                                             "<Fetched Action='KLRLoadKLX' Path='more.klx'/>"),
+       folder.Path());
+  EXPECT_NE(Get("More", "name"), "More");
+  EXPECT_EQ(Run("@wait 1.1\n@settle"), "");
+  EXPECT_EQ(Get("More", "name"), "More");
+}
+
+TEST_F(ActionTest, CollectionFiresOnceWhenAllItsEventsHaveCome) {
+  Load("<KLRAction Name='All' Type='KLREventCollection' EventList='a, b,a,' Message='Done' Delay='1'/>" +
+       Interactor("<KLRHandle Event='a' Action='All'/><KLRHandle Event='b' Action='All'/>" + Call("Done", "done")));
+  EXPECT_EQ(Run("PostEvent(a)\nPostEvent(b)\nPostEvent(b)\n@wait 2"), "");
+  EXPECT_EQ(Run("PostEvent(a)\n@wait 0.9"), "");
+  EXPECT_EQ(Run("@wait 0.2"), "done");
+  EXPECT_EQ(Run("PostEvent(a)\nPostEvent(b)\nPostEvent(a)\n@wait 2"), "");
+}
+
+TEST_F(ActionTest, RunawayListsAreCutShort) {
+  const std::pair<std::string, int32_t> cases[] = {{"<L/>", 5000}, {"<L/><L/>", 60}};
+  for (const auto& [body, depth] : cases) {
+    // Each list calls the one before it, whose name it then takes over.
+    std::string lists = "<KLRAction Name='L'/>";
+    for (int32_t i = 0; i < depth; ++i) lists += "<KLRAction Name='L'>" + body + "</KLRAction>";
+    EXPECT_EQ(Load(lists + Interactor("<Go Action='L'/>" + Call("Go", "after") + Call("Next", "next"))), "");
+    EXPECT_EQ(Post("Go"), "");
+    EXPECT_EQ(Post("Next"), "next");
+  }
+}
+
+TEST_F(ActionTest, ReportsWhatCannotBeRead) {
+  const std::pair<std::string, std::string> cases[] = {
+      {Interactor("<Go Action='Nope'/>"), "Nope - action name undefined"},
+      {Interactor("<Go Action='JavaScript'/>"), "Func=\"...\" expected"},
+      {Interactor("<Go Action='PostMessage' Value='(odd) 1'/>"), "invalid type hint"},
+      {"<KLRAction Name='S'><Script Name='S'/></KLRAction>", "Script- undefined action name"},
+      {"<KLRAction Name='S' Type='Odd'/>", "action has to have a name"},
+      {"<KLRAction Type='DataTrack'/>", "empty datatrack record"},
+      {"<KLRAction Type='LoadKLXStr'/>", "empty LoadKLX String"},
+  };
+  for (const auto& [elements, message] : cases) EXPECT_THAT(Load(elements), HasSubstr(message + " at line"));
+}
+
+}  // namespace
+}  // namespace dioramix::testing

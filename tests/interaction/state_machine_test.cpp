@@ -1,0 +1,139 @@
+#include "interaction/played_scene.h"
+
+namespace dioramix::testing {
+namespace {
+
+using StateMachineTest = PlayedScene;
+
+TEST_F(StateMachineTest, FirstDeclaredComesFirstThenTheNewest) {
+  const auto named = [](const std::string& name, const std::string& attributes) {
+    return Interactor(Call("Go", name), "Name='" + name + "' " + attributes);
+  };
+  Load(named("a", "NeverHandle='1'") + named("b", "IgnoreHandled='1'") + named("c", "") + named("d", "") +
+       named("e", "Collapsed='1'") + named("f", "Active='true'") + named("g", "Visible='1' Process='0'"));
+  EXPECT_EQ(Post("Go"), "a d b");
+  Run("SetProperty(KLRInteractor.e,clps,0)");
+  EXPECT_EQ(Post("Go"), "a e b");
+  Run("SetProperty(KLRCameraNavi,proc,0)");
+  EXPECT_EQ(Post("Go"), "a e b");
+  Run("SetProperty(KLRCameraNavi,actv,0)");
+  EXPECT_EQ(Post("Go"), "");
+}
+
+TEST_F(StateMachineTest, StateChoosesTheTransition) {
+  Load(Interactor(Call("ab", "first", "StartState='c' EndState='bc'") +
+                      Call("a", "second", "StartState='bc' EndState='Open'") + Call("abc", "third") +
+                      Call("a", "anywhere"),
+                  "Name='M'"));
+  EXPECT_EQ(Get("M", "stat"), "c");
+  EXPECT_EQ(Post("a"), "anywhere");
+  EXPECT_EQ(Post("abc"), "third");
+  EXPECT_EQ(Post("ab"), "first");
+  EXPECT_EQ(Get("M", "stat"), "bc");
+  EXPECT_EQ(Post("ab"), "");
+  EXPECT_EQ(Post("a"), "second");
+  EXPECT_EQ(Get("M", "stat"), "Open");
+  Run("SetProperty(M,stat,c)");
+  EXPECT_EQ(Post("ab"), "first");
+}
+
+TEST_F(StateMachineTest, BoundMachineTakesOnlyInputAimedAtItButEveryPostedEvent) {
+  Load(Cubes() + Interactor("<Target Name='A'/><Target Name='B'/>" + Call("OnClick", "hit"), "Name='M'"));
+  EXPECT_EQ(Run(Click("155 45")), "");
+  EXPECT_EQ(Run(Click("45 45")), "hit");
+  EXPECT_EQ(Post("MouseLeftClick"), "hit");
+}
+
+TEST_F(StateMachineTest, NumberedClicksCycleThroughTheInstancesClickIndex) {
+  const std::string clicks = Call("OnClick", "zero", "ID='0'") + Call("OnClick", "one", "ID='1'");
+  Load(Cubes(clicks, clicks + Call("OnExit", "left")));
+  const std::string a = Click("45 45"), b = Click("155 45");
+  EXPECT_EQ(Run(a + a + a), "zero one zero");
+  EXPECT_EQ(Get("A", "clix"), "1");
+  Run("SetProperty(A,clix,0)");
+  EXPECT_EQ(Run(a), "zero");
+  EXPECT_EQ(Run(b + b + b), "zero one") << "another handler lengthens the cycle";
+}
+
+TEST_F(StateMachineTest, HandlersOfOneEventRunInOrderIfTheyAgreeOnTheEndState) {
+  const std::string errors = Load(
+      Interactor(Call("Go", "one", "StartState='s' EndState='t'") + Call("Go", "two", "StartState='s' EndState='t'") +
+                     Call("Go", "odd", "StartState='s'") + Call("Go", "three", "StartState='s' EndState='t'"),
+                 "Name='M'"));
+  EXPECT_THAT(errors, ::testing::HasSubstr("odd - action name undefined"));
+  EXPECT_EQ(Post("Go"), "one two three");
+  EXPECT_EQ(Get("M", "stat"), "t");
+}
+
+TEST_F(StateMachineTest, FailedActionStopsItsOwnEventOnly) {
+  Load(Interactor("<Bad Action='KLRAssignProperty' EndState='t'/>", "Name='M' StartState='s'") +
+       Interactor(Call("Bad", "never") + Call("Good", "good")));
+  EXPECT_EQ(Run("PostEvent(Bad)\nPostEvent(Good)\n@wait 0.02"), "good");
+  EXPECT_EQ(Get("M", "stat"), "s");
+}
+
+TEST_F(StateMachineTest, DelayedEventsComeByTimeAndThenInTheOrderPosted) {
+  Load(Interactor(Call("a", "a") + Call("b", "b") + Call("c", "c") + "<Relay Action='PostMessage' Message='c'/>"));
+  EXPECT_EQ(Run("PostEvent(a,2)\nPostEvent(b,0.5)\nPostEvent(Relay,1)\nPostEvent(b,1)\nPostEvent(a,1)\n@wait 0.48"),
+            "");
+  EXPECT_EQ(Run("@wait 0.04"), "b");
+  EXPECT_EQ(Run("@wait 0.5"), "b a c");
+  EXPECT_EQ(Run("@wait 1"), "a");
+}
+
+TEST_F(StateMachineTest, HandlerThatPostsItsOwnEventTwiceHangsNothing) {
+  const std::string again = "<Again Action='PostMessage' Message='Again' Delay='-1'/>";
+  Load(Interactor(again + again) + Cubes(Call("OnClick", "alive")));
+  Post("Again");
+  EXPECT_EQ(Run("@wait 0.1\n" + Click("45 45")), "alive");
+}
+
+TEST_F(StateMachineTest, ActionMayRemoveTheTransitionThatRunsIt) {
+  Load(Cubes() + "<KLRAction Name='Swap' Type='LoadKLXStr'><KLRScene>" +
+       Interactor("<RemoveStates/>" + Call("OnClick", "new"), "Name='M'") + "</KLRScene></KLRAction>" +
+       Interactor("<Target Name='A'/><OnClick Action='Swap'/>" + Call("Go", "old"), "Name='M'"));
+  EXPECT_EQ(Run(Click("45 45")), "");
+  EXPECT_EQ(Post("Go"), "");
+  EXPECT_EQ(Run(Click("155 45")), "new") << "the machine is unbound too";
+}
+
+TEST_F(StateMachineTest, ActionMayClearTheSceneThatRunsIt) {
+  const std::string actions = "<KLRAction Name='Wipe' Type='LoadKLXStr'><KLRScene><ClearScene/>" +
+                              Cubes(Call("OnClick", "fresh")) + Interactor(Call("Go", "fresh")) +
+                              "</KLRScene></KLRAction><KLRAction Name='Tail'><JavaScript Func='tail'/></KLRAction>"
+                              "<KLRAction Name='Both'><Wipe/><Tail/></KLRAction>";
+  const std::string later = Interactor(Call("Go", "stale") + Call("OnClick", "stale"), "IgnoreHandled='1'");
+  const std::pair<std::string, std::string> cases[] = {
+      {"Go", "PostEvent(Go)\nPostEvent(Go)\n@wait 0.1"},
+      {"OnEnter", "@mouse move 45 45"},
+      {"OnExit", "@mouse move 45 45\n@mouse move 155 45"},
+      {"MouseLeftUp", Click("45 45")},
+  };
+  for (const auto& [tag, script] : cases) {
+    SCOPED_TRACE(tag);
+    EXPECT_EQ(Load(actions + Cubes() + Interactor("<" + tag + " Action='Both' EndState='x'/>") + later), "");
+    EXPECT_EQ(Run(script), "tail");
+    EXPECT_EQ(Run(Click("45 45")), "fresh");
+  }
+}
+
+TEST_F(StateMachineTest, PageMayClearTheSceneFromInsideACall) {
+  const ScopedVirtualClock clock;
+  std::optional<Player> page;
+  std::string calls;
+  PlayerSettings settings{.width = 200, .height = 150};
+  settings.page.inlineXml = Cubes() + Interactor(Call("Go", "a") + Call("Go", "b(KLREvent::name)")) +
+                            Interactor(Call("Go", "stale"), "IgnoreHandled='1'");
+  settings.page.onMessage = [&](std::string_view, std::string_view call) {
+    calls += call;
+    page->Execute("ClearScene");
+  };
+  page.emplace(MakeClassCatalog(), settings);
+  page->Settle();
+  page->Execute("PostEvent(Go)");
+  page->Play(0.1);
+  EXPECT_EQ(calls, "a") << "what is left of the old scene has no page";
+}
+
+}  // namespace
+}  // namespace dioramix::testing
