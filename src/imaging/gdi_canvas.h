@@ -8,7 +8,7 @@
 
 namespace dioramix {
 
-enum class HorizontalAlignment { Left = 0, Centre = 1, Right = 2 };
+enum class HorizontalAlignment { Left = 0, Center = 1, Right = 2 };
 
 /// What `GdiCanvas::DrawTextFit` does with a text wider than its rectangle.
 enum class LineMode {

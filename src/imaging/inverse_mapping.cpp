@@ -44,12 +44,12 @@ std::optional<InverseMapping> InverseMapping::Of(const Matrix34& matrix, int32_t
   const double downX = double{bottomLeft.x} - origin.x;
   const double downY = double{bottomLeft.y} - origin.y;
   const double area = acrossX * downY - acrossY * downX;
-  const double centreX = static_cast<double>(mapping.originX_) + 0.5 - origin.x;
-  const double centreY = static_cast<double>(mapping.originY_) + 0.5 - origin.y;
+  const double centerX = static_cast<double>(mapping.originX_) + 0.5 - origin.x;
+  const double centerY = static_cast<double>(mapping.originY_) + 0.5 - origin.y;
   const auto coordinate = [&](int32_t size, double alongX, double alongY) {
     const double perColumn = area == 0.0 ? 0.0 : size * alongX / area;
     const double perRow = area == 0.0 ? 0.0 : size * alongY / area;
-    return Coordinate{ToFixed(perColumn * centreX + perRow * centreY, kMaxPosition), ToFixed(perColumn, kMaxGradient),
+    return Coordinate{ToFixed(perColumn * centerX + perRow * centerY, kMaxPosition), ToFixed(perColumn, kMaxGradient),
                       ToFixed(perRow, kMaxGradient), size * SourceSpan::kOne};
   };
   mapping.u_ = coordinate(sourceWidth, downY, -downX);

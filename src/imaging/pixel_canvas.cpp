@@ -3,10 +3,10 @@
 #include "imaging/pixel_canvas.h"
 
 #include <algorithm>
-#include <span>
 
 #include "foundation/numeric.h"
 #include "imaging/axis_map.h"
+#include "imaging/for_each_pixel.h"
 #include "imaging/row_kernels.h"
 
 namespace dioramix {
@@ -17,13 +17,6 @@ SurfaceDesc AreaOf(const SurfaceDesc& surface, const OptionalRect& rect) {
 }
 
 constexpr uint32_t ChannelMask(bool rgb, bool alpha) { return (rgb ? kRgbMask : 0) | (alpha ? kAlphaMask : 0); }
-
-template <class Pixel, class Action>
-void ForEachPixel(const SurfaceDesc& area, Action action) {
-  for (int32_t y = 0; y < area.height; ++y) {
-    for (Pixel& pixel : std::span(area.Row<Pixel>(y), static_cast<size_t>(area.width))) action(pixel);
-  }
-}
 
 /// Calls `action(destination pixel, source pixel)` with `srcRect` stretched over `dstRect`; both lie in their surfaces.
 template <class Dst, class Src, class Action>

@@ -44,16 +44,16 @@ void Average(uint32_t* out, const uint32_t* src, const int32_t* firsts, const in
 }
 
 void Widen(uint16_t* out, const uint8_t* in, size_t count) {
-  for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(in[i] << 8);
+  for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint16_t>(~(in[i] << 8));
 }
 
 void Narrow(uint8_t* out, const uint16_t* in, size_t count) {
-  for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(in[i] >> 8);
+  for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(~in[i] >> 8);
 }
 
 void Smooth(uint16_t* out, const uint16_t* in, size_t count, size_t spacing) {
   const uint16_t* before = in - spacing;
-  for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint16_t>((before[i] + 2 * in[i] + in[i + spacing]) >> 2);
+  for (size_t i = 0; i < count; ++i) out[i] = static_cast<uint16_t>((before[i] + 2 * in[i] + in[i + spacing] + 3) >> 2);
 }
 
 int32_t SaturateLane(int32_t value) { return std::clamp<int32_t>(value, INT16_MIN, INT16_MAX); }

@@ -24,11 +24,12 @@ struct RowKernels {
   void (*average)(uint32_t* out, const uint32_t* src, const int32_t* firsts, const int32_t* lengths, size_t count,
                   int32_t maxLength);
 
-  /// Bytes to and from values with eight fractional bits.
+  /// Bytes to and from the complements of values with eight fractional bits. Processors average with rounding up, which
+  /// on complements is the rounding down that the smoothing blur needs.
   void (*widen)(uint16_t* out, const uint8_t* in, size_t count);
   void (*narrow)(uint8_t* out, const uint16_t* in, size_t count);
 
-  /// out[i] = (in[i - spacing] + 2 in[i] + in[i + spacing]) / 4.
+  /// out[i] = (in[i - spacing] + 2 in[i] + in[i + spacing]) / 4, rounded up.
   void (*smooth)(uint16_t* out, const uint16_t* in, size_t count, size_t spacing);
 
   /// One step of `count` recursive filters, whose states have seven fractional bits: writes each state's byte to `out`,

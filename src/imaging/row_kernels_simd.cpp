@@ -140,7 +140,7 @@ void Average(uint32_t* out, const uint32_t* src, const int32_t* firsts, const in
 void Widen(uint16_t* out, const uint8_t* in, size_t count) {
   size_t i = 0;
   for (; i + kWordLanes <= count; i += kWordLanes) {
-    StoreU(hn::ShiftLeft<8>(PromoteTo(kWords, LoadU(kBytes, in + i))), kWords, out + i);
+    StoreU(Not(hn::ShiftLeft<8>(PromoteTo(kWords, LoadU(kBytes, in + i)))), kWords, out + i);
   }
   if (i < count) ScalarKernels().widen(out + i, in + i, count - i);
 }
@@ -149,19 +149,16 @@ void Narrow(uint8_t* out, const uint16_t* in, size_t count) {
   const hn::ScalableTag<int16_t> signedWords;
   size_t i = 0;
   for (; i + kWordLanes <= count; i += kWordLanes) {
-    StoreU(DemoteTo(kBytes, BitCast(signedWords, hn::ShiftRight<8>(LoadU(kWords, in + i)))), kBytes, out + i);
+    StoreU(DemoteTo(kBytes, BitCast(signedWords, hn::ShiftRight<8>(Not(LoadU(kWords, in + i))))), kBytes, out + i);
   }
   if (i < count) ScalarKernels().narrow(out + i, in + i, count - i);
 }
 
-/// (a + b) / 2, rounded down, without leaving 16 bits.
-HWY_INLINE Words Midpoint(Words a, Words b) { return (a & b) + hn::ShiftRight<1>(a ^ b); }
-
 void Smooth(uint16_t* out, const uint16_t* in, size_t count, size_t spacing) {
   size_t i = 0;
   for (; i + kWordLanes <= count; i += kWordLanes) {
-    const Words neighbours = Midpoint(LoadU(kWords, in + i - spacing), LoadU(kWords, in + i + spacing));
-    StoreU(Midpoint(neighbours, LoadU(kWords, in + i)), kWords, out + i);
+    const Words neighbours = AverageRound(LoadU(kWords, in + i - spacing), LoadU(kWords, in + i + spacing));
+    StoreU(AverageRound(neighbours, LoadU(kWords, in + i)), kWords, out + i);
   }
   if (i < count) ScalarKernels().smooth(out + i, in + i, count - i, spacing);
 }

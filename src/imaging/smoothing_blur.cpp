@@ -53,7 +53,13 @@ void ForEachRun(const Line& line, Action action) {
   }
 }
 
-/// `work` holds two padded lines.
+constexpr size_t NextSpacing(size_t spacing) { return spacing > 1 ? (spacing + 1) / 2 : 0; }
+
+/// How far the passes from this spacing on carry a value, all together.
+constexpr size_t ReachFrom(size_t spacing) { return spacing == 0 ? 0 : spacing + ReachFrom(NextSpacing(spacing)); }
+
+/// Each pass rounds, so they cannot be merged: the cost grows with the logarithm of the radius. `work` holds two padded
+/// lines.
 void BlurLine(const Line& line, size_t radius, bool wrapEdges, uint16_t* work) {
   const RowKernels& kernels = BestKernels();
   const size_t margin = radius * line.lanes;
@@ -67,11 +73,12 @@ void BlurLine(const Line& line, size_t radius, bool wrapEdges, uint16_t* work) {
   });
   Extend(current + margin, pixelValues, margin, wrapEdges ? pixelValues : line.lanes);
 
-  for (size_t spacing = radius;; spacing = (spacing + 1) / 2) {
-    Extend(current, extendedValues, spacing * line.lanes, line.lanes);
-    kernels.smooth(next, current, extendedValues, spacing * line.lanes);
+  for (size_t spacing = radius; spacing > 0; spacing = NextSpacing(spacing)) {
+    if (ReachFrom(spacing) > radius) Extend(current, extendedValues, spacing * line.lanes, line.lanes);
+    // The outer part of the extension is left behind once the remaining passes cannot carry it to a pixel.
+    const size_t skipped = margin - std::min(ReachFrom(NextSpacing(spacing)), radius) * line.lanes;
+    kernels.smooth(next + skipped, current + skipped, extendedValues - 2 * skipped, spacing * line.lanes);
     std::swap(current, next);
-    if (spacing == 1) break;
   }
 
   ForEachRun(line, [&](uint8_t* bytes, size_t offset, size_t count) {

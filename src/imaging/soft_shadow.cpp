@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 
 #include "foundation/numeric.h"
+#include "imaging/for_each_pixel.h"
 #include "imaging/image_transformer.h"
 
 namespace dioramix {
@@ -48,8 +48,8 @@ void ComposeRectShadow(int32_t radius, const SurfaceDesc& dst, const SurfaceDesc
     for (size_t column = 0; column < 3; ++column) {
       const Rect piece{x.kernel[column], y.kernel[row], x.kernel[column + 1], y.kernel[row + 1]};
       const Rect target{x.shadow[column], y.shadow[row], x.shadow[column + 1], y.shadow[row + 1]};
-      const bool centre = row == 1 && column == 1;
-      if (!centre && !target.IsEmpty()) transformer.DrawStretched(dst, kernel.SubRect(piece), target);
+      const bool center = row == 1 && column == 1;
+      if (!center && !target.IsEmpty()) transformer.DrawStretched(dst, kernel.SubRect(piece), target);
     }
   }
 }
@@ -95,11 +95,8 @@ std::unique_ptr<DibBitmap> MakeShadowKernel(int32_t radius, ShadowKernel variant
   canvas.FillRect(kernel, {}, 255);
   canvas.FillRect(kernel, kernel.GetBounds().Inflated(-border, -border), 0);
   if (!canvas.Blur8(kernel, {}, static_cast<float>(radius))) return nullptr;
-  for (int32_t y = 0; y < kernel.height; ++y) {
-    for (uint8_t& value : std::span(kernel.Row(y), kernel.RowBytes())) {
-      value = variant == ShadowKernel::Rect ? Lighten(value) : Darken(value);
-    }
-  }
+  const auto shape = variant == ShadowKernel::Rect ? Lighten : Darken;
+  ForEachPixel<uint8_t>(kernel, [shape](uint8_t& value) { value = shape(value); });
   return bitmap;
 }
 

@@ -13,10 +13,10 @@ struct Neighbours {
 };
 
 Neighbours NeighboursOf(int64_t position, int32_t size) {
-  const int64_t fromFirstCentre = position - SourceSpan::kOne / 2;
-  if (fromFirstCentre < 0) return {0, 0, 0};
-  const auto first = static_cast<int32_t>(fromFirstCentre >> SourceSpan::kFractionBits);
-  const auto fraction = static_cast<uint32_t>(fromFirstCentre >> (SourceSpan::kFractionBits - 8) & 0xFF);
+  const int64_t fromFirstCenter = position - SourceSpan::kOne / 2;
+  if (fromFirstCenter < 0) return {0, 0, 0};
+  const auto first = static_cast<int32_t>(fromFirstCenter >> SourceSpan::kFractionBits);
+  const auto fraction = static_cast<uint32_t>(fromFirstCenter >> (SourceSpan::kFractionBits - 8) & 0xFF);
   return {first, first < size - 1 ? first + 1 : first, fraction};
 }
 

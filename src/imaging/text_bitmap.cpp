@@ -60,7 +60,7 @@ TextBlock BreakLines(std::u32string& text, const TextStyle& style, float points)
 }
 
 HorizontalAlignment ToHorizontal(TextAlignment alignment) {
-  if (alignment == TextAlignment::Centre) return HorizontalAlignment::Centre;
+  if (alignment == TextAlignment::Center) return HorizontalAlignment::Center;
   return alignment == TextAlignment::Right ? HorizontalAlignment::Right : HorizontalAlignment::Left;
 }
 

@@ -10,7 +10,7 @@
 namespace dioramix {
 
 /// Scenes store the numbers; any other than these reads as `Left`.
-enum class TextAlignment : int32_t { Left = -1, Centre = 0, Right = 1 };
+enum class TextAlignment : int32_t { Left = -1, Center = 0, Right = 1 };
 
 struct TextStyle {
   float size = 0.0f;      ///< In pixels; each line takes 1.2 times this.

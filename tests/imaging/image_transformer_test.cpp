@@ -14,7 +14,7 @@ using ::testing::ElementsAre;
 
 uint32_t Exclusive(uint32_t first, uint32_t second) { return first ^ second; }
 
-TEST(ImageTransformer, DrawsExactlyThePixelsWhoseCentresAreInside) {
+TEST(ImageTransformer, DrawsExactlyThePixelsWhoseCentersAreInside) {
   Image32 src{2, 1, {7, 8}};
   const Matrix34 quarterTurn({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {2, 1, 0});
   Image32 colors = Image32::Filled(3, 3);
@@ -28,7 +28,7 @@ TEST(ImageTransformer, DrawsExactlyThePixelsWhoseCentresAreInside) {
   EXPECT_THAT(outline.pixels, ElementsAre(0, 0, 0, 0, 255, 0, 0, 0, 0));
 }
 
-TEST(ImageTransformer, FiltersBetweenPixelCentres) {
+TEST(ImageTransformer, FiltersBetweenPixelCenters) {
   const std::pair<ImageFilter, std::vector<uint32_t>> kCases[] = {{ImageFilter::Nearest, {0, 0, 255, 255}},
                                                                   {ImageFilter::Bilinear, {0, 63, 191, 255}},
                                                                   {ImageFilter::QuarterPixel, {0, 60, 188, 255}}};

@@ -109,7 +109,7 @@ TEST(RenderTextToBitmap, Aligns) {
     };
     EXPECT_LE(margins(TextAlignment::Left).first, 2);
     EXPECT_LE(margins(TextAlignment::Right).second, 2);
-    EXPECT_NEAR(margins(TextAlignment::Centre).first, margins(TextAlignment::Centre).second, 1);
+    EXPECT_NEAR(margins(TextAlignment::Center).first, margins(TextAlignment::Center).second, 1);
   }
 }
 

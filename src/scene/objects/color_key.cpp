@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imaging/dib_bitmap.h"
+#include "imaging/for_each_pixel.h"
 #include "imaging/hsl.h"
 #include "imaging/pixel_canvas.h"
 
@@ -67,13 +68,10 @@ bool ApplyColorKey(const SurfaceDesc& surface, const ColorKey& key) {
   if (!key.IsSet() || !surface.HasPixels() || surface.bitsPerPixel != 32) return false;
 
   const HslRange range(key);
-  for (int32_t y = 0; y < surface.height; ++y) {
-    uint32_t* row = surface.Row<uint32_t>(y);
-    for (int32_t x = 0; x < surface.width; ++x) {
-      const bool matches = range.Contains(RgbToHsl(RedOf(row[x]), GreenOf(row[x]), BlueOf(row[x])));
-      row[x] = (row[x] & kRgbMask) | (matches ? kAlphaMask : 0);
-    }
-  }
+  ForEachPixel(surface, [&range](uint32_t& pixel) {
+    const bool matches = range.Contains(RgbToHsl(RedOf(pixel), GreenOf(pixel), BlueOf(pixel)));
+    pixel = (pixel & kRgbMask) | (matches ? kAlphaMask : 0);
+  });
   if (key.softness > 0) SoftenEdge(surface, key.softness);
   return true;
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "imaging/pixel_math.h"
+
 namespace dioramix {
 namespace {
 
@@ -16,7 +18,7 @@ constexpr int kRed = 0, kGreen = 1, kBlue = 2;
 using Channels = std::array<int, 3>;
 
 constexpr Channels ChannelsOf(uint32_t pixel) {
-  return {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF), static_cast<int>(pixel & 0xFF)};
+  return {static_cast<int>(RedOf(pixel)), static_cast<int>(GreenOf(pixel)), static_cast<int>(BlueOf(pixel))};
 }
 
 constexpr int CellIndex(int red, int green, int blue) { return (red * kSide + green) * kSide + blue; }

@@ -5,6 +5,8 @@
 #include <span>
 
 #include "foundation/numeric.h"
+#include "imaging/dib_bitmap.h"
+#include "imaging/for_each_pixel.h"
 #include "imaging/pixel_canvas.h"
 #include "scene/objects/color_quantizer.h"
 
@@ -30,17 +32,6 @@ constexpr LightSettings kDefaultLights[] = {
 };
 
 bool Has32BitPixels(const SurfaceDesc& surface) { return surface.HasPixels() && surface.bitsPerPixel == 32; }
-
-std::span<uint32_t> RowOf(const SurfaceDesc& surface, int32_t y) {
-  return {surface.Row<uint32_t>(y), static_cast<size_t>(surface.width)};
-}
-
-template <class Visit>
-void ForEachPixel(const SurfaceDesc& surface, Visit visit) {
-  for (int32_t y = 0; y < surface.height; ++y) {
-    for (uint32_t& pixel : RowOf(surface, y)) visit(pixel);
-  }
-}
 
 /// Square roots of a series of similar numbers: a few Newton steps from the previous result.
 class RunningSqrt {
@@ -88,18 +79,7 @@ uint32_t Shade(const Normal& normal, std::span<const KLRLightTextureLight> light
   return kAlphaMask | PackRgb(channel(red), channel(green), channel(blue));
 }
 
-/// A 32-bit picture of a light texture's size.
-class ScratchImage {
- public:
-  ScratchImage() { surface_.Init(pixels_.data(), kTextureSize * sizeof(uint32_t), kTextureSize, kTextureSize, 32); }
-  ScratchImage(const ScratchImage&) = delete;
-
-  const SurfaceDesc& Surface() const { return surface_; }
-
- private:
-  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kTextureSize * kTextureSize);
-  SurfaceDesc surface_;
-};
+DibBitmap MakeScratchImage() { return {kTextureSize, kTextureSize, 32, /*topDown=*/true}; }
 
 constexpr int32_t kWarpCenter = 127;
 constexpr int kWarpFractionBits = 19;
@@ -242,7 +222,7 @@ void KLRLightTextureGenerator::Render(const SurfaceDesc& dest, int32_t cx, int32
 
   DrawSphere(dest, cx, cy);
   if (environmentImage_) {
-    const ScratchImage environment;
+    const DibBitmap environment = MakeScratchImage();
     WarpEnvironment(environment.Surface(), *environmentImage_, environmentWarp_);
     ScreenOnto(dest, environment.Surface());
   }
@@ -277,9 +257,9 @@ void KLRLightTextureGenerator::WarpEnvironment(const SurfaceDesc& work, const Su
   canvas.Blit(work, std::nullopt, image, std::nullopt, /*smooth=*/true);
   if (warp > 0) {
     // Sampling the stretched copy lets the image be of any size.
-    const ScratchImage flat;
-    canvas.Blit(flat.Surface(), std::nullopt, work, std::nullopt);
-    BulgeDisc(work, flat.Surface(), 3.0 * warp + 1.75);
+    const DibBitmap flat = MakeScratchImage();
+    if (canvas.Blit(flat.Surface(), std::nullopt, work, std::nullopt))
+      BulgeDisc(work, flat.Surface(), 3.0 * warp + 1.75);
   }
 }
 
