@@ -93,9 +93,14 @@ std::span<float> SdlSound::Voice::Read(std::span<float> samples) {
   const auto wanted = static_cast<int>(samples.size_bytes());
   std::array<float, kFramesPerBuffer * kDeviceChannels> buffer;
   while (!drained && SDL_AudioStreamAvailable(converted.get()) < wanted) {
-    const std::span<float> decoded = file->Read(buffer);
-    drained = decoded.empty() ||
-              SDL_AudioStreamPut(converted.get(), decoded.data(), static_cast<int>(decoded.size_bytes())) != 0;
+    std::span<float> decoded = file->Read(buffer);
+    drained = decoded.empty();
+    if (drained) {
+      // The resampler holds back the latest frames, even when flushed, until others follow.
+      buffer.fill(0);
+      decoded = std::span(buffer).first(buffer.size() - buffer.size() % static_cast<size_t>(file->GetChannelCount()));
+    }
+    drained |= SDL_AudioStreamPut(converted.get(), decoded.data(), static_cast<int>(decoded.size_bytes())) != 0;
     if (drained) SDL_AudioStreamFlush(converted.get());
   }
   const int bytes = SDL_AudioStreamGet(converted.get(), samples.data(), wanted);
