@@ -14,6 +14,12 @@ ResultCode KLRDeformer::SetServices(IHostServices* services) {
   return kOk;
 }
 
+bool KLRDeformer::TakeService(IUnknown* object, ComponentService kind) {
+  if (!WantsService(kind)) return false;
+  SetScene(As<KLRScene>(object));
+  return GetScene() != nullptr;
+}
+
 void KLRDeformer::SetScene(KLRScene* scene) { scene_ = scene; }
 
 void KLRDeformer::ReleaseLinks() {

@@ -2,6 +2,7 @@
 
 #include "animation/base_animator.h"
 #include "component/host_interfaces.h"
+#include "scene/component_service_client.h"
 #include "scene/objects/geometry3d.h"
 #include "scene/objects/instance3d.h"
 
@@ -11,7 +12,7 @@ class KLRScene;
 
 /// An animator that reshapes meshes or poses skeletons. It tells of its work through the scene's change marks and the
 /// geometries' dirty flags, and so needs to know its scene.
-class KLRDeformer : public Component<KLRDeformer, KLRBaseAnimator, IKLRServiceClient> {
+class KLRDeformer : public Component<KLRDeformer, KLRBaseAnimator, IKLRServiceClient, IKLRImageStreamClient> {
  public:
   /// No failure: the scene can still be set.
   static constexpr ResultCode kNoScene = 1;
@@ -20,7 +21,11 @@ class KLRDeformer : public Component<KLRDeformer, KLRBaseAnimator, IKLRServiceCl
   /// kNoScene if that has no scene.
   ResultCode SetServices(IHostServices* services) override;
 
-  /// The scene is not kept alive. Both may be null.
+  /// Only the scene, which has the services.
+  bool WantsService(ComponentService kind) override { return kind == ComponentService::Scene; }
+  bool TakeService(IUnknown* object, ComponentService kind) override;
+
+  /// The scene is not kept alive, and may be null.
   KLRScene* GetScene() const { return scene_.Get(); }
   void SetScene(KLRScene* scene);
 

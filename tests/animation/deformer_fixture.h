@@ -74,7 +74,7 @@ class DeformerTest : public ::testing::Test {
   template <class T>
   ComPtr<T> Add(IKLRTimeBase* parent = nullptr) {
     const ComPtr<T> deformer = MakeObject<T>();
-    deformer->SetScene(scene.Get());
+    deformer->TakeService(scene.Get(), ComponentService::Scene);
     deformer->SetRunning(true);
     (parent ? parent : clock.Get())->AddChild(deformer.Get());
     if (parent) deformer->AddTarget(skin.Get(), 0);
