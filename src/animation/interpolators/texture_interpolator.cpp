@@ -69,8 +69,11 @@ bool KLRTxtInterpolator::ApplyValue(IKLRComponent& target, FourCC id, ConstBytes
   if (!blend || target.GetPropertyType(id) != property_type::kBitmap) return false;
 
   texture->SetDirty(true);
-  if (TestFlag(InterpolatorFlag::HonourRowOrder)) return target.SetValue(id, InRowOrderOf(*texture, *work_, *blend));
-  return id == "pixl"_cc ? Draw(*texture, *work_, 0) : target.SetValue(id, *blend);
+  const bool reorders = TestFlag(InterpolatorFlag::HonourRowOrder);
+  if (id == "pixl"_cc && !reorders) return Draw(*texture, *work_, 0);
+
+  // 'pixr' would go on showing the work texture's pixels after they are freed, so it gets a copy too.
+  return target.SetValue(id == "pixr"_cc ? "pixl"_cc : id, reorders ? InRowOrderOf(*texture, *work_, *blend) : *blend);
 }
 
 void KLRTxtInterpolator::ReleaseLinks() {

@@ -66,6 +66,17 @@ TEST_F(TextureInterpolatorTest, SeveralTargetsFadeFromTheirOwnPicturesOnceCaptur
   EXPECT_EQ(dark->GetName(), "dark");
 }
 
+TEST_F(TextureInterpolatorTest, ATargetNeverBorrowsPixelsThatDieWithTheAnimator) {
+  const auto target = Solid(9);
+  const auto other = Solid(9);
+  auto keys = Fade(Solid(0).Get(), Solid(200).Get(), {other.Get()});
+  keys->AddTarget(target.Get(), "pixr"_cc);
+  keys->Animate(1);
+  keys.Reset();
+  ASSERT_NE(target->GetImage(), nullptr);
+  EXPECT_EQ(BlueOf(*target), 200);
+}
+
 TEST_F(TextureInterpolatorTest, OldScenesTurnAPictureIntoTheTargetsRowOrder) {
   const auto picture = Solid(0);
   PixelCanvas().FillRect(*picture->GetSurfaceDesc(), Rect{0, 0, 4, 1}, 255);
