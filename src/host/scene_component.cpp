@@ -52,10 +52,13 @@ DioramixImpl::DioramixImpl() {
   PlatformStartup();
 }
 
-DioramixImpl::~DioramixImpl() {
-  NotifyDetachService();
-  Disconnect();
-  PlatformShutdown();
+DioramixImpl::~DioramixImpl() { PlatformShutdown(); }
+
+void DioramixImpl::OnLastRelease() {
+  Guarded([this] {
+    NotifyDetachService();
+    Disconnect();
+  });
 }
 
 void DioramixImpl::SetHost(IComponentMgr* host) {

@@ -72,6 +72,7 @@ class DioramixImpl : public Implements<DioramixImpl, IDioramix, IMessageHandler,
   template <class Operation>
   void Guarded(Operation operation);
 
+  void OnLastRelease() override;
   void Connect(IComponentMgr& host);
   void LeaveHost();
   void NotifyDetachService();

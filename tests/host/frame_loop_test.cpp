@@ -80,6 +80,34 @@ TEST_P(RepaintTest, ASceneSettlesToThePictureItWouldHaveHadFromTheStart) {
   EXPECT_EQ(CountDifferences(settled, *player->GetFrame()), 0);
 }
 
+TEST_P(RepaintTest, AnAnimationLeavesNoTrail) {
+  ASSERT_EQ(player->Execute("<KLRTimeElem Type='Keyframe' On='1'><Target Name='ball' Property='loc_' Timeline='way'/>"
+                            "<Time>0 1 2</Time><Timeline Name='way' Type='3D'>[1.5 0 0] [-3 1 0] [0 0 -9]</Timeline>"
+                            "</KLRTimeElem>"),
+            "0");
+  for (int32_t step = 0; step < 6; ++step) {
+    const std::string place = player.Get("ball", "loc_");
+    player->Play(0.3);
+    const WindowPixels frame = *player->GetFrame();
+    EXPECT_NE(player.Get("ball", "loc_"), place);
+    // The first step leaves refined pixels where nothing has moved.
+    const int32_t differences = CountDifferences(frame, RepaintWhole());
+    EXPECT_TRUE(step == 0 || differences == 0) << differences << " pixels at step " << step;
+  }
+}
+
+TEST_P(RepaintTest, AnEdgeEffectNeitherDeepensNorOutlivesItsPage) {
+  player.Run("SetProperty(KLRScene,egfx,1)\n@settle");
+  const std::string edge = player.Run("@pixel 1 75\n@pixel 100 1");
+  player.Run("SetProperty(box,loc_,-1 0 0)\n@wait 0.2\nSetProperty(box,loc_,0 0 0)\n@settle");
+  EXPECT_EQ(player.Run("@pixel 1 75\n@pixel 100 1"), edge);
+
+  // Under a panorama no frame is cleared, and so none looks at the resized page.
+  player.Run("<KLRPanorama Type='Flat' Texture='tile'/>\n@settle");
+  WindowSetClientSize(player->GetHost().GetPage().GetView(), 300, 300);
+  EXPECT_EQ(player.Run("@settle\n@pixel 30 270"), "= 00FFFF\n");
+}
+
 class FrameLoopTest : public ComponentTest {
  protected:
   FrameLoopTest() {

@@ -12,7 +12,8 @@ using ::testing::IsEmpty;
 class SceneComponentTest : public ComponentTest {
  protected:
   bool HasService(std::string_view name) {
-    return static_cast<bool>(Obtain<IUnknown>([&](auto& iid, void** out) { return host->FindService(name, iid, out); }));
+    return static_cast<bool>(
+        Obtain<IUnknown>([&](auto& iid, void** out) { return host->FindService(name, iid, out); }));
   }
 
   int32_t Handle(HostEventCode code) {
@@ -44,6 +45,12 @@ TEST_F(SceneComponentTest, ServesItsSceneFromConnectionToDisconnection) {
   EXPECT_EQ(Execute("ClearScene"), "?");
   EXPECT_EQ(host->GetRefCount(), 1);
   EXPECT_EQ(Handle(HostEventCode::MouseMove), kUnspecifiedFailure);
+}
+
+TEST_F(SceneComponentTest, OneThatIsOnlyReleasedStillTakesLeave) {
+  host->version = 1;
+  Query<IHostConnect>(host->Create<IUnknown>(class_id::kDioramix))->SetHost(host.Get());
+  EXPECT_THAT(host->TakeLog(), ElementsAre("mode 1", "detached"));
 }
 
 TEST_F(SceneComponentTest, ASecondConnectionLeavesTheSceneRunning) {
@@ -107,11 +114,20 @@ TEST_F(SceneComponentTest, KeepsItsParameters) {
     FourCC id;
     uint32_t question;
     int64_t answer;
-  } kCases[] = {{"smod"_cc, 9, 0},         {"coor"_cc, 9, 2},          {"prcm"_cc, 9, 0},
-                {"pnam"_cc, 0, "pnam"_cc}, {"pnam"_cc, 8, "frcd"_cc},  {"pnam"_cc, 9, -1},
-                {"psiz"_cc, "cort"_cc, 16}, {"psiz"_cc, "phas"_cc, 4}, {"psiz"_cc, "qklx"_cc, -1},
-                {"ptyp"_cc, "cort"_cc, "4int"_cc}, {"ptyp"_cc, "smod"_cc, "it32"_cc}, {"phas"_cc, "zzzz"_cc, 0},
-                {"phas"_cc, "prcm"_cc, 1}, {"cort"_cc, 0, -1}};
+  } kCases[] = {{"smod"_cc, 9, 0},
+                {"coor"_cc, 9, 2},
+                {"prcm"_cc, 9, 0},
+                {"pnam"_cc, 0, "pnam"_cc},
+                {"pnam"_cc, 8, "frcd"_cc},
+                {"pnam"_cc, 9, -1},
+                {"psiz"_cc, "cort"_cc, 16},
+                {"psiz"_cc, "phas"_cc, 4},
+                {"psiz"_cc, "qklx"_cc, -1},
+                {"ptyp"_cc, "cort"_cc, "4int"_cc},
+                {"ptyp"_cc, "smod"_cc, "it32"_cc},
+                {"phas"_cc, "zzzz"_cc, 0},
+                {"phas"_cc, "prcm"_cc, 1},
+                {"cort"_cc, 0, -1}};
   for (const auto& c : kCases) EXPECT_EQ(ask(c.id, c.question), c.answer) << &c - kCases;
 
   int32_t value = 0x1FF;
