@@ -55,23 +55,23 @@ GltfAccessor::GltfAccessor(const GltfDocument& document, int32_t index, int32_t 
   normalized_ = accessor.normalized;
   if (count_ == 0) return;
 
-  const size_t elementSize = componentSize_ * tinygltf::GetNumComponentsInType(static_cast<uint32_t>(type));
+  elementSize_ = componentSize_ * tinygltf::GetNumComponentsInType(static_cast<uint32_t>(type));
   if (accessor.bufferView >= 0) {
     const size_t viewStride = At(document.model.bufferViews, accessor.bufferView).byteStride;
-    stride_ = viewStride != 0 ? viewStride : elementSize;
-    data_ = Locate(document.GetViewBytes(accessor.bufferView), accessor.byteOffset, count_, stride_, elementSize);
+    stride_ = viewStride != 0 ? viewStride : elementSize_;
+    data_ = Locate(document.GetViewBytes(accessor.bufferView), accessor.byteOffset, count_, stride_, elementSize_);
     if (!accessor.sparse.isSparse) return;
   }
 
   allowance.Spend(count_);
-  spelledOut_.resize(count_ * elementSize);
-  for (size_t i = 0; data_ && i < count_; ++i) std::memcpy(&spelledOut_[i * elementSize], Address(i, 0), elementSize);
+  spelledOut_.resize(count_ * elementSize_);
+  for (size_t i = 0; data_ && i < count_; ++i) std::memcpy(&spelledOut_[i * elementSize_], Address(i, 0), elementSize_);
   data_ = spelledOut_.data();
-  stride_ = elementSize;
-  if (accessor.sparse.isSparse) ApplySparse(document, accessor, elementSize);
+  stride_ = elementSize_;
+  if (accessor.sparse.isSparse) ApplySparse(document, accessor);
 }
 
-void GltfAccessor::ApplySparse(const GltfDocument& document, const tinygltf::Accessor& accessor, size_t elementSize) {
+void GltfAccessor::ApplySparse(const GltfDocument& document, const tinygltf::Accessor& accessor) {
   const auto& sparse = accessor.sparse;
   const auto count = static_cast<size_t>(sparse.count);
   if (count > count_) throw DamagedFile("a sparse accessor has too many values");
@@ -81,10 +81,11 @@ void GltfAccessor::ApplySparse(const GltfDocument& document, const tinygltf::Acc
   };
   const size_t indexSize = ComponentSize(sparse.indices.componentType);
   const char* indices = locate(sparse.indices, indexSize);
-  const char* values = locate(sparse.values, elementSize);
+  const char* values = locate(sparse.values, elementSize_);
   for (size_t i = 0; i < count; ++i) {
     const size_t element = LoadIndex(indices + i * indexSize, sparse.indices.componentType);
-    std::memcpy(&At(spelledOut_, static_cast<int64_t>(element * elementSize)), values + i * elementSize, elementSize);
+    std::memcpy(&At(spelledOut_, static_cast<int64_t>(element * elementSize_)), values + i * elementSize_,
+                elementSize_);
   }
 }
 

@@ -21,6 +21,8 @@ class GltfAccessor {
 
   size_t GetCount() const { return count_; }
 
+  std::string_view GetBytes(size_t element) const { return {Address(element, 0), elementSize_}; }
+
   /// Normalised if the accessor says so. Throws for a value that is not finite.
   float GetReal(size_t element, size_t component) const;
   Point3 GetPoint(size_t element) const { return {GetReal(element, 0), GetReal(element, 1), GetReal(element, 2)}; }
@@ -29,7 +31,7 @@ class GltfAccessor {
   uint32_t GetIndex(size_t element, size_t component = 0) const;
 
  private:
-  void ApplySparse(const GltfDocument& document, const tinygltf::Accessor& accessor, size_t elementSize);
+  void ApplySparse(const GltfDocument& document, const tinygltf::Accessor& accessor);
   const char* Address(size_t element, size_t component) const {
     return data_ + element * stride_ + component * componentSize_;
   }
@@ -37,6 +39,7 @@ class GltfAccessor {
   const char* data_ = nullptr;
   size_t count_ = 0;
   size_t stride_ = 0;
+  size_t elementSize_ = 0;
   size_t componentSize_ = 0;
   int32_t componentType_ = 0;
   bool normalized_ = false;

@@ -36,6 +36,7 @@ GltfPrimitive::GltfPrimitive(const GltfDocument& document, const tinygltf::Primi
   if (!points) return;
   elementCount_ = points->GetCount();
   ReadFaces(primitive);
+  if (primitive.indices < 0 && !faces.empty()) ShareEqualVertices(primitive);
   DropUnusedVertices();
 
   const auto read = [this](const GltfAccessor& from, std::vector<Point3>& to) {
@@ -78,6 +79,34 @@ void GltfPrimitive::ReadFaces(const tinygltf::Primitive& primitive) {
   }
 }
 
+// A list of loose triangles has six times the vertices that it needs, and every edge of it would count as an outline.
+void GltfPrimitive::ShareEqualVertices(const tinygltf::Primitive& primitive) {
+  std::vector<GltfAccessor> all;
+  const auto collect = [&](const std::map<std::string, int>& attributes) {
+    for (const auto& [name, index] : attributes) {
+      allowance_.Spend(1 + elementCount_ / kElementsPerVertexCost);
+      all.push_back(*FindAttribute(attributes, name, At(document_.model.accessors, index).type));
+    }
+  };
+  collect(primitive.attributes);
+  std::for_each(primitive.targets.begin(), primitive.targets.end(), collect);
+
+  // A collision only costs a vertex, and without probing no file can make this slow.
+  std::vector<uint32_t> latest(elementCount_, kNoIndex);
+  for (Triangle& face : faces) {
+    for (uint32_t& element : face) {
+      size_t hash = 0;
+      for (const GltfAccessor& values : all) hash = hash * 31 + std::hash<std::string_view>()(values.GetBytes(element));
+      uint32_t& other = latest[hash % latest.size()];
+      const auto agrees = [&](const GltfAccessor& values) {
+        return values.GetBytes(element) == values.GetBytes(other);
+      };
+      if (other == kNoIndex || !std::all_of(all.begin(), all.end(), agrees)) other = element;
+      element = other;
+    }
+  }
+}
+
 void GltfPrimitive::DropUnusedVertices() {
   allowance_.Spend(elementCount_ / kElementsPerVertexCost);
   std::vector<uint32_t> vertexOf(elementCount_, kNoIndex);
@@ -107,7 +136,9 @@ void GltfPrimitive::GenerateNormals() {
   std::vector<uint32_t> latestCopy(positions.size(), kNoIndex);
   for (Triangle& face : faces) {
     const Point3 normal = Normalized(areaNormal(face));
-    const auto fits = [&](uint32_t vertex) { return vertex != kNoIndex && Dot(normals[vertex], normal) >= kSmoothCosine; };
+    const auto fits = [&](uint32_t vertex) {
+      return vertex != kNoIndex && Dot(normals[vertex], normal) >= kSmoothCosine;
+    };
     for (uint32_t& vertex : face) {
       if (normal == Point3() || fits(vertex)) continue;
       if (!fits(latestCopy[vertex])) {

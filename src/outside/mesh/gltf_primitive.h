@@ -28,6 +28,7 @@ class GltfPrimitive {
 
  private:
   void ReadFaces(const tinygltf::Primitive& primitive);
+  void ShareEqualVertices(const tinygltf::Primitive& primitive);
   void DropUnusedVertices();
   void GenerateNormals();
 
