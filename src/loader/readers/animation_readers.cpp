@@ -62,7 +62,7 @@ bool RefuseComposer(LoadState& load, IKLRTimeBase&, KLRXmlNode& element) {
 }
 
 bool RefuseType(LoadState& load, const KLRXmlNode& element) {
-  load.ReportError(element, "unsuported animator type");  // Pages compare the text, so its spelling stays.
+  load.ReportError(element, "unsuported animator type");  // Pages may match this spelling.
   return false;
 }
 
