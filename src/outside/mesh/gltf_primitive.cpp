@@ -36,7 +36,7 @@ GltfPrimitive::GltfPrimitive(const GltfDocument& document, const tinygltf::Primi
   if (!points) return;
   elementCount_ = points->GetCount();
   ReadFaces(primitive);
-  if (primitive.indices < 0 && !faces.empty()) ShareEqualVertices(primitive);
+  if (!faces.empty() && elementCount_ >= 3 * faces.size()) ShareEqualVertices(primitive);
   DropUnusedVertices();
 
   const auto read = [this](const GltfAccessor& from, std::vector<Point3>& to) {
@@ -84,7 +84,7 @@ void GltfPrimitive::ShareEqualVertices(const tinygltf::Primitive& primitive) {
   std::vector<GltfAccessor> all;
   const auto collect = [&](const std::map<std::string, int>& attributes) {
     for (const auto& [name, index] : attributes) {
-      allowance_.Spend(1 + elementCount_ / kElementsPerVertexCost);
+      allowance_.Spend(1 + faces.size() / 4);
       all.push_back(*FindAttribute(attributes, name, At(document_.model.accessors, index).type));
     }
   };
@@ -92,7 +92,7 @@ void GltfPrimitive::ShareEqualVertices(const tinygltf::Primitive& primitive) {
   std::for_each(primitive.targets.begin(), primitive.targets.end(), collect);
 
   // A collision only costs a vertex, and without probing no file can make this slow.
-  std::vector<uint32_t> latest(elementCount_, kNoIndex);
+  std::vector<uint32_t> latest(3 * faces.size(), kNoIndex);
   for (Triangle& face : faces) {
     for (uint32_t& element : face) {
       size_t hash = 0;
