@@ -15,7 +15,7 @@ ResultCode KLRDeformer::SetServices(IHostServices* services) {
 }
 
 bool KLRDeformer::TakeService(IUnknown* object, ComponentService kind) {
-  if (!WantsService(kind)) return false;
+  if (kind != ComponentService::Scene) return false;
   SetScene(As<KLRScene>(object));
   return GetScene() != nullptr;
 }
@@ -30,6 +30,11 @@ void KLRDeformer::ReleaseLinks() {
 IHostServices* KLRDeformer::GetServices() const {
   if (services_) return services_.Get();
   return GetScene() ? GetScene()->GetServices() : nullptr;
+}
+
+bool KLRDeformer::KeepServices(IHostServices* services) {
+  services_ = services;
+  return services != nullptr;
 }
 
 void KLRDeformer::ForgetScene() {

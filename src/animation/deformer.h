@@ -37,6 +37,8 @@ class KLRDeformer : public Component<KLRDeformer, KLRBaseAnimator, IKLRServiceCl
  protected:
   /// Those that were set, else the scene's; may be null.
   IHostServices* GetServices() const;
+  /// Answers whether there are any.
+  bool KeepServices(IHostServices* services);
   void ForgetScene();
 
   /// Null without a scene.

@@ -30,6 +30,14 @@ IKLRComponent* KLRResetVertsAnimator::GetInterfaceById(FourCC code) {
   return code == "istv"_cc ? this : Component::GetInterfaceById(code);
 }
 
+bool KLRResetVertsAnimator::WantsService(ComponentService kind) {
+  return kind == ComponentService::Services || Base::WantsService(kind);
+}
+
+bool KLRResetVertsAnimator::TakeService(IUnknown* object, ComponentService kind) {
+  return kind == ComponentService::Services ? KeepServices(As<IHostServices>(object)) : Base::TakeService(object, kind);
+}
+
 bool KLRResetVertsAnimator::Prepare() {
   RefreshBindings();
   return Base::Prepare();

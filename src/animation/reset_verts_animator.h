@@ -23,6 +23,10 @@ class KLRResetVertsAnimator : public Component<KLRResetVertsAnimator, KLRDeforme
   /// Also answers 'istv'.
   IKLRComponent* GetInterfaceById(FourCC code) override;
 
+  /// Also the services, which have the normal generator.
+  bool WantsService(ComponentService kind) override;
+  bool TakeService(IUnknown* object, ComponentService kind) override;
+
   /// The instance whose change marks tell that a bone has moved. Bones make it the scene's root if there is none.
   IKLRComponent* GetLocalRoot() const { return localRoot_.Get(); }
   void SetLocalRoot(IKLRComponent* root) { localRoot_.Set(root); }

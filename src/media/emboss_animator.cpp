@@ -95,8 +95,8 @@ void KLREmbossAnimator::DrawEmbossedText(const SurfaceDesc& surface) const {
   const DibBitmap mask(text->width, text->height, /*bitsPerPixel=*/8, /*topDown=*/true);
   if (!mask.IsValid()) return;
 
-  const Point centred{surface.width / 2 - text->width / 2, surface.height / 2 - text->height / 2};
-  const Point corner = centered_ ? centred : position_;
+  const Point centered{surface.width / 2 - text->width / 2, surface.height / 2 - text->height / 2};
+  const Point corner = centered_ ? centered : position_;
   const Rect place = text->GetBounds().Translated(corner.x, corner.y);
   const Rect shown = place.Intersection(surface.GetBounds());
   if (shown.IsEmpty()) return;

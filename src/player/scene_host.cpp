@@ -84,6 +84,7 @@ ResultCode SceneHost::GetModule(std::string_view name, ComPtr<IHostModule>& modu
 ResultCode SceneHost::RequestModule(std::string_view name, IHostCallback* callback) {
   ComPtr<IHostModule> module;
   const ResultCode result = GetModule(name, module);
+  if (!AllowsLocalFiles()) ShowMessageBox(latestSceneName_, "a scene from the network cannot play movies");
   if (Succeeded(result) && callback) moduleCallbacks_.emplace_back(callback);
   return result;
 }

@@ -36,6 +36,15 @@ TEST_F(MorphTest, MorphsSumOnTheRestShapeAndRenewBoundsAndNormals) {
   EXPECT_EQ(push->GetValue<float>("mamt"_cc), 0.25f);
 }
 
+TEST_F(MorphTest, ServicesHandedToTheResetMakeTheNormalsInPlaceOfTheScenes) {
+  scene->SetServices(nullptr);
+  EXPECT_FALSE(AddMorph("lift", 1)->WantsService(ComponentService::Services));
+  ASSERT_TRUE(reset->WantsService(ComponentService::Services));
+  ASSERT_TRUE(reset->TakeService(static_cast<IHostServices*>(services.Get()), ComponentService::Services));
+  Frame();
+  EXPECT_FALSE(limb->GetMesh().normals.IsEmpty());
+}
+
 TEST_F(MorphTest, AloneItAccumulatesAndFindsItsGroupInEachTarget) {
   const ComPtr<KLRGeometry3d> other = MakeLimb();
   const ComPtr<KLRGeometry3d> without = MakeLimb();

@@ -50,6 +50,39 @@ TEST_F(ImageStreamTest, StretchesThePictureOverASizedTextureOrALightMap) {
   }
 }
 
+TEST_F(ImageStreamTest, APaddedPictureIsDrawnLikeOneThatFillsItsTexture) {
+  const auto quarters = [](int32_t side) {
+    return MakeJpeg(side, side, [side](int32_t x, int32_t y) {
+      return y < side / 2 ? kRed : x < side / 2 ? kBlue : 0xFF00FF00;
+    });
+  };
+  folder.Write("padded.jpg", quarters(160));
+  folder.Write("full.jpg", quarters(256));
+  folder.Write("white.jpg", MakeJpeg(600, 600, [](int32_t, int32_t) { return 0xFFFFFF; }));
+
+  // The box's front covers the columns 71 to 128 and the rows 18 to 74.
+  const auto draw = [&](const std::string& file, const std::string& command, int32_t step) {
+    Play(R"(<KLRSceneParms DoShadow='0'/><KLRInstance AntiAlias='0'><KLRGeometry Type='KLRBox'/>
+            <KLRMaterial RenderMode='Texture'><KLRTextureMap Name='t' Mip='1' Filter='1' Path=')" +
+         file + "'/></KLRMaterial></KLRInstance>");
+    player->Run(command + "\n@settle");
+    std::vector<uint32_t> diagonal;
+    for (int32_t i = step / 2; i < 58; i += step) {
+      const std::string pixel = player->Run("@pixel " + std::to_string(71 + i) + " " + std::to_string(74 - i));
+      diagonal.push_back(std::stoul(pixel.substr(2), nullptr, 16));
+    }
+    return diagonal;
+  };
+  EXPECT_THAT(draw("white.jpg", "", 1), ::testing::Each(0xFFFFFF));
+
+  const std::pair<const char*, const char*> kSameMappings[] = {
+      {"sclX,2", "sclX,2"}, {"sclY,-1", "sclY,-1"}, {"trnX,0.3125", "trnX,0.5"}};
+  for (const auto& [padded, full] : kSameMappings) {
+    const auto set = [](const std::string& value) { return "SetProperty(KLRTexture.t," + value + ")"; };
+    EXPECT_EQ(draw("padded.jpg", set(padded), 14), draw("full.jpg", set(full), 14)) << padded;
+  }
+}
+
 TEST_F(ImageStreamTest, AnAlphaStreamAndAColorStreamLeaveEachOthersChannelsAlone) {
   folder.Write("mask.jpg", MakeJpeg(48, 40, [](int32_t x, int32_t) { return x < 24 ? 0 : 0xFFFFFF; }));
   const std::string color = Stream("color", "Path='flag.jpg'"),

@@ -8,7 +8,9 @@
 
 #include "player/fetcher.h"
 #include "sample_scene.h"
+#include "support/media_files.h"
 #include "support/program.h"
+#include "support/stream_files.h"
 
 namespace dioramix::testing {
 namespace {
@@ -67,6 +69,55 @@ TEST(Network, LoadsASceneAndResolvesAgainstItsUrl) {
       RunPlayer({server.Url("/a/empty.klx"), "--script", "-"}, "LoadKLX(../red cube.klx)\n@settle\n@pixel 400 300\n");
   EXPECT_EQ(result.output, "= 0\n= FF0000\n");
   EXPECT_EQ(result.status, 0);
+}
+
+TEST(Network, TexturesPanoramasAndModelsArriveWithTheFilesThatTheyName) {
+  const auto plain = [](uint32_t color) {
+    return Found(MakeJpeg(20, 12, [color](int32_t, int32_t) { return color; }));
+  };
+  const float corners[] = {-1, -1, 0, 1, -1, 0, 0, 0, 0};
+  const std::string model = R"({"asset": {"version": "2.0"}, "nodes": [{"mesh": 0}],
+      "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "material": 0}]}],
+      "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3"}],
+      "bufferViews": [{"buffer": 0, "byteLength": 36}], "buffers": [{"uri": "the%20corners.bin"}],
+      "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}},
+                     "extensions": {"KHR_materials_unlit": {}}}],
+      "textures": [{"source": 0}], "images": [{"uri": "maps/skin.jpg"}]})";
+  const LoopbackServer server({
+      {"/a/scene.klx", Found(R"(<KLRScene Version="308">
+          <KLRSceneParms DoShadow="0"/>
+          <KLRPanorama Path="../sky.jpg"/>
+          <KLRInstance>
+            <KLRGeometry Type="KLRBox"/>
+            <KLRMaterial RenderMode="Texture"><KLRTextureMap Path="box.jpg"/></KLRMaterial>
+          </KLRInstance>
+          <KLRTextureMap Path="missing.jpg"/>
+          <KLRTimeElem Type="KLRStream" Path="models/roof.gltf?v=2"/>
+        </KLRScene>)")},
+      {"/sky.jpg", plain(0x404040)},
+      {"/a/box.jpg", plain(0x808080)},
+      {"/a/models/roof.gltf?v=2", Found(model)},
+      {"/a/models/the%20corners.bin", Found({reinterpret_cast<const char*>(corners), sizeof corners})},
+      {"/a/models/maps/skin.jpg", plain(0xC0C0C0)},
+  });
+
+  const ProgramResult result =
+      RunPlayer({server.Url("/a/scene.klx"), "--script", "-"}, "@pixel 100 300\n@pixel 400 200\n@pixel 400 450\n");
+  EXPECT_EQ(result.output, "= 404040\n= 808080\n= C0C0C0\n");
+  EXPECT_THAT(result.errors, HasSubstr(server.Url("/a/missing.jpg")));
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(Network, ARemoteSceneIsToldThatItCannotPlayMovies) {
+  const ScratchFolder folder;
+  const LoopbackServer server({{"/film.klx", Found(R"(<KLRScene Version="308"><KLRTextureMap Name="t"/>
+      <KLRTimeElem Type="On2Movie" Path="file://)" +
+                                                   folder.Write("private.y4m", MakeMovie({0xFF0000})) +
+                                                   R"("><Target Name="KLRTexture.t"/></KLRTimeElem></KLRScene>)")}});
+  const ProgramResult result =
+      RunPlayer({server.Url("/film.klx"), "--script", "-"}, "GetProperty(KLRTexture.t,size)\n");
+  EXPECT_THAT(result.output, ::testing::Not(HasSubstr("512")));
+  EXPECT_THAT(result.errors, HasSubstr("cannot play movies"));
 }
 
 TEST(Network, AFailedDownloadIsReportedWithItsUrl) {

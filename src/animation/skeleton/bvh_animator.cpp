@@ -165,8 +165,8 @@ void KLRBVHAnimator::Skin(KLRGeometry3d& geometry) {
 
   for (const auto& group : geometry.GetVertexGroups()) {
     if (!IsVertexGroup(group.get()) || IsSoft(*group)) continue;
-    if (const auto pose = motion_->GetJointMatrix(group->name, JointSpace::Global))
-      SkinGroup(mesh, *group, *pose, options);
+    const std::optional<Matrix34> pose = motion_->GetJointMatrix(group->name, JointSpace::Global);
+    if (pose) SkinGroup(mesh, *group, *pose, options);
   }
 
   // Normals that are split at creases cannot be skinned, so they are made anew too.

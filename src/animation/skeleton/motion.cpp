@@ -1,7 +1,8 @@
 #include "animation/skeleton/motion.h"
 
 #include <algorithm>
-#include <numbers>
+
+#include "foundation/numeric.h"
 
 namespace dioramix {
 namespace {
@@ -38,7 +39,7 @@ struct Pose {
 
   void TurnFirst(void (Matrix34::*rotate)(float), float degrees) {
     Matrix34 turn = Matrix34::Identity();
-    (turn.*rotate)(static_cast<float>(degrees * (std::numbers::pi / 180)));
+    (turn.*rotate)(static_cast<float>(ToRadians<double>(degrees)));
     rotation = turn * rotation;
   }
 
@@ -86,7 +87,11 @@ void KLRMotion::ComputeRelativeMatrices() {
 std::optional<Matrix34> KLRMotion::GetJointMatrix(std::string_view name, JointSpace space) const {
   const KLRJoint* joint = FindJoint(joints, name);
   if (!joint) return std::nullopt;
-  return space == JointSpace::Relative ? joint->relative : joint->global;
+  switch (space) {
+    case JointSpace::Relative: return joint->relative;
+    case JointSpace::Global: return joint->global;
+  }
+  return Matrix34::Identity();
 }
 
 bool KLRMotion::BindInstance(std::string_view name, KLRInstance3d* instance) {

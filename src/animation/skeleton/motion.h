@@ -47,6 +47,7 @@ struct KLRJoint {
   WeakPtr<KLRInstance3d> boundInstance;
 };
 
+/// Any other value stands for the identity.
 enum class JointSpace { Relative, Global };
 
 /// A skeleton with its recorded motion. For each frame: SetFrame, EvaluateFrame, ComputeRelativeMatrices, and then any

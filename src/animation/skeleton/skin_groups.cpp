@@ -83,9 +83,9 @@ class WeightTable {
     *inA = *inB = kOnBorder;
     if (!edges_) return;
     for (const uint32_t edge : edges_->EdgesAt(vertex)) {
-      const uint32_t neighbour = edges_->GetEdges()[edge].OtherEnd(vertex);
-      Soften(neighbour, a, b);
-      Soften(neighbour, b, a);
+      const uint32_t neighbor = edges_->GetEdges()[edge].OtherEnd(vertex);
+      Soften(neighbor, a, b);
+      Soften(neighbor, b, a);
     }
   }
 

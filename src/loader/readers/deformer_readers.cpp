@@ -45,8 +45,8 @@ bool ReadVertMorphElement(LoadState& load, KLRVertMorph& morph, KLRXmlNode& elem
 
 bool ReadResetVertsElement(LoadState& load, KLRResetVertsAnimator& reset, KLRXmlNode& element) {
   if (const auto zeroed = element.GetIntAttribute("GetsZeroed")) reset.SetGetsZeroed(*zeroed != 0);
-  if (const auto root = load.FindObject<IKLRComponent>(element.GetAttribute("LocalRoot")))
-    reset.SetLocalRoot(root.Get());
+  const ComPtr<IKLRComponent> root = load.FindObject<IKLRComponent>(element.GetAttribute("LocalRoot"));
+  if (root) reset.SetLocalRoot(root.Get());
   return ReadDeformer(load, reset, element);
 }
 

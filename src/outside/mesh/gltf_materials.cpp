@@ -6,7 +6,7 @@
 #include <span>
 
 #include "foundation/numeric.h"
-#include "imaging/pixel_canvas.h"
+#include "imaging/pixel_math.h"
 #include "outside/jpeg/jpeg_decoder.h"
 #include "outside/mesh/png_decoder.h"
 
@@ -59,7 +59,8 @@ void InvertAlpha(const SurfaceDesc& picture, const GltfTexture& texture) {
   const auto cutoff = Ceil<uint32_t>(texture.alphaCutoff * kFullAlpha);
   for (int32_t y = 0; y < picture.height; ++y) {
     for (uint32_t& pixel : std::span(picture.Row<uint32_t>(y), picture.width)) {
-      if (texture.alphaMode == AlphaMode::Mask) pixel = AlphaOf(pixel) >= cutoff ? pixel | kAlphaMask : pixel & kRgbMask;
+      if (texture.alphaMode == AlphaMode::Mask)
+        pixel = AlphaOf(pixel) >= cutoff ? pixel | kAlphaMask : pixel & kRgbMask;
       pixel ^= kAlphaMask;
     }
   }
@@ -84,16 +85,11 @@ std::unique_ptr<KLRStreamFrame> DecodeTexture(std::string_view file, const GltfT
                                               Allowance& pixels) {
   const uint16_t flags = texture.alphaMode == AlphaMode::Opaque ? 0 : KLRStreamFrame::kHasAlpha;
   std::unique_ptr<KLRStreamFrame> frame;
-  DibBitmap unstretched;
-  (IsPng(file) ? DecodePng : DecodeJpeg)(file, [&](int32_t width, int32_t height) -> const SurfaceDesc* {
-    const Rect size = Rect::FromSize(RoundUpToPowerOfTwo(width), RoundUpToPowerOfTwo(height));
-    pixels.Spend(static_cast<uint64_t>(size.Width()) * static_cast<uint64_t>(size.Height()));
-    if (Failed(allocator.CreateFrame(size.Width(), size.Height(), flags, frame))) return nullptr;
-    if (size == Rect::FromSize(width, height)) return &frame->bitmap.Surface();
-    return unstretched.Create(width, height, 32, /*topDown=*/true) ? &unstretched.Surface() : nullptr;
+  (IsPng(file) ? DecodePng : DecodeJpeg)(file, [&](int32_t width, int32_t height) {
+    pixels.Spend(static_cast<uint64_t>(RoundUpToPowerOfTwo(width)) *
+                 static_cast<uint64_t>(RoundUpToPowerOfTwo(height)));
+    return Succeeded(allocator.CreateFrame(width, height, flags, frame)) ? &frame->bitmap.Surface() : nullptr;
   });
-
-  if (unstretched.IsValid()) PixelCanvas().Blit(frame->GetPicture(), {}, unstretched.Surface(), {}, /*smooth=*/true);
   if (frame->HasAlpha()) InvertAlpha(frame->GetPicture(), texture);
   return frame;
 }

@@ -26,8 +26,8 @@ struct GltfMaterials {
   std::vector<GltfTexture> textures;             ///< What the records index.
 };
 
-/// Decodes a PNG or JPEG file into a frame of `allocator`, at the cost of its pixels. The picture is stretched to
-/// powers of two, or it would not repeat; its alpha, if that counts, is inverted as a texture's is by default.
+/// Decodes a PNG or JPEG file into a frame of `allocator`, at the cost of its pixels. Its alpha, if that counts, is
+/// inverted as a texture's is by default.
 std::unique_ptr<KLRStreamFrame> DecodeTexture(std::string_view file, const GltfTexture& texture, IMediaSink& allocator,
                                               Allowance& pixels);
 

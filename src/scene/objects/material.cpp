@@ -10,6 +10,13 @@ namespace {
 /// Keeps a coordinate of exactly 1 from wrapping round to the far edge.
 constexpr float kInset = 0.9999f;
 
+/// The pixels within the image rect. Given the whole image, a device would filter into the padding, and repeat it.
+SurfaceDesc PictureOf(KLRTexture& texture) {
+  const SurfaceDesc& image = *texture.GetSurfaceDesc();
+  const SurfaceDesc picture = image.SubRect(texture.GetImageRect());
+  return picture.valid ? picture : image;
+}
+
 /// Tells the device whether the pixels changed since they were last handed over.
 void HandOver(IRasterDevice& device, KLRTexture& texture, const SurfaceDesc& pixels, TextureStage stage,
               Flags<TextureHint> hints = {}) {
@@ -19,9 +26,12 @@ void HandOver(IRasterDevice& device, KLRTexture& texture, const SurfaceDesc& pix
 }
 
 void ApplyDiffuseTexture(IRasterDevice& device, KLRTexture& texture) {
-  const SurfaceDesc& pixels = *texture.GetSurfaceDesc();
-  device.SetTextureScale(texture.GetMapScaleU() * kInset, texture.GetMapScaleV() * kInset);
-  device.SetTextureOffset(texture.GetMapOffsetU(), texture.GetMapOffsetV());
+  const SurfaceDesc& image = *texture.GetSurfaceDesc();
+  const SurfaceDesc pixels = PictureOf(texture);
+  device.SetTextureScale(texture.GetScaleX() * kInset, texture.GetScaleY() * kInset);
+  // A translation counts in sides of the whole image.
+  device.SetTextureOffset(texture.GetTranslationX() * image.width / pixels.width,
+                          texture.GetTranslationY() * image.height / pixels.height);
   if (texture.TestFlag(TextureFlag::HasAlpha) || pixels.bitsPerPixel == 8) {
     device.SetState(RasterState::InvertAlpha, texture.TestFlag(TextureFlag::InvertAlpha));
   }
@@ -51,7 +61,7 @@ void ApplyDiffuseStage(IRasterDevice& device, KLRTexture* texture) {
 
 void ApplyLightStage(IRasterDevice& device, KLRTexture* texture, const SurfaceDesc* fallback) {
   if (texture) {
-    HandOver(device, *texture, *texture->GetSurfaceDesc(), TextureStage::Light);
+    HandOver(device, *texture, PictureOf(*texture), TextureStage::Light);
   } else if (fallback || device.HasDefaultLightTexture()) {
     device.SetTexture(fallback ? fallback : device.GetDefaultLightTexture(), {}, TextureStage::Light);
   } else {
@@ -62,7 +72,7 @@ void ApplyLightStage(IRasterDevice& device, KLRTexture* texture, const SurfaceDe
 
 void ApplyBumpStage(IRasterDevice& device, KLRTexture* texture) {
   if (texture) {
-    HandOver(device, *texture, *texture->GetSurfaceDesc(), TextureStage::Bump);
+    HandOver(device, *texture, PictureOf(*texture), TextureStage::Bump);
   } else {
     device.SetTexture(nullptr, {}, TextureStage::Bump);
   }

@@ -93,7 +93,7 @@ class KLRTexture : public Component<KLRTexture> {
   int32_t GetHeight() const { return source_ ? sourceRect_.Height() : surface_.height; }
   Rect GetRect() const { return Rect::FromSize(GetWidth(), GetHeight()); }
 
-  // ---- Mapping. A device reads the pixels at uv x map scale + map offset.
+  // ---- Mapping. The pixels are read at uv x map scale + map offset, and the image rect is what repeats.
 
   /// The pixels that the texture coordinates 0..1 cover; by default all. False without pixels.
   bool SetImageRect(const std::optional<Rect>& rect);
