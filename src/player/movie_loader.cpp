@@ -65,4 +65,8 @@ void AdvanceMovies() {
   for (MovieDecoder* decoder : liveDecoders) decoder->Advance();
 }
 
+void RefuseMovieFiles() {
+  for (MovieDecoder* decoder : liveDecoders) decoder->RefuseFiles();
+}
+
 }  // namespace dioramix

@@ -11,4 +11,7 @@ ComPtr<IHostModule> LoadMovieModule();
 /// Has every decoder draw the frame that is due.
 void AdvanceMovies();
 
+/// Keeps the decoders that exist from opening any further file.
+void RefuseMovieFiles();
+
 }  // namespace dioramix

@@ -1,15 +1,15 @@
 #include "player/outside_components.h"
 
 #include "imaging/bitmap_surface.h"
-#include "media/movie_entry_points.h"
 #include "media/mesh_reader_interfaces.h"
+#include "media/movie_entry_points.h"
 #include "outside/jpeg/jpeg_reader.h"
-#include "outside/mesh/gltf_reader.h"
-#include "outside/streaming/data_source.h"
-#include "outside/streaming/stream_codec.h"
 #include "outside/klz/klz_decompressor.h"
+#include "outside/mesh/gltf_reader.h"
 #include "outside/normals/normal_generator.h"
 #include "outside/rasterizer/rasterizer.h"
+#include "outside/streaming/data_source.h"
+#include "outside/streaming/stream_codec.h"
 #include "outside/tracking/tracking_recorder.h"
 #include "player/movie_loader.h"
 
@@ -36,5 +36,7 @@ ComPtr<IHostModule> LoadBuiltInModule(std::string_view name) {
 }
 
 void TickBuiltInModules() { AdvanceMovies(); }
+
+void ConfineBuiltInModules() { RefuseMovieFiles(); }
 
 }  // namespace dioramix

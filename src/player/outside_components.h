@@ -17,4 +17,7 @@ ComPtr<IHostModule> LoadBuiltInModule(std::string_view name);
 /// Gives the loaded modules their turn; none has a thread of its own.
 void TickBuiltInModules();
 
+/// Keeps the modules that are loaded from opening any further local file.
+void ConfineBuiltInModules();
+
 }  // namespace dioramix

@@ -111,6 +111,7 @@ void SceneHost::NoteArrival(const Fetched& fetched) {
   } else if (MayBeSceneDescription(fetched.file)) {
     latestSceneName_ = fetched.DisplayName();
     hasRemoteScene_ |= IsNetworkUrl(fetched.url);
+    if (hasRemoteScene_) ConfineBuiltInModules();
   }
 }
 

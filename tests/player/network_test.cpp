@@ -108,16 +108,23 @@ TEST(Network, TexturesPanoramasAndModelsArriveWithTheFilesThatTheyName) {
   EXPECT_EQ(result.status, 0);
 }
 
-TEST(Network, ARemoteSceneIsToldThatItCannotPlayMovies) {
+TEST(Network, ARemoteSceneGetsNoMovieEvenThroughALocalScenesAnimator) {
   const ScratchFolder folder;
-  const LoopbackServer server({{"/film.klx", Found(R"(<KLRScene Version="308"><KLRTextureMap Name="t"/>
-      <KLRTimeElem Type="On2Movie" Path="file://)" +
-                                                   folder.Write("private.y4m", MakeMovie({0xFF0000})) +
-                                                   R"("><Target Name="KLRTexture.t"/></KLRTimeElem></KLRScene>)")}});
-  const ProgramResult result =
-      RunPlayer({server.Url("/film.klx"), "--script", "-"}, "GetProperty(KLRTexture.t,size)\n");
-  EXPECT_THAT(result.output, ::testing::Not(HasSubstr("512")));
-  EXPECT_THAT(result.errors, HasSubstr("cannot play movies"));
+  const auto cinema = [&](const std::string& file, uint32_t color) {
+    return R"(<KLRScene Version="308"><KLRTextureMap Name="t"/><KLRTimeElem Type="On2Movie" Name="film" Path="file://)" +
+           folder.Write(file, MakeMovie({color})) + R"("><Target Name="KLRTexture.t"/></KLRTimeElem></KLRScene>)";
+  };
+  const std::string thief = cinema("private.y4m", 0xFFFFFF);
+  const LoopbackServer server({{"/thief.klx", Found(thief)}});
+  EXPECT_THAT(RunPlayer({server.Url("/thief.klx"), "--script", "-"}).errors, HasSubstr("cannot play movies"));
+
+  const std::string own = folder.Write("own.klx", cinema("public.y4m", 0));
+  const auto colorAfterLoading = [&](const std::string& url) {
+    return RunPlayer({own, "--script", "-"}, "LoadKLX(" + url + ")\n@wait 1\n@settle\nGetProperty(KLRTexture.t,fill)\n")
+        .output;
+  };
+  EXPECT_EQ(colorAfterLoading(folder.Write("friend.klx", thief)), "= 0\n= 1 1 1\n");
+  EXPECT_EQ(colorAfterLoading(server.Url("/thief.klx")), "= 0\n= 0 0 0\n");
 }
 
 TEST(Network, AFailedDownloadIsReportedWithItsUrl) {

@@ -62,6 +62,7 @@ class SlotDecoder final : public MovieDecoder {
   }
 
   void Advance() override { playbacks[slot_]->Advance(); }
+  void RefuseFiles() override { playbacks[slot_]->RefuseFiles(); }
 
  private:
   size_t slot_;

@@ -18,6 +18,9 @@ class MovieDecoder {
 
   /// Draws the frame that is due by the platform's clock. There is no thread to do it: call this before each painting.
   virtual void Advance() = 0;
+
+  /// From now on on2_Open fails. The movie that is open plays on.
+  virtual void RefuseFiles() = 0;
 };
 
 }  // namespace dioramix

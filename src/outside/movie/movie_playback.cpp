@@ -25,7 +25,7 @@ int32_t MoviePlayback::CreateContext(WindowHandle, int32_t x, int32_t y, MovieBl
 bool MoviePlayback::Open(const char* fileName) {
   Stop();
   if (!fileName) return false;
-  file_ = MovieFile::Open(fileName);
+  if (!refusesFiles_) file_ = MovieFile::Open(fileName);
   if (!file_) ReportUnplayable(fileName);
   return file_ != nullptr;
 }

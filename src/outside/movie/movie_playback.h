@@ -15,6 +15,9 @@ class MoviePlayback {
   /// Draws the picture that is due, if the movie is playing and that one is not there already.
   void Advance();
 
+  /// Has Open fail until the next Reset.
+  void RefuseFiles() { refusesFiles_ = true; }
+
   // The entry points: see MovieEntryPoints.
 
   /// Forgets the file, the pixels and the callback.
@@ -48,6 +51,7 @@ class MoviePlayback {
   std::unique_ptr<MovieFile> file_;
   MovieCanvas canvas_;
   int32_t (*onMessage_)(const char*) = nullptr;
+  bool refusesFiles_ = false;
 
   int32_t speed_ = kPaused;
   int64_t position_ = 0;  ///< Milliseconds into the movie, as of `clock_`.
