@@ -21,7 +21,8 @@ double ProcessorMilliseconds() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
-double Time(const Work& work) {
+double Time(const Work& work, const Work& prepare) {
+  if (prepare) prepare();
   const double start = ProcessorMilliseconds();
   work();
   return ProcessorMilliseconds() - start;
@@ -31,14 +32,15 @@ void Report(std::string_view kind, std::string_view name, std::string_view figur
   report.append(kind).append(" ").append(name).append(" ").append(figures).append("\n");
 }
 
-void TakeTurns(benchmark::State& state, std::string_view kind, std::string_view name, const Work& a, const Work& b) {
+void TakeTurns(benchmark::State& state, std::string_view kind, std::string_view name, const Work& a, const Work& b,
+               const Work& prepare = {}) {
   a();
   b();
   double bestA = std::numeric_limits<double>::infinity();
   double bestB = bestA;
   for ([[maybe_unused]] auto round : state) {
-    bestA = std::min(bestA, Time(a));
-    bestB = std::min(bestB, Time(b));
+    bestA = std::min(bestA, Time(a, prepare));
+    bestB = std::min(bestB, Time(b, prepare));
   }
   state.counters["times"] = bestB / bestA;
 
@@ -53,8 +55,9 @@ void CompareWithPeer(benchmark::State& state, std::string_view name, const Work&
   TakeTurns(state, "ratio", name, ours, peer);
 }
 
-void MeasureGrowth(benchmark::State& state, std::string_view name, const Work& small, const Work& large) {
-  TakeTurns(state, "growth", name, small, large);
+void MeasureGrowth(benchmark::State& state, std::string_view name, const Work& small, const Work& large,
+                   const Work& prepare) {
+  TakeTurns(state, "growth", name, small, large, prepare);
 }
 
 void CountAllocations(benchmark::State& state, std::string_view name, const Work& work) {

@@ -14,8 +14,10 @@ using Work = std::function<void()>;
 /// Taking turns and keeping the best makes the ratio hold on a busy machine.
 void CompareWithPeer(benchmark::State& state, std::string_view name, const Work& ours, const Work& peer);
 
-/// The same for one piece of work at two sizes, reported as `growth NAME SMALL_MS LARGE_MS`.
-void MeasureGrowth(benchmark::State& state, std::string_view name, const Work& small, const Work& large);
+/// The same for one piece of work at two sizes, reported as `growth NAME SMALL_MS LARGE_MS`. `prepare`, if given, runs
+/// untimed before every turn.
+void MeasureGrowth(benchmark::State& state, std::string_view name, const Work& small, const Work& large,
+                   const Work& prepare = {});
 
 /// Reports how often a warmed-up run of `work` calls operator new, as `allocations NAME COUNT`.
 void CountAllocations(benchmark::State& state, std::string_view name, const Work& work);

@@ -1,5 +1,7 @@
 #include "foundation/memory.h"
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +20,18 @@ std::atomic<int64_t> budgetBytes = 0;
 std::atomic<PurgeCallback> purgeCallback = nullptr;
 std::atomic<bool> purging = false;
 
+/// Faulting in a large block 4 KiB at a time costs more than filling it. The system is free to ignore the advice.
+void PreferHugePages(void* memory, size_t size) {
+  constexpr size_t kHugePageSize = 2 << 20;
+  if (size < 2 * kHugePageSize || !std::align(kHugePageSize, kHugePageSize, memory, size)) return;
+  madvise(memory, size - size % kHugePageSize, MADV_HUGEPAGE);
+}
+
 /// Records that the storage at `memory` now holds a block of `size` bytes, and answers that block.
 void* Adopt(void* memory, size_t size, size_t oldSize) {
   if (!memory) return nullptr;
+  // Advice splits the mapping, and a split mapping has to be copied to grow: so none for a block that is growing.
+  if (oldSize == 0) PreferHugePages(memory, size);
   AccountMemoryChange(static_cast<int64_t>(size) - static_cast<int64_t>(oldSize));
   return new (memory) Header{size} + 1;
 }

@@ -22,26 +22,59 @@ bool ComesSecond(const Point3& normal, const Point3& other) {
   return false;
 }
 
+// Euler's formula gives the edges of a surface without handles; a closed one has half as many as its faces have sides.
+size_t EstimateEdgeCount(const Mesh& mesh) {
+  const size_t sides = mesh.positionIndices.size() + mesh.quadIndices.size();
+  return std::clamp(size_t{mesh.VertexCount()} + mesh.FaceCount() + mesh.QuadCount(), sides / 2, sides);
+}
+
 uint32_t IndexAtCorner(std::span<const uint32_t> corners, uint32_t corner, uint32_t vertex, const PointArray& points) {
   if (!corners.empty()) return corners[corner];
   return points.empty() ? vertex : std::min(vertex, static_cast<uint32_t>(points.size() - 1));
 }
 
-// Leaves the outputs alone when the face lacks one of the ends.
-void ReadSide(const Mesh& mesh, const KLREdge& edge, uint32_t face, uint32_t& normalA, uint32_t& normalB,
-              uint32_t& texCoordA, uint32_t& texCoordB) {
-  const uint32_t cornerA = mesh.FindCorner(face, edge.vertexA);
-  const uint32_t cornerB = mesh.FindCorner(face, edge.vertexB);
-  if (cornerA == kNoIndex || cornerB == kNoIndex) return;
-  normalA = IndexAtCorner(mesh.CornerNormals(), cornerA, edge.vertexA, mesh.normals);
-  normalB = IndexAtCorner(mesh.CornerNormals(), cornerB, edge.vertexB, mesh.normals);
-  texCoordA = IndexAtCorner(mesh.CornerTexCoords(), cornerA, edge.vertexA, mesh.texCoords);
-  texCoordB = IndexAtCorner(mesh.CornerTexCoords(), cornerB, edge.vertexB, mesh.texCoords);
-}
+class EdgeDescriber {
+ public:
+  explicit EdgeDescriber(const Mesh& mesh)
+      : mesh_(mesh), cornerNormals_(mesh.CornerNormals()), cornerTexCoords_(mesh.CornerTexCoords()) {}
 
-bool SameNormal(const PointArray& normals, uint32_t i, uint32_t j) {
-  return i < normals.size() && j < normals.size() ? normals[i] == normals[j] : i == j;
-}
+  void Describe(KLREdge& edge, KLREdgeAttrs& record) const {
+    const PointArray& faceNormals = mesh_.faceNormals;
+    const bool hasNormals = edge.face0 < faceNormals.size() && edge.face1 < faceNormals.size();
+    if (hasNormals && ComesSecond(faceNormals[edge.face0], faceNormals[edge.face1])) std::swap(edge.face0, edge.face1);
+
+    ReadSide(edge, edge.face0, record.n0a, record.n0b, record.t0a, record.t0b);
+    if (edge.IsOpen()) {
+      record.n1a = record.n1b = record.t1a = record.t1b = 0;
+      return;
+    }
+    ReadSide(edge, edge.face1, record.n1a, record.n1b, record.t1a, record.t1b);
+    edge.normalSeam = !SameNormal(record.n0a, record.n1a) || !SameNormal(record.n0b, record.n1b);
+    record.coplanar = hasNormals && Dot(faceNormals[edge.face1], faceNormals[edge.face0]) > kCoplanarCos;
+  }
+
+ private:
+  // Leaves the outputs alone when the face lacks one of the ends.
+  void ReadSide(const KLREdge& edge, uint32_t face, uint32_t& normalA, uint32_t& normalB, uint32_t& texCoordA,
+                uint32_t& texCoordB) const {
+    const uint32_t cornerA = mesh_.FindCorner(face, edge.vertexA);
+    const uint32_t cornerB = mesh_.FindCorner(face, edge.vertexB);
+    if (cornerA == kNoIndex || cornerB == kNoIndex) return;
+    normalA = IndexAtCorner(cornerNormals_, cornerA, edge.vertexA, mesh_.normals);
+    normalB = IndexAtCorner(cornerNormals_, cornerB, edge.vertexB, mesh_.normals);
+    texCoordA = IndexAtCorner(cornerTexCoords_, cornerA, edge.vertexA, mesh_.texCoords);
+    texCoordB = IndexAtCorner(cornerTexCoords_, cornerB, edge.vertexB, mesh_.texCoords);
+  }
+
+  bool SameNormal(uint32_t i, uint32_t j) const {
+    const PointArray& normals = mesh_.normals;
+    return i < normals.size() && j < normals.size() ? normals[i] == normals[j] : i == j;
+  }
+
+  const Mesh& mesh_;
+  const std::span<const uint32_t> cornerNormals_;
+  const std::span<const uint32_t> cornerTexCoords_;
+};
 
 }  // namespace
 
@@ -58,9 +91,8 @@ bool KLREdgeTable::Build(const Mesh& mesh) {
 }
 
 void KLREdgeTable::AddPolygons(const Mesh& mesh) {
-  const size_t edgesIfClosed = (mesh.positionIndices.size() + mesh.quadIndices.size()) / 2;
-  edges_.reserve(edgesIfClosed);
-  next_.reserve(2 * edgesIfClosed);
+  edges_.reserve(EstimateEdgeCount(mesh));
+  next_.reserve(2 * edges_.capacity());
   for (uint32_t face = 0; face < mesh.FaceCount(); ++face) {
     AddPolygon(std::span(mesh.positionIndices).subspan(size_t{face} * 3, 3), face);
   }
@@ -72,7 +104,7 @@ void KLREdgeTable::AddPolygons(const Mesh& mesh) {
 void KLREdgeTable::Reset(uint32_t vertexCount) {
   heads_.assign(vertexCount, kNoIndex);
   edges_.clear();
-  attributes_.Clear();
+  attributes_.clear();
   next_.clear();
   faceCount_ = 0;
 }
@@ -102,6 +134,8 @@ void KLREdgeTable::Link(uint32_t vertex) {
 }
 
 void KLREdgeTable::Finish() {
+  constexpr size_t kEdgesPerSpare = 8;
+  if (edges_.capacity() - edges_.size() <= edges_.size() / kEdgesPerSpare) return;
   edges_.shrink_to_fit();
   next_.shrink_to_fit();
 }
@@ -116,20 +150,15 @@ uint32_t KLREdgeTable::FindEdge(uint32_t a, uint32_t b) const {
 }
 
 bool KLREdgeTable::BuildAttributes(const Mesh& mesh) {
-  if (!attributes_.SetCount(std::ssize(edges_))) return false;
-  const PointArray& faceNormals = mesh.faceNormals;
+  try {
+    attributes_.reserve(edges_.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const EdgeDescriber describer(mesh);
   for (size_t i = 0; i < edges_.size(); ++i) {
-    KLREdge& edge = edges_[i];
-    KLREdgeAttrs& record = attributes_[i];
-    const bool hasNormals = edge.face0 < faceNormals.size() && edge.face1 < faceNormals.size();
-    if (hasNormals && ComesSecond(faceNormals[edge.face0], faceNormals[edge.face1])) std::swap(edge.face0, edge.face1);
-
-    ReadSide(mesh, edge, edge.face0, record.n0a, record.n0b, record.t0a, record.t0b);
-    if (edge.IsOpen()) continue;
-    ReadSide(mesh, edge, edge.face1, record.n1a, record.n1b, record.t1a, record.t1b);
-    edge.normalSeam =
-        !SameNormal(mesh.normals, record.n0a, record.n1a) || !SameNormal(mesh.normals, record.n0b, record.n1b);
-    record.coplanar = hasNormals && Dot(faceNormals[edge.face1], faceNormals[edge.face0]) > kCoplanarCos;
+    // Records are added as they are filled: clearing them all first would be a second pass through memory.
+    describer.Describe(edges_[i], i < attributes_.size() ? attributes_[i] : attributes_.emplace_back());
   }
   return true;
 }

@@ -57,7 +57,7 @@ class KLREdgeTable {
   /// same ends gets an edge of its own. False when an end is not a vertex of the table.
   bool AddEdge(uint32_t a, uint32_t b, uint32_t face);
 
-  /// Gives back the spare memory once all edges are in.
+  /// Gives back the spare memory once all edges are in, unless it is too little to be worth a copy.
   void Finish();
 
   /// The newest edge between `a` and `b`, or kNoIndex.
@@ -84,17 +84,20 @@ class KLREdgeTable {
   /// Makes the records describe one normal for each vertex.
   void UseVertexNormals();
 
-  void ClearAttributes() { attributes_.Clear(); }
+  void ClearAttributes() { attributes_.clear(); }
 
  private:
   void AddPolygons(const Mesh& mesh);
   void AddPolygon(std::span<const uint32_t> vertices, uint32_t face);
   void Link(uint32_t vertex);
 
-  std::vector<KLREdge> edges_;
-  DynArray<KLREdgeAttrs> attributes_;
-  std::vector<uint32_t> heads_;  // For each vertex, its newest link.
-  std::vector<uint32_t> next_;   // For each link, the next older one. Edge e owns the links 2e and 2e + 1.
+  template <class T>
+  using Array = std::vector<T, AccountedAllocator<T>>;
+
+  Array<KLREdge> edges_;
+  Array<KLREdgeAttrs> attributes_;
+  Array<uint32_t> heads_;  // For each vertex, its newest link.
+  Array<uint32_t> next_;   // For each link, the next older one. Edge e owns the links 2e and 2e + 1.
   uint32_t faceCount_ = 0;
 };
 

@@ -55,6 +55,10 @@ TEST_F(EdgeTable, AttributesOrderTheFacesAndFindSeams) {
   geometry_.ComputeVertexNormals();
   EXPECT_FALSE(table.GetEdges()[0].normalSeam);
   EXPECT_THAT(table.GetAttributes()[0], FieldsAre(1, 0, 1, 0, 1, 0, 1, 0, false));
+
+  geometry_.GetNormalIndices() = fold.positionIndices;
+  ASSERT_TRUE(geometry_.BuildEdgeAttributes(true));
+  EXPECT_THAT(table.GetAttributes()[1], FieldsAre(0, 3, 0, 3, 0, 0, 0, 0, false)) << "an open edge has no second side";
 }
 
 TEST_F(EdgeTable, EqualNormalsUnderTwoIndicesMakeNoSeam) {
