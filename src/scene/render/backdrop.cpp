@@ -1,5 +1,6 @@
 #include "scene/render/backdrop.h"
 
+#include "foundation/scoped_value.h"
 #include "imaging/image_transformer.h"
 #include "scene/objects/material.h"
 #include "scene/objects/panorama.h"
@@ -33,6 +34,7 @@ void DrawAroundCamera(RenderContext& context, KLRInstance3d& instance, const Mat
                          .matrix = instance.GetLocalMatrix() * worldToView};
   entry.matrix.SetTranslation({});
 
+  const ScopedValue inBackdrop(context.inBackdrop, true);
   context.device.SetOpacity(1);
   context.device.BeginScene();
   DrawEntry(context, entry);

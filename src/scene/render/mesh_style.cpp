@@ -27,7 +27,9 @@ void SetRenderModeOf(const RenderContext& context, const KLRMaterial* material) 
 bool ApplyMaterial(const RenderContext& context, KLRMaterial& material, float opacity) {
   const float own = material.GetOpacity();
   material.SetOpacity(opacity);
-  material.Apply(context.device, context.lightSurface);
+  // A panorama meets itself at a seam, and the back of a spherical one lies past v = 1: padding would show in both.
+  material.Apply(context.device, context.lightSurface,
+                 context.inBackdrop ? TextureRepeat::AtImageRect : TextureRepeat::AtSurface);
   const bool translucent = material.IsTransparent();
   material.SetOpacity(own);
   return translucent;

@@ -68,6 +68,16 @@ TEST(Instance2d, PropertiesRoundAndClamp) {
   EXPECT_EQ(label.layer->GetShadowRadius(), 0);
 }
 
+TEST(Instance2d, InitTurnsAPictureBackIntoTheFirstText) {
+  const Label fresh, used;
+  used.layer->SetTexture(MakePicture(8, 8).Get());
+  used.layer->SetTextSize(90);
+  used.Place();
+  used.layer->Init();
+  used.layer->SetRadius(0);
+  EXPECT_EQ(used.Place(), fresh.Place());
+}
+
 TEST(Instance2d, CutsALongTextBetweenCharacters) {
   const Label label;
   label.layer->SetText(std::string(300, 'x'));

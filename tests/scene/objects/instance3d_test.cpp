@@ -64,6 +64,17 @@ TEST_F(Instance3dTest, ListsItsPropertiesBeforeTheCommonOnes) {
   EXPECT_FALSE(instance->SetValue("mx34"_cc, Matrix34(2)));
 }
 
+TEST_F(Instance3dTest, InitStartsAfreshUnderTheSameParent) {
+  const Instance root = Make(), middle = AddTo(root), leaf = AddTo(middle);
+  root->TranslateLocal({1, 0, 0});
+  middle->TranslateLocal({0, 1, 0});
+  middle->SetCollapsed(true);
+  middle->Init();
+  EXPECT_TRUE(middle->IsDrawn());
+  EXPECT_EQ(middle->GetWorldMatrix(), root->GetLocalMatrix());
+  EXPECT_EQ(leaf->GetParent(), nullptr);
+}
+
 TEST_F(Instance3dTest, PropertiesReadBackAndMarkTheAncestors) {
   const InstanceFlags none;
   const struct {

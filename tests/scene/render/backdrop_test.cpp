@@ -1,4 +1,5 @@
 #include "../stage.h"
+#include "scene/objects/panorama.h"
 
 namespace dioramix {
 namespace {
@@ -61,6 +62,21 @@ TEST_F(Panorama, ASphereTurnsWithTheCameraAndNeverMoves) {
   Tick();
   Paint();
   EXPECT_GT(CountDifferences(ahead), 1000);
+}
+
+TEST_F(Panorama, NeverShowsThePaddingAroundItsPicture) {
+  for (const FourCC kind : {panorama_kind::kSphere, panorama_kind::kCylinder}) {
+    const ComPtr<KLRTexture> padded = PlainTexture(64, 64, kBlue);
+    for (int32_t y = 0; y < 40; ++y) std::fill_n(padded->GetSurfaceDesc()->Row<uint32_t>(y), 40, kRed);
+    padded->SetImageRect(Rect::FromSize(40, 40));
+    ASSERT_TRUE(BuildPanorama(*scene, {.kind = kind, .texture = padded.Get()}));
+    for (const float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
+      scene->SetValue("rot_"_cc, Point3{0, heading, 0});
+      Tick();
+      Paint();
+      EXPECT_EQ(CountPixels(kRed), kView.right * kView.bottom) << heading;
+    }
+  }
 }
 
 }  // namespace
