@@ -25,7 +25,6 @@ void HandOver(IRasterDevice& device, KLRTexture& texture, const SurfaceDesc& pix
   texture.SetDirty(false);
 }
 
-<<<<<<< Updated upstream
 void ApplyDiffuseTexture(IRasterDevice& device, KLRTexture& texture) {
   const SurfaceDesc& image = *texture.GetSurfaceDesc();
   const SurfaceDesc pixels = PictureOf(texture);
@@ -33,26 +32,6 @@ void ApplyDiffuseTexture(IRasterDevice& device, KLRTexture& texture) {
   // A translation counts in sides of the whole image.
   device.SetTextureOffset(texture.GetTranslationX() * image.width / pixels.width,
                           texture.GetTranslationY() * image.height / pixels.height);
-=======
-/// Sets the device's texture transform, and answers the pixels that it is meant for.
-SurfaceDesc ApplyMapping(IRasterDevice& device, KLRTexture& texture, TextureRepeat repeat) {
-  const SurfaceDesc& surface = *texture.GetSurfaceDesc();
-  const SurfaceDesc picture =
-      repeat == TextureRepeat::AtImageRect ? surface.SubRect(texture.GetImageRect()) : SurfaceDesc{};
-  if (!picture.HasPixels()) {
-    device.SetTextureScale(texture.GetMapScaleU() * kInset, texture.GetMapScaleV() * kInset);
-    device.SetTextureOffset(texture.GetMapOffsetU(), texture.GetMapOffsetV());
-    return surface;
-  }
-  device.SetTextureScale(texture.GetScaleX() * kInset, texture.GetScaleY() * kInset);
-  device.SetTextureOffset(texture.GetTranslationX() * surface.width / picture.width,
-                          texture.GetTranslationY() * surface.height / picture.height);
-  return picture;
-}
-
-void ApplyDiffuseTexture(IRasterDevice& device, KLRTexture& texture, TextureRepeat repeat) {
-  const SurfaceDesc pixels = ApplyMapping(device, texture, repeat);
->>>>>>> Stashed changes
   if (texture.TestFlag(TextureFlag::HasAlpha) || pixels.bitsPerPixel == 8) {
     device.SetState(RasterState::InvertAlpha, texture.TestFlag(TextureFlag::InvertAlpha));
   }
@@ -69,9 +48,9 @@ void ApplyDiffuseTexture(IRasterDevice& device, KLRTexture& texture, TextureRepe
   }
 }
 
-void ApplyDiffuseStage(IRasterDevice& device, KLRTexture* texture, TextureRepeat repeat) {
+void ApplyDiffuseStage(IRasterDevice& device, KLRTexture* texture) {
   if (texture) {
-    ApplyDiffuseTexture(device, *texture, repeat);
+    ApplyDiffuseTexture(device, *texture);
   } else {
     device.SetTextureScale(kInset, kInset);
     device.SetTextureOffset(0, 0);
@@ -191,12 +170,12 @@ KLRTexture* KLRMaterial::TextureWithPixels(TextureKind kind) const {
   return texture && texture->GetSurfaceDesc() ? texture : nullptr;
 }
 
-void KLRMaterial::Apply(IRasterDevice& device, const SurfaceDesc* lightSurface, TextureRepeat repeat) {
+void KLRMaterial::Apply(IRasterDevice& device, const SurfaceDesc* lightSurface) {
   KLRTexture* bump = TextureWithPixels(TextureKind::Bump);
   device.SetState(RasterState::Dither, static_cast<uint32_t>(dither_));
   device.SetColor(diffuse_);
   if (bump) device.SetStateFloat(RasterFloatState::BumpStrength, bumpStrength_);
-  ApplyDiffuseStage(device, TextureWithPixels(TextureKind::Diffuse), repeat);
+  ApplyDiffuseStage(device, TextureWithPixels(TextureKind::Diffuse));
   ApplyLightStage(device, TextureWithPixels(TextureKind::Light), lightSurface);
   device.SetOpacity(opacity_);
   ApplyBumpStage(device, bump);

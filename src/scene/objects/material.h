@@ -16,9 +16,6 @@ class IRasterDevice;
 /// The textures of a material. A device numbers its stages differently.
 enum class TextureKind : int32_t { Diffuse = 0, Light = 1, Bump = 2 };
 
-/// Where a diffuse texture starts over: at the edge of its surface, which may be padded, or of its image rect.
-enum class TextureRepeat { AtSurface, AtImageRect };
-
 /// How the surface of a geometry is drawn. Colours are red, green and blue from 0 to 1.
 ///
 /// Setting a property marks the material dirty; the plain setters do not. The specular, ambient and emissive values
@@ -41,7 +38,7 @@ class KLRMaterial : public Component<KLRMaterial> {
 
   /// Hands colour, opacity and textures to `device`, and clears the textures' dirty marks. A texture without pixels
   /// counts as absent. Without a light texture the material is lit by `lightSurface`, or for null by the device's own.
-  void Apply(IRasterDevice& device, const SurfaceDesc* lightSurface, TextureRepeat repeat = TextureRepeat::AtSurface);
+  void Apply(IRasterDevice& device, const SurfaceDesc* lightSurface);
 
   /// Whether what lies behind can show: the opacity is below 1, or the diffuse texture has alpha.
   bool IsTransparent() const;

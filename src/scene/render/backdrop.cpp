@@ -1,6 +1,5 @@
 #include "scene/render/backdrop.h"
 
-#include "foundation/scoped_value.h"
 #include "imaging/image_transformer.h"
 #include "scene/objects/material.h"
 #include "scene/objects/panorama.h"
@@ -34,7 +33,6 @@ void DrawAroundCamera(RenderContext& context, KLRInstance3d& instance, const Mat
                          .matrix = instance.GetLocalMatrix() * worldToView};
   entry.matrix.SetTranslation({});
 
-  const ScopedValue inBackdrop(context.inBackdrop, true);
   context.device.SetOpacity(1);
   context.device.BeginScene();
   DrawEntry(context, entry);

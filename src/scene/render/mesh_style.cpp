@@ -27,9 +27,7 @@ void SetRenderModeOf(const RenderContext& context, const KLRMaterial* material) 
 bool ApplyMaterial(const RenderContext& context, KLRMaterial& material, float opacity) {
   const float own = material.GetOpacity();
   material.SetOpacity(opacity);
-  // A panorama meets itself at a seam, and the back of a spherical one lies past v = 1: padding would show in both.
-  material.Apply(context.device, context.lightSurface,
-                 context.inBackdrop ? TextureRepeat::AtImageRect : TextureRepeat::AtSurface);
+  material.Apply(context.device, context.lightSurface);
   const bool translucent = material.IsTransparent();
   material.SetOpacity(own);
   return translucent;

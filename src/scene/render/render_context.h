@@ -41,7 +41,6 @@ struct RenderContext {
   Rect viewRect;  ///< What labels keep to.
   const SurfaceDesc* lightSurface = nullptr;
   const KLRInstance3d* shadowPlane = nullptr;
-  bool inBackdrop = false;
   bool contentDrawn = false;  ///< Set by whatever draws faces that refinement would improve.
 
   /// Whether the pixels are meant to be seen.
