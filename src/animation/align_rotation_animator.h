@@ -12,7 +12,7 @@ class KLRAlignRotationAnimator : public Component<KLRAlignRotationAnimator, KLRB
   static constexpr Guid kId = class_id::kAlignRotationAnimator;
   static constexpr Guid kSecondId{"DF94C92A-F2D7-43E5-A9D2-9867B9686C37"};
 
-  void* FindInterface(const Guid& iid) override { return iid == kSecondId ? this : Component::FindInterface(iid); }
+  void* FindInterface(const Guid& iid) override { return Component::FindInterface(iid == kSecondId ? kId : iid); }
   void ReleaseLinks() override;
 
   /// Holds it. False, keeping the present one, for anything but a keys animator.

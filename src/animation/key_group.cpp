@@ -15,6 +15,8 @@ namespace {
 /// Seconds of the members' time. Shorter steps are saved up.
 constexpr float kLeastStep = 0.0001f;
 
+bool IsActionAnimator(const IKLRComponent& member) { return member.GetTypeCode() == kActionAnimatorTypeCode; }
+
 float MeasureMember(IKLRTimeBase& member) {
   auto* keys = As<KLRKeysAnimator>(&member);
   if (!keys) return GetPropertyAs<float>(&member, "durt"_cc).value_or(0);
@@ -62,7 +64,7 @@ bool KLRKeyGroup::DoCommand(Word context, FourCC command, Word param, Word data)
 
 bool KLRKeyGroup::AddChild(IKLRComponent* child, KLRRepository* owner) {
   auto* keys = As<KLRKeysAnimator>(child);
-  const bool isMember = keys || (child && child->GetTypeCode() == kActionAnimatorTypeCode);
+  const bool isMember = keys || (child && IsActionAnimator(*child));
   if (!isMember || !Base::AddChild(child, owner)) return false;
   if (keys) keys->SetAbsoluteTime(true);
   return true;
@@ -123,6 +125,7 @@ bool KLRKeyGroup::Reset(bool recursive) {
 }
 
 bool KLRKeyGroup::AdvanceTime(float parentTime) {
+  if (TestFlag(TimeFlag::ResetPending)) playback_.time = 0;
   if (const std::optional<bool> changed = RestartOrIdle(parentTime, playback_.duration > 0)) return *changed;
 
   const float step = StepTo(parentTime) * (playback_.timeScale * playback_.rate);
@@ -130,6 +133,7 @@ bool KLRKeyGroup::AdvanceTime(float parentTime) {
   parentTime_ = parentTime;
   if (!std::isfinite(playback_.time + step)) return false;
 
+  if (playback_.time == 0) StartWaitingActions();
   playback_.time += step;
   const bool outside = playback_.time < 0 || playback_.time > playback_.duration;
   const bool finished = outside && Wrap(playback_.time < 0 ? WrapDirection::PastStart : WrapDirection::PastEnd);
@@ -138,6 +142,14 @@ bool KLRKeyGroup::AdvanceTime(float parentTime) {
   const bool atRest = std::exchange(playback_.finished, finished) && finished;
   if (atRest && TestFlag(TimeFlag::AutoStop)) SetRunning(false);
   return !atRest;
+}
+
+/// A group that was reset while stopped has not ticked its members at 0. An action animator would take its first tick
+/// for 0, lag by that step from then on, and never reach a key on the loop's end.
+void KLRKeyGroup::StartWaitingActions() {
+  ForEachChild([](IKLRTimeBase& member) {
+    if (IsActionAnimator(member) && member.TestFlag(TimeFlag::ResetPending)) member.Tick(nullptr, 0);
+  });
 }
 
 /// Brings the time back into the loop, and answers whether the loops ran out on the way.

@@ -75,6 +75,7 @@ class KLRKeyGroup : public Component<KLRKeyGroup, KLRTimeBase> {
   };
 
   bool Trigger(ConstBytes value);
+  void StartWaitingActions();
   bool Wrap(WrapDirection direction);
 
   Playback playback_;

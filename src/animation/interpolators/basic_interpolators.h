@@ -14,6 +14,7 @@ class KLRStepInterpolator : public KLRInterpolator {
 
  private:
   ComPtr<KLRInterpolator> CreateBlank() const override { return MakeObject<KLRStepInterpolator>(); }
+  bool IsOfKind(const Guid& kind) const override { return kind == kind_id::kStep; }
   void Update(const Segment& segment) override;
 
   int32_t valueSize_ = -1;
@@ -27,6 +28,7 @@ class KLRLinearInterpolator : public KLRInterpolator {
 
  private:
   ComPtr<KLRInterpolator> CreateBlank() const override { return MakeObject<KLRLinearInterpolator>(); }
+  bool IsOfKind(const Guid& kind) const override { return kind == kind_id::kLinear; }
   void Update(const Segment& segment) override;
 
   int32_t valueSize_ = -1;
@@ -43,6 +45,9 @@ class KLRSmoothRotationInterpolator : public KLRInterpolator {
 
  private:
   ComPtr<KLRInterpolator> CreateBlank() const override { return MakeObject<KLRSmoothRotationInterpolator>(); }
+  bool IsOfKind(const Guid& kind) const override {
+    return kind == kind_id::kRotation || kind == kind_id::kSmoothRotation;
+  }
   void Update(const Segment& segment) override;
 
   Quat start_;

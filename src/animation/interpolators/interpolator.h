@@ -8,6 +8,7 @@
 #include "animation/interpolators/spline_curve.h"
 #include "animation/keys/key.h"
 #include "animation/keys/key_value.h"
+#include "animation/kind_ids.h"
 #include "component/component.h"
 
 namespace dioramix {
@@ -56,6 +57,11 @@ class KLRInterpolator : public Component<KLRInterpolator> {
   static constexpr Guid kId{"B199D75C-3ADB-4897-9BE7-55E42321EFCA"};
   static PropertyRows Properties();
 
+  /// Also answers the ids of kind_ids.h.
+  void* FindInterface(const Guid& iid) override { return Component::FindInterface(IsOfKind(iid) ? kId : iid); }
+  /// Always false with `fixedOnly`.
+  bool HasProperty(FourCC id, bool fixedOnly = false) override { return !fixedOnly && Base::HasProperty(id); }
+
   /// One of the same class with the same properties.
   ComPtr<KLRInterpolator> Clone();
   void CopyFrom(KLRInterpolator& source);
@@ -94,6 +100,7 @@ class KLRInterpolator : public Component<KLRInterpolator> {
   KLRInterpolator();
 
   virtual ComPtr<KLRInterpolator> CreateBlank() const = 0;
+  virtual bool IsOfKind(const Guid& kind) const = 0;
   virtual void Update(const Segment& segment) = 0;
 
   /// Writes as many components as `type` has room for.

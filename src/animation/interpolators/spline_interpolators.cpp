@@ -29,6 +29,13 @@ SplineControls KLRCatRomSplineInterpolator::GetControlPoints(const Segment& segm
   return controls;
 }
 
+bool KLRCatRomSplineInterpolator::IsOfKind(const Guid& kind) const {
+  using namespace kind_id;
+  const bool shaped = GetTCB().has_value();
+  if (kind == kRotation || kind == (shaped ? kTcbRotation : kCatmullRomRotation)) return IsRotation();
+  return kind == kSpline || kind == (shaped ? kTcb : kCatmullRom);
+}
+
 KLRCatRomSplineInterpolator::Stamp KLRCatRomSplineInterpolator::StampOf(const Segment& segment) const {
   Stamp stamp{.ownVersion = GetVersion(),
               .nextVersion = segment.Entry(1).interpolator->GetVersion(),

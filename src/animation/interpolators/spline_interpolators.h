@@ -40,6 +40,7 @@ class KLRCatRomSplineInterpolator : public Component<KLRCatRomSplineInterpolator
   };
 
   ComPtr<KLRInterpolator> CreateBlank() const override { return MakeObject<KLRCatRomSplineInterpolator>(); }
+  bool IsOfKind(const Guid& kind) const override;
   void Update(const Segment& segment) override;
   Stamp StampOf(const Segment& segment) const;
 

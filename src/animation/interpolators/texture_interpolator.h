@@ -23,6 +23,9 @@ class KLRTxtInterpolator : public KLRInterpolator {
 
  private:
   ComPtr<KLRInterpolator> CreateBlank() const override { return MakeObject<KLRTxtInterpolator>(); }
+  bool IsOfKind(const Guid& kind) const override {
+    return kind == kind_id::kCrossFade || kind == kind_id::kCrossFadeMarker;
+  }
   void Update(const Segment& segment) override;
   bool Draw(KLRTexture& destination, KLRTexture& picture, float transparency) const;
 

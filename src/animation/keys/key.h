@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "animation/kind_ids.h"
 #include "component/component.h"
 
 namespace dioramix {
@@ -21,6 +22,11 @@ class KLRKey : public Component<KLRKey> {
  public:
   static constexpr Guid kId{"7A043A41-BAE1-425E-AB1F-830C07B7AE96"};
   static PropertyRows Properties();
+
+  /// Also answers the ids of kind_ids.h.
+  void* FindInterface(const Guid& iid) override { return Component::FindInterface(IsOfKind(iid) ? kId : iid); }
+  /// Always false with `fixedOnly`.
+  bool HasProperty(FourCC id, bool fixedOnly = false) override { return !fixedOnly && Base::HasProperty(id); }
 
   /// The key flag of a capture key: one that takes its value from a target when values are captured.
   static constexpr uint32_t kCaptureBit = 1;
@@ -65,6 +71,7 @@ class KLRKey : public Component<KLRKey> {
   KLRKey();
 
   virtual ComPtr<KLRKey> CreateBlank() const = 0;
+  virtual bool IsOfKind(const Guid& kind) const = 0;
   virtual void CopyValueFrom(KLRKey& other) = 0;
   virtual bool GetValueBytes(Bytes out) const = 0;
   virtual bool SetValueBytes(ConstBytes value) = 0;

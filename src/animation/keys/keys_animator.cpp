@@ -76,6 +76,14 @@ std::optional<uint32_t> KLRKeysAnimator::GetKeyCaptureInfo(int32_t index) const 
   return key && key->IsCaptureKey() ? std::optional(key->GetWnam()) : std::nullopt;
 }
 
+ComPtr<KLRKey> KLRKeysAnimator::GetTargetKey(int32_t index) const {
+  return track_.Contains(index) ? track_.EntryForTarget(index).key : nullptr;
+}
+
+ComPtr<KLRInterpolator> KLRKeysAnimator::GetTargetInterpolator(int32_t index) const {
+  return track_.Contains(index) ? track_.EntryForTarget(index).interpolator : nullptr;
+}
+
 bool KLRKeysAnimator::Accepts(KLRKey& key) const {
   if (!std::isfinite(key.GetTime())) return false;
   if (valueType_ != property_type::kNone) return Fits(key, valueType_);
@@ -124,14 +132,14 @@ void KLRKeysAnimator::KeyChanged(int32_t index) {
   if (!track_.Contains(index)) return;
   track_.ResolveFrom(index);
   for (KeyTrack& track : CurrentTargetTracks()) {
-    track[index].key = track_.EntryForTarget(index).key;
+    track[index].key = GetTargetKey(index);
     track.ResolveFrom(index);
   }
 }
 
 void KLRKeysAnimator::InterpolatorChanged(int32_t index) {
   if (!track_.Contains(index)) return;
-  for (KeyTrack& track : CurrentTargetTracks()) track[index].interpolator = track_.EntryForTarget(index).interpolator;
+  for (KeyTrack& track : CurrentTargetTracks()) track[index].interpolator = GetTargetInterpolator(index);
 }
 
 ComPtr<KLRKey> KLRKeysAnimator::CreateKeyAt(float time) {

@@ -37,8 +37,10 @@ enum class KeysAnimatorFlag : uint32_t {
 class KLRKeysAnimator : public Component<KLRKeysAnimator, KLRBaseAnimator> {
  public:
   static constexpr Guid kId{"BCE0FD4E-C5CD-4C3D-A3F0-599CCE4E385A"};
+  static constexpr Guid kLockId{"CEFF4F4D-78FE-4B7F-B2D4-EDBA27EE383E"};  ///< For a caller that wants only GetLock.
   static PropertyRows Properties();
 
+  void* FindInterface(const Guid& iid) override { return Component::FindInterface(iid == kLockId ? kId : iid); }
   bool DoCommand(Word context, FourCC command, Word param, Word data) override;
   void ReleaseLinks() override;
 
@@ -63,6 +65,10 @@ class KLRKeysAnimator : public Component<KLRKeysAnimator, KLRBaseAnimator> {
   std::optional<uint32_t> GetKeyCaptureInfo(int32_t index) const;
   bool IsTargetSpecificKey(int32_t index) const { return track_.Contains(index) && track_.IsTargetSpecific(index); }
   int32_t FindKeyIndex(float time) const { return track_.FindIndex(time); }
+
+  /// What a further target gets: a clone if the key is target-specific, else the track's own.
+  ComPtr<KLRKey> GetTargetKey(int32_t index) const;
+  ComPtr<KLRInterpolator> GetTargetInterpolator(int32_t index) const;
 
   /// Replaces a key of the same time, unless that is the last key: then it goes after it. False for a key that does
   /// not fit the value type and the other keys, or whose time is not finite.

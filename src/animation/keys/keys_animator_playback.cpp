@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "animation/interpolators/basic_interpolators.h"
 #include "animation/keys/keys_animator.h"

@@ -49,6 +49,12 @@ KeyValue KLRNumericKey::ValueForSuccessor(const KeyValue& sample) const {
   }
 }
 
+bool KLRNumericKey::IsOfKind(const Guid& kind) const {
+  if (kind == kind_id::kRelativeKey) return IsRelative();
+  if (kind == kind_id::kRelativeRotationKey) return relation_ == KeyRelation::Rotation;
+  return kind == kind_id::kNumericKey;
+}
+
 void KLRNumericKey::CopyValueFrom(KLRKey& other) {
   if (const KLRNumericKey* source = other.AsNumeric()) SetValue(source->GetValue());
 }

@@ -43,6 +43,7 @@ class KLRNumericKey : public KLRKey {
  protected:
   KLRNumericKey(uint8_t componentCount, KeyRelation relation) : componentCount_(componentCount), relation_(relation) {}
 
+  bool IsOfKind(const Guid& kind) const final;
   void CopyValueFrom(KLRKey& other) final;
   bool GetValueBytes(Bytes out) const final;
   bool SetValueBytes(ConstBytes value) final;

@@ -22,6 +22,7 @@ class KLRTxtKey final : public KLRKey {
 
  private:
   ComPtr<KLRKey> CreateBlank() const override { return MakeObject<KLRTxtKey>(); }
+  bool IsOfKind(const Guid& kind) const override { return kind == kind_id::kTextureKey; }
   void CopyValueFrom(KLRKey& other) override;
   bool GetValueBytes(Bytes out) const override { return WriteValue<IUnknown*>(GetTexture(), out); }
   bool SetValueBytes(ConstBytes value) override;

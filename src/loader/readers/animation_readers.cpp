@@ -98,9 +98,6 @@ constexpr TimeElementKind kKinds[] = {
     {"KLRBoner", New<KLRBoner>, Read<KLRBoner, ReadBonerElement>, /*tagged=*/false},
     {"KLRPzrMagnet", New<KLRPzrMagnet>, Read<KLRPzrMagnet, ReadMagnetElement>, /*tagged=*/false},
     {"IKChain", New<KLRIKChain>, Read<KLRIKChain, ReadIKChainElement>, /*tagged=*/false},
-    // By their class names. These two cannot read their own elements, as other classes do.
-    {"KLRResetVertsAnimator", New<KLRResetVertsAnimator>, Read<KLRResetVertsAnimator, ReadResetVertsElement>},
-    {"KLRVertMorph", New<KLRVertMorph>, Read<KLRVertMorph, ReadVertMorphElement>},
 
     {.type = "BVHAnimator", .read = Discard},
     {.type = "TextureComposer", .read = RefuseComposer},

@@ -6,6 +6,7 @@
 #include "loader/element_parser.h"
 #include "loader/finish_load.h"
 #include "loader/readers/attributes.h"
+#include "loader/readers/deformer_readers.h"
 #include "loader/readers/property_readers.h"
 #include "loader/readers/time_attributes.h"
 #include "media/component_services.h"
@@ -44,6 +45,10 @@ ComPtr<IKLRTimeBase> FindOrCreateClassAnimator(LoadState& load, std::string_view
 }
 
 bool ReadClassAnimatorElement(LoadState& load, IKLRTimeBase& time, KLRXmlNode& element) {
+  // These two have readers here in place of an IKLRElementParser.
+  if (auto* morph = As<KLRVertMorph>(&time)) return ReadVertMorphElement(load, *morph, element);
+  if (auto* reset = As<KLRResetVertsAnimator>(&time)) return ReadResetVertsElement(load, *reset, element);
+
   ProvideComponentServices(As<IKLRImageStreamClient>(&time), load.GetScene());
   auto* action = As<IKLRAction>(&time);
   if (action && Failed(action->SetInterpreter(load.GetScene().GetInterpreter()))) return false;

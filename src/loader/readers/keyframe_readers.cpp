@@ -1,5 +1,7 @@
 #include "loader/readers/keyframe_readers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,10 @@ bool KeyframeReader::ReadKeyTimes(const KLRXmlNode& time) {
   for (std::string_view text : attribute.empty() ? TextPiecesOf(time) : std::vector{attribute}) {
     for (float seconds = 0; ParseFloat(text, seconds, &text);) times_.push_back(seconds);
   }
+  if (std::any_of(times_.begin(), times_.end(), [](float seconds) { return !std::isfinite(seconds); })) {
+    load_.ReportError(time, "key time is not finite");
+    return false;
+  }
   return !times_.empty();
 }
 
@@ -223,8 +229,9 @@ IKLRAnimator* KeyframeReader::FindTargetList(const KLRXmlNode& target) {
   }
   const ComPtr<IKLRComponent> member = ResolveObjectPath(&load_.GetScene(), name, &group_);
   IKLRAnimator* list = AsAnimator(member.Get());
-  if (!list)
+  if (!list) {
     load_.ReportError(target, member ? "timeline does not accept targets" : "timeline is not in this keyframer");
+  }
   return list;
 }
 

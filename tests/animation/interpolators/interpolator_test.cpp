@@ -117,6 +117,25 @@ TEST_F(InterpolatorTest, RotationSplineAboutOneAxisMovesLikeItsAngle) {
   EXPECT_NEAR(KLRQuatBezier::Distance({}, Quat::FromAxisRotation(2, 0)), 2, 1e-5f);
 }
 
+TEST_F(InterpolatorTest, KeysAndInterpolatorsAnswerTheIdsOfTheirKinds) {
+  using namespace kind_id;
+  const auto kindsOf = [](KLRKeysAnimator& keys, int32_t index) {
+    std::vector<Guid> kinds;
+    for (const Guid& kind : {kNumericKey, kRelativeKey, kRelativeRotationKey, kLinear, kSpline, kCatmullRom, kTcb,
+                             kRotation, kCatmullRomRotation, kTcbRotation}) {
+      if (keys.GetKey(index)->FindInterface(kind) || keys.GetInterpolator(index)->FindInterface(kind)) {
+        kinds.push_back(kind);
+      }
+    }
+    return kinds;
+  };
+  const auto line = Track("1D", "[1] s+[1]");
+  EXPECT_EQ(kindsOf(*line, 0), (std::vector{kNumericKey, kLinear}));
+  EXPECT_EQ(kindsOf(*line, 1), (std::vector{kNumericKey, kRelativeKey, kSpline, kCatmullRom}));
+  EXPECT_EQ(kindsOf(*Track("QUAT", "t+[0 0 0 1]"), 0),
+            (std::vector{kNumericKey, kRelativeKey, kRelativeRotationKey, kSpline, kTcb, kRotation, kTcbRotation}));
+}
+
 TEST_F(InterpolatorTest, CloneHasTheSameClassAndProperties) {
   const auto source = MakeObject<KLRTCBSplineRotationInterpolator>();
   source->SetName("swing");

@@ -6,6 +6,7 @@
 #include "interaction/space_trigger.h"
 #include "loader/element_parser.h"
 #include "loader/loader_fixture.h"
+#include "media/duck_animator.h"
 #include "media/emboss_animator.h"
 #include "media/image_stream.h"
 #include "media/mesh_stream.h"
@@ -60,6 +61,7 @@ TEST_F(AnimationReaders, RefusedElementsLeaveNothingBehind) {
       {"Type='Sound' Path=''", "path to sound file not specified"},
       {"Type='KLRStream' Name='plain' Path='mesh.glb'", ""},
       {"Type='KLRImageStream'", ""},
+      {"Type='On2Movie' Name='plain' Path='film.avi'", ""},
       {"Type='3D' Name='plain'", ""},
       {"Type='VolumeTrigger' Volume='sphere' Transform='box'", "unsupported trigger geometry"},
       {"Type='VolumeTrigger' Transform='plain'", "unknown reference transformation"},
@@ -183,6 +185,23 @@ TEST_F(AnimationReaders, ReadsTheElementsThatPlayFiles) {
   EXPECT_THAT(Find<KLRSoundAnimator>("loud")->GetPath().Str(), ::testing::EndsWith(folder.Path() + "/bell.wav"));
   EXPECT_FALSE(scene->GetTimeChild(3)->IsRunning());
   EXPECT_EQ(scene->GetTimeChild(3)->GetTextValue("styp"_cc), "wav");
+}
+
+TEST_F(AnimationReaders, AMovieNeedsNoPathButOneThatItHasMustResolve) {
+  EXPECT_EQ(Load(R"(<KLRTextureMap Name='screen'/>
+      <KLRTimeElem Type='On2Movie' Name='film' Path='reels/one.avi' On='0'><Target Name='screen'/></KLRTimeElem>
+      <KLRTimeElem Type='On2Movie' Name='blank'/>)"),
+            "");
+  ASSERT_EQ(TimeTree(), "film blank");
+  const KLRDuckAnimator* film = Find<KLRDuckAnimator>("film");
+  EXPECT_EQ(film->GetPath().Str(), folder.Path("reels/one.avi"));
+  EXPECT_EQ(film->GetTarget(0), Find<KLRTexture>("screen"));
+  EXPECT_FALSE(film->IsRunning());
+
+  scene->SetServices(nullptr);  // With no page and no base, a relative path leads nowhere.
+  LoadState load = MakeLoadState();
+  EXPECT_FALSE(ReadAnimator(load, Parse("<KLRTimeElem Type='On2Movie' Path='one.avi'/>")));
+  EXPECT_EQ(load.GetErrors(), Line("path error"));
 }
 
 }  // namespace
