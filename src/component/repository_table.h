@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/four_cc.h"
@@ -30,7 +30,7 @@ class RepositoryTable {
   int32_t Add(KLRComponentImpl* member);
   void Remove(int32_t id);
 
-  /// Keep the index of names; a null name is not in it.
+  /// Keep the index of names; a null name is not in it. The member `id` bears `name` from the one call to the other.
   void RememberName(const String& name, int32_t id);
   void ForgetName(const String& name, int32_t id);
 
@@ -38,20 +38,27 @@ class RepositoryTable {
   int32_t FindName(std::string_view name) const;
 
  private:
-  /// Nearly every name has one bearer, which then costs no set.
-  struct Bearers {
-    int32_t lowest = 0;
-    std::set<int32_t> others;
+  /// One name of the index. Its text is that of the member.
+  struct Slot {
+    uint32_t hash = 0;
+    int32_t id = -1;  ///< The lowest of that name; -1 in an empty slot.
   };
 
-  struct NameHash : std::hash<std::string_view> {
-    using is_transparent = void;
-  };
+  /// The slot that holds `name`, or else the empty one where it belongs.
+  size_t FindSlot(std::string_view name, uint32_t hash) const;
+  void EmptySlot(size_t index);
+  void DoubleSlots();
 
   FourCC typeCode_;
   std::vector<KLRComponentImpl*> entries_;
   std::priority_queue<int32_t, std::vector<int32_t>, std::greater<>> freeIds_;
-  std::unordered_map<std::string, Bearers, NameHash, std::equal_to<>> names_;
+
+  /// Probed linearly; a power of two in size, and at most half full. A map of nodes made cache misses the greatest
+  /// cost of loading a large scene.
+  std::vector<Slot> slots_ = std::vector<Slot>(16);
+  size_t nameCount_ = 0;
+  /// The members that share their name with one of a lower id.
+  std::set<std::pair<std::string, int32_t>> namesakes_;
 };
 
 }  // namespace dioramix

@@ -1,5 +1,8 @@
 #include "component/repository.h"
 
+#include <algorithm>
+#include <random>
+
 #include "lamp.h"
 
 namespace dioramix {
@@ -51,6 +54,21 @@ TEST_F(RepositoryTest, FindsTheLowestIdOfTheEarliestTableAsNamesChange) {
   first->SetName(first->GetName().View().substr(1));
   EXPECT_EQ(repository->FindByName<Lamp>("Box"), third);
   EXPECT_EQ(repository->FindByName<Lamp>("ox"), first);
+}
+
+TEST_F(RepositoryTest, NamesAreFoundAsBySearchingAfterManyRenames) {
+  constexpr uint32_t kNameCount = 300;
+  std::vector<Lamp*> lamps(200);
+  for (Lamp*& lamp : lamps) lamp = Add();
+  std::mt19937 random;
+  for (int i = 0; i < 5000; ++i) lamps[random() % lamps.size()]->SetName(std::to_string(random() % kNameCount));
+
+  for (uint32_t i = 0; i < kNameCount; ++i) {
+    const std::string name = std::to_string(i);
+    const auto first =
+        std::find_if(lamps.begin(), lamps.end(), [&](Lamp* lamp) { return lamp->GetName().Equals(name); });
+    EXPECT_EQ(repository->FindByName<Lamp>(name), first == lamps.end() ? nullptr : *first) << name;
+  }
 }
 
 TEST_F(RepositoryTest, ALinkReadsNullOnceItsTargetHasLeft) {
