@@ -96,8 +96,23 @@ Rect ShownBounds(KLRTexture& picture) { return picture.GetTransformedView().valu
 
 }  // namespace
 
-KLRInstance2d::KLRInstance2d() { SetFlag(Flags<LayerFlag>{LayerFlag::Line, LayerFlag::Clamp}, true); }
+KLRInstance2d::KLRInstance2d() { Init(); }
 KLRInstance2d::~KLRInstance2d() = default;
+
+void KLRInstance2d::Init() {
+  ReleaseImages();
+  text_ = "...";
+  font_ = "";
+  style_ = {.size = 32, .charset = style_.charset};
+  textColor_ = 0xFFFFD52C;
+  shadowColor_ = 0;
+  shadowRadius_ = 3;
+  shadow_ = true;
+  alwaysVisible_ = hitTestAlpha_ = false;
+  placement_ = {};
+  SetFlag(LayerFlag::Pinned, false);
+  SetFlag(Flags<LayerFlag>{LayerFlag::Line, LayerFlag::Clamp}, true);
+}
 
 // ---- Settings
 

@@ -30,9 +30,11 @@ class KLRInstance2d : public Component<KLRInstance2d> {
   static constexpr FourCC kBaseTypeCode = kTypeCode;
   static PropertyRows Properties();
 
-  /// Shows "..." in yellow, clamped, with a shadow and a line.
   KLRInstance2d();
   ~KLRInstance2d() override;
+
+  /// As a new layer is: it shows "..." in yellow, clamped, with a shadow and a line. The charset stays.
+  void Init();
 
   void ReleaseLinks() override { ReleaseImages(); }
 
@@ -94,14 +96,14 @@ class KLRInstance2d : public Component<KLRInstance2d> {
 
   // ---- Placement; LabelPlacement has the spaces and units
 
-  const Point3& GetCentre() const { return placement_.centre; }
+  const Point3& GetCentre() const { return placement_.center; }
   float GetRadius() const { return placement_.radius; }
   const Point3& GetTrackPoint() const { return placement_.trackPoint; }
   Point2 GetAnchor() const { return placement_.anchor; }
   Point2 GetSourcePin() const { return placement_.sourcePin.position; }
   Point2 GetDestinationPin() const { return placement_.destinationPin.position; }
 
-  void SetCentre(Point3 centre) { placement_.centre = centre; }
+  void SetCentre(Point3 center) { placement_.center = center; }
   void SetRadius(float radius) { placement_.radius = radius; }
   void SetTrackPoint(Point3 point) { placement_.trackPoint = point; }
   void SetAnchor(Point2 anchor) { placement_.anchor = anchor; }
@@ -167,15 +169,16 @@ class KLRInstance2d : public Component<KLRInstance2d> {
   bool RefreshPictures();
   void ShowPictures(KLRInstance3d& owner);
 
-  String text_ = "...";
+  // Init gives the values.
+  String text_;
   String font_;
-  TextStyle style_ = {.size = 32};  ///< Without the face.
-  uint32_t textColor_ = 0xFFFFD52C;
-  uint32_t shadowColor_ = 0;
-  int32_t shadowRadius_ = 3;
-  bool shadow_ = true;
-  bool alwaysVisible_ = false;
-  bool hitTestAlpha_ = false;
+  TextStyle style_;  ///< Without the face.
+  uint32_t textColor_;
+  uint32_t shadowColor_;
+  int32_t shadowRadius_;
+  bool shadow_;
+  bool alwaysVisible_;
+  bool hitTestAlpha_;
 
   LabelPlacement placement_;
   LabelAnchors anchors_;

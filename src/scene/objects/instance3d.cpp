@@ -17,10 +17,28 @@ bool IsInvalidated(const KLRInstance3d& instance) {
 
 }  // namespace
 
-KLRInstance3d::KLRInstance3d() { SetFlag(InstanceFlags{InstanceFlag::AntiAliased, InstanceFlag::ZBuffered}, true); }
+KLRInstance3d::KLRInstance3d() { Init(); }
 
 // An instance that is a member of another object never sees a last release.
 KLRInstance3d::~KLRInstance3d() { ReleaseChildren(); }
+
+void KLRInstance3d::Init() {
+  KLRInstance3d::ReleaseLinks();
+  SetFlags(0);
+  SetFlag(ComponentFlag::Visible, true);
+  SetFlag(InstanceFlags{InstanceFlag::AntiAliased, InstanceFlag::ZBuffered}, true);
+  SetFlag(InstanceFlag::WorldMatrixStale, GetParent() != nullptr);
+  local_ = world_ = Matrix34::Identity();
+  opacity_ = 1;
+  renderLayer_ = sortKey_ = edgeFlag_ = 0;
+  screenRect_ = previousScreenRect_ = {};
+  screenRectCount_ = 0;
+  layer2dVersion_ = -1;
+  layer2dClickable_ = false;
+  wireColor_ = {};
+  preliteColor_ = {0, 0, 0.99f};
+  cursors_ = {};
+}
 
 void KLRInstance3d::SetLocalMatrix(const Matrix34& matrix) {
   if (matrix == local_) return;

@@ -60,9 +60,12 @@ class KLRInstance3d : public Component<KLRInstance3d> {
   /// As the index of a child or material: a new slot at the end.
   static constexpr int32_t kAppend = -1;
 
-  /// Visible, anti-aliased, z-buffered and opaque, at the origin.
   KLRInstance3d();
   ~KLRInstance3d() override;
+
+  /// As a new instance is: visible, anti-aliased, z-buffered and opaque, at the origin, and linked to nothing. Its
+  /// name, owner and parents stay.
+  void Init();
 
   /// Children, 2D layers and geometries without an owner join too, the deepest first. Materials do not.
   bool SetOwner(KLRRepository* owner) override;
@@ -226,27 +229,27 @@ class KLRInstance3d : public Component<KLRInstance3d> {
   void ReleaseChildren();
   void ShareOwner(KLRRepository& owner);
 
-  // What a frame reads of every instance comes first.
-  Matrix34 local_ = Matrix34::Identity();
+  // Init gives the values. What a frame reads of every instance comes first.
+  Matrix34 local_;
   std::vector<ComPtr<KLRInstance3d>> children_;
   ComponentRef<KLRGeometry3d> geometry_;
   ComponentRefList<KLRMaterial> materials_;
   ComPtr<KLRInstance2d> layer2d_;
-  float opacity_ = 1;
-  int32_t renderLayer_ = 0;
-  int32_t sortKey_ = 0;
-  int32_t edgeFlag_ = 0;
+  float opacity_;
+  int32_t renderLayer_;
+  int32_t sortKey_;
+  int32_t edgeFlag_;
   Rect screenRect_;
 
   Rect previousScreenRect_;
-  uint32_t screenRectCount_ = 0;
-  int32_t layer2dVersion_ = -1;
+  uint32_t screenRectCount_;
+  int32_t layer2dVersion_;
   std::vector<KLRInstance3d*> parents_;
-  Matrix34 world_ = Matrix34::Identity();
+  Matrix34 world_;
   Point3 wireColor_;
-  Point3 preliteColor_ = {0, 0, 0.99f};
-  std::array<int32_t, 3> cursors_ = {};
-  bool layer2dClickable_ = false;
+  Point3 preliteColor_;
+  std::array<int32_t, 3> cursors_;
+  bool layer2dClickable_;
 };
 
 /// The top of a scene's tree, which is a part of the scene.

@@ -33,7 +33,7 @@ int32_t CenteredStart(int64_t length, int64_t low, int64_t high) {
 std::optional<LabelAnchors> ProjectLabel(const LabelPlacement& placement, bool pinned, const Matrix34& objectToView,
                                          Point3 scale, Point3 offset) {
   const float facing = Normalized(objectToView.Row(2)).z;
-  const Point3 lifted = placement.centre + Point3{0, placement.radius, facing * placement.radius};
+  const Point3 lifted = placement.center + Point3{0, placement.radius, facing * placement.radius};
   const Point3 label = Scaled(objectToView.TransformPoint(lifted), scale);
   // A pinned layer's line starts at its pin plus the view's centre. Stored scenes rely on it.
   const Point2 pin = placement.destinationPin.position;

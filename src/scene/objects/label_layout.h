@@ -21,7 +21,7 @@ struct LabelPin {
 
 /// Where a 2D layer belongs.
 struct LabelPlacement {
-  Point3 centre;      ///< Object space. The label floats `radius` above it.
+  Point3 center;      ///< Object space. The label floats `radius` above it.
   float radius = 6;   ///< Object units.
   Point3 trackPoint;  ///< Object space: where the leader line starts.
   Point2 anchor;      ///< Where the line ends, in widths and heights of the label from its middle.

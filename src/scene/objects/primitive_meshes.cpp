@@ -109,11 +109,11 @@ void AddRoundBand(Mesh& mesh, Rings rings, uint32_t ring, uint32_t texRow) {
 // A fan that closes a ring, and takes a single corner of the texture.
 struct Cap {
   uint32_t ring;
-  uint32_t centre;
+  uint32_t center;
   bool facesUp;
   uint32_t normal;
   uint32_t rimTexCoord;
-  uint32_t centreTexCoord;
+  uint32_t centerTexCoord;
   uint32_t material;
 };
 
@@ -121,8 +121,8 @@ void AddCap(Mesh& mesh, Rings rings, const Cap& cap) {
   const uint32_t first = cap.ring * rings.points;
   for (uint32_t i = 0; i < rings.cells; ++i) {
     const uint32_t a = first + i, b = first + rings.Next(i);
-    AddFace(mesh, cap.facesUp ? Triangle{a, cap.centre, b} : Triangle{b, cap.centre, a}, Same(cap.normal),
-            {cap.rimTexCoord, cap.centreTexCoord, cap.rimTexCoord}, cap.material);
+    AddFace(mesh, cap.facesUp ? Triangle{a, cap.center, b} : Triangle{b, cap.center, a}, Same(cap.normal),
+            {cap.rimTexCoord, cap.centerTexCoord, cap.rimTexCoord}, cap.material);
   }
 }
 
@@ -140,15 +140,15 @@ Quad SquareRing(uint32_t ring) {
 }
 
 // The two flat faces that close a sector of one band.
-void AddSectorCuts(Mesh& mesh, std::span<const Point3> directions, uint32_t topCentre, uint32_t bottomCentre) {
+void AddSectorCuts(Mesh& mesh, std::span<const Point3> directions, uint32_t topCenter, uint32_t bottomCenter) {
   constexpr uint32_t kEndMaterial = 3, kStartMaterial = 4;
   const uint32_t startNormal = Add(mesh.normals, {directions.front().z, 0, -directions.front().x});
   const uint32_t endNormal = Add(mesh.normals, {-directions.back().z, 0, directions.back().x});
   const auto lower = static_cast<uint32_t>(directions.size());
   const uint32_t last = lower - 1;
   const Quad wholeTexture{0, last, lower + last, lower};
-  AddFlatCell(mesh, {last, topCentre, bottomCentre, lower + last}, endNormal, wholeTexture, kEndMaterial);
-  AddFlatCell(mesh, {topCentre, 0, lower, bottomCentre}, startNormal, wholeTexture, kStartMaterial);
+  AddFlatCell(mesh, {last, topCenter, bottomCenter, lower + last}, endNormal, wholeTexture, kEndMaterial);
+  AddFlatCell(mesh, {topCenter, 0, lower, bottomCenter}, startNormal, wholeTexture, kStartMaterial);
 }
 
 // The fan from the small ring around a cone's tip to its apex, then the band from that ring down to the first.
@@ -254,18 +254,18 @@ std::optional<Mesh> MakeCylinderMesh(uint32_t resolution, uint32_t segments, flo
   const PointArray directions = Directions(rings.points, resolution, startDegrees, sweep);
   const float top = Top(onGround);
   for (uint32_t ring = 0; ring <= segments; ++ring) AddRing(mesh, directions, 1, top - Fraction(ring, segments));
-  const uint32_t topCentre = Add(mesh.positions, {0, top, 0}), bottomCentre = Add(mesh.positions, {0, top - 1, 0});
+  const uint32_t topCenter = Add(mesh.positions, {0, top, 0}), bottomCenter = Add(mesh.positions, {0, top - 1, 0});
   for (const Point3& direction : directions) mesh.normals.Add(UnitNormal(direction));
   AddTexGrid(mesh, resolution, segments, mirrorU);
-  const uint32_t bottomCentreTex = AddTexCoord(mesh, 0, kInset), topCentreTex = AddTexCoord(mesh, 1, kFarInset);
+  const uint32_t bottomCenterTex = AddTexCoord(mesh, 0, kInset), topCenterTex = AddTexCoord(mesh, 1, kFarInset);
   const uint32_t bottomRimTex = AddTexCoord(mesh, 0, 0), topRimTex = AddTexCoord(mesh, 1, 1);
 
   constexpr uint32_t kTopMaterial = 1, kBottomMaterial = 2;
   for (uint32_t band = 0; band < segments; ++band) AddRoundBand(mesh, rings, band, band);
-  if (isSector) AddSectorCuts(mesh, directions, topCentre, bottomCentre);
-  AddCap(mesh, rings, {0, topCentre, true, Add(mesh.normals, kUp), topRimTex, topCentreTex, kTopMaterial});
+  if (isSector) AddSectorCuts(mesh, directions, topCenter, bottomCenter);
+  AddCap(mesh, rings, {0, topCenter, true, Add(mesh.normals, kUp), topRimTex, topCenterTex, kTopMaterial});
   AddCap(mesh, rings,
-         {segments, bottomCentre, false, Add(mesh.normals, kDown), bottomRimTex, bottomCentreTex, kBottomMaterial});
+         {segments, bottomCenter, false, Add(mesh.normals, kDown), bottomRimTex, bottomCenterTex, kBottomMaterial});
   return mesh;
 }
 
@@ -319,15 +319,15 @@ std::optional<Mesh> MakeConeMesh(uint32_t resolution, uint32_t segments, bool on
     AddRing(mesh, directions, Fraction(ring, segments), top - Fraction(ring, segments));
   }
   const uint32_t tip = AddRing(mesh, directions, kInset, top - kInset);
-  const uint32_t apex = Add(mesh.positions, {0, top, 0}), centre = Add(mesh.positions, {0, top - 1, 0});
+  const uint32_t apex = Add(mesh.positions, {0, top, 0}), center = Add(mesh.positions, {0, top - 1, 0});
   for (const Point3& direction : directions) mesh.normals.Add((direction + kUp) * kHalfRoot2);
   AddTexGrid(mesh, resolution, segments);
-  const uint32_t centreTex = AddTexCoord(mesh, 1, kFarInset), rimTex = AddTexCoord(mesh, 1, 1);
+  const uint32_t centerTex = AddTexCoord(mesh, 1, kFarInset), rimTex = AddTexCoord(mesh, 1, 1);
 
   constexpr uint32_t kBottomMaterial = 1;
   AddConeTip(mesh, rings, tip, apex);
   for (uint32_t band = 0; band + 1 < segments; ++band) AddRoundBand(mesh, rings, band, band + 1);
-  AddCap(mesh, rings, {segments - 1, centre, false, Add(mesh.normals, kDown), rimTex, centreTex, kBottomMaterial});
+  AddCap(mesh, rings, {segments - 1, center, false, Add(mesh.normals, kDown), rimTex, centerTex, kBottomMaterial});
   return mesh;
 }
 
