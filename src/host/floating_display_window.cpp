@@ -57,6 +57,7 @@ bool FloatingDisplayWindow::Create(WindowHandle owner, IHostedComponent* compone
   owner_ = owner;
   if (withBlock) {
     blockWindow_ = CreatePopup(owner, GetWorkArea(), "Skyframe Block");
+    WindowSetTransparent(blockWindow_);
     Register(blockWindow_, &FloatingDisplayWindow::BlockWindowProc);
   }
   const Rect area = ClientToScreenRect(owner, rect).Intersection(GetWorkArea());
@@ -157,7 +158,6 @@ bool FloatingDisplayWindow::BlockWindowProc(const WindowEvent& event) {
   switch (event.data.kind) {
     using enum WindowEventKind;
     case Other: return event.message.id == MessageId::EraseBackground;
-    case Paint: PaintWhatLiesBehind(event.data); return false;
     case Close:
     case LeftButtonDown:
     case RightButtonDown:

@@ -32,8 +32,8 @@ class FloatingDisplayWindow {
   uint8_t GetForceSkyFrame() const { return forceSkyFrame_; }
   void SetForceSkyFrame(uint8_t force) { forceSkyFrame_ = force; }
 
-  /// Both windows are meant to be seen through, but the platform's are opaque. So each shows the owner's picture where
-  /// it covers that, and this colour, 0xRRGGBB, elsewhere.
+  /// The display is meant to be seen through, but the platform has no such windows with a picture. So it shows the
+  /// owner's picture where it covers that, and this colour, 0xRRGGBB, elsewhere.
   void SetSurroundColor(uint32_t color) { surroundColor_ = color; }
 
  private:

@@ -178,6 +178,10 @@ bool WindowSetTopmost(WindowHandle handle) {
   return Change(handle, [](WindowState& state) { state.topmost = true; }) && WindowShow(handle);
 }
 
+bool WindowSetTransparent(WindowHandle handle) {
+  return Change(handle, [](WindowState& state) { state.transparent = true; });
+}
+
 bool WindowEnable(WindowHandle handle) {
   return Change(handle, [](WindowState& state) { state.style.Clear(WindowStyle::Disabled); });
 }
@@ -301,6 +305,7 @@ std::shared_ptr<WindowPixels> GetWindowPixels(WindowHandle handle) {
 }
 
 bool WindowPresent(WindowHandle handle, const Rect& rect) {
+  if (const Window* window = Find(handle); window && window->state.transparent) return true;
   const std::shared_ptr<WindowPixels> pixels = GetWindowPixels(handle);
   if (!pixels) return false;
   const Rect part = rect.Intersection(GetWindowArea(handle));

@@ -44,6 +44,7 @@ struct WindowState {
   bool visible = false;
   bool topmost = false;
   bool acceptsFiles = false;
+  bool transparent = false;  ///< It is there for input alone: its pixels never reach the screen.
 };
 
 /// The picture in a client area: rows of 0x00RRGGBB from the top down, without padding. The top byte is ignored.
@@ -90,6 +91,7 @@ bool WindowShow(WindowHandle window, bool activate = true);
 bool WindowHide(WindowHandle window);
 /// Also shows the window.
 bool WindowSetTopmost(WindowHandle window);
+bool WindowSetTransparent(WindowHandle window);
 bool WindowEnable(WindowHandle window);
 bool WindowDisable(WindowHandle window);
 bool WindowIsEnabled(WindowHandle window);

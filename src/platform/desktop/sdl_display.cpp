@@ -15,13 +15,29 @@ constexpr int kPrimaryDisplay = 0;
 
 Rect ToRect(const SDL_Rect& r) { return Rect::FromSize(r.w, r.h).Translated(r.x, r.y); }
 
+/// A window stays above the one that owns it.
+bool IsTopmost(const WindowState& state) {
+  const WindowState* owner = GetWindowState(state.parent);
+  return state.topmost || (owner && IsTopmost(*owner));
+}
+
+/// Keys that type a control character, for which SDL reports no text.
+bool TypesItsCode(VirtualKey key) {
+  using enum VirtualKey;
+  return key == Backspace || key == Tab || key == Return || key == Escape;
+}
+
 uint32_t WindowFlagsOf(const WindowState& state) {
   uint32_t flags = 0;
   if (!state.style.HasAll(WindowStyle::Caption)) flags |= SDL_WINDOW_BORDERLESS;
   if (state.style.Has(WindowStyle::ThickFrame)) flags |= SDL_WINDOW_RESIZABLE;
   if (state.style.Has(WindowStyle::Popup)) flags |= SDL_WINDOW_SKIP_TASKBAR;
-  if (state.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  if (IsTopmost(state)) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   return flags;
+}
+
+bool IsBeingPressed(SDL_Window* window) {
+  return window && window == SDL_GetMouseFocus() && SDL_GetMouseState(nullptr, nullptr) != 0;
 }
 
 /// Whether the next event is another move of the pointer, which makes the one in hand stale.
@@ -83,7 +99,10 @@ SDL_Window* SdlDisplay::Open(WindowHandle window) {
   const Rect& area = state->area;
   SDL_Window* real =
       SDL_CreateWindow(state->title.c_str(), area.left, area.top, area.Width(), area.Height(), WindowFlagsOf(*state));
-  if (real) windows_[window] = {std::unique_ptr<SDL_Window, Free>(real), *state};
+  if (!real) return nullptr;
+  windows_[window] = {std::unique_ptr<SDL_Window, Free>(real), *state};
+  // A window manager may leave the keyboard with the owner of a popup.
+  if (state->parent != WindowHandle::None && window == GetForegroundWindow()) OnForegroundChanged(window);
   return real;
 }
 
@@ -98,11 +117,20 @@ void SdlDisplay::OnWindowChanged(WindowHandle window, const WindowState& state) 
     SDL_SetWindowPosition(real, state.area.left, state.area.top);
     SDL_SetWindowSize(real, state.area.Width(), state.area.Height());
   }
-  if (state.visible != old.visible) state.visible ? SDL_ShowWindow(real) : SDL_HideWindow(real);
+  if (state.visible && !old.visible) SDL_ShowWindow(real);
+  if (!state.visible && old.visible && !IsBeingPressed(real)) SDL_HideWindow(real);
+}
+
+void SdlDisplay::OnWindowDestroyed(WindowHandle window) {
+  if (IsBeingPressed(Find(window))) leaving_ = std::move(windows_[window].window);
+  windows_.erase(window);
 }
 
 void SdlDisplay::OnForegroundChanged(WindowHandle window) {
-  if (SDL_Window* real = Find(window); real && real != SDL_GetKeyboardFocus()) SDL_RaiseWindow(real);
+  SDL_Window* real = Find(window);
+  if (!real || real == SDL_GetKeyboardFocus()) return;
+  SDL_RaiseWindow(real);
+  SDL_SetWindowInputFocus(real);  // Without a window manager, nobody else would.
 }
 
 void SdlDisplay::Present(WindowHandle window, const WindowPixels& pixels, const Rect& rect) {
@@ -127,10 +155,12 @@ void SdlDisplay::Present(WindowHandle window, const WindowPixels& pixels, const 
 // ---- Events
 
 void SdlDisplay::PumpEvents(uint32_t timeoutMilliseconds) {
+  const bool released = leaving_ && SDL_GetGlobalMouseState(nullptr, nullptr) == 0;
   SDL_Event event;
   for (bool more = SDL_WaitEventTimeout(&event, Saturate(timeoutMilliseconds)); more; more = SDL_PollEvent(&event)) {
     Translate(event);
   }
+  if (released) leaving_.reset();
 }
 
 bool SdlDisplay::HasPendingInput() {
@@ -202,11 +232,14 @@ void SdlDisplay::TranslateButton(const SDL_MouseButtonEvent& event) {
   if (down) SetForegroundWindow(HandleOf(event.windowID));
   const MessageId id = left ? (down ? MessageId::LeftButtonDown : MessageId::LeftButtonUp)
                             : (down ? MessageId::RightButtonDown : MessageId::RightButtonUp);
-  PostMouse(event.windowID, id, {event.x, event.y});
+  // As with keys, a release counts even if its window is gone.
+  if (!PostMouse(event.windowID, id, {event.x, event.y}) && !down) {
+    SetMouseButtonDown(left ? MouseButton::Primary : MouseButton::Secondary, false);
+  }
 }
 
-void SdlDisplay::PostMouse(uint32_t sdlWindowId, MessageId id, Point position, int32_t wheelDelta) {
-  PostWindowMessage(
+bool SdlDisplay::PostMouse(uint32_t sdlWindowId, MessageId id, Point position, int32_t wheelDelta) {
+  return PostWindowMessage(
       {.window = HandleOf(sdlWindowId), .id = id, .position = position, .mouseFlags = held_, .wheelDelta = wheelDelta});
 }
 
@@ -223,6 +256,9 @@ void SdlDisplay::TranslateKey(const SDL_KeyboardEvent& event) {
   const WindowHandle window = HandleOf(event.windowID);
   if (!PostWindowMessage({.window = window, .id = id, .key = static_cast<uint32_t>(key)}) && !down)
     SetKeyDown(key, false);
+  if (id == MessageId::KeyDown && TypesItsCode(key)) {
+    PostWindowMessage({.window = window, .id = MessageId::Char, .key = static_cast<uint32_t>(key)});
+  }
 }
 
 void SdlDisplay::TranslateText(const SDL_TextInputEvent& event) {

@@ -11,7 +11,7 @@ namespace dioramix {
 
 /// Mirrors the platform's top-level windows as SDL windows, and turns SDL's events into messages.
 ///
-/// A window reaches the screen with its first picture. One that never presents any, like the pane that catches clicks
+/// A window reaches the screen with its first picture. A transparent one, like the pane that catches clicks
 /// around the floating display, stays off it and so hides nothing.
 class SdlDisplay : public DisplayBackend {
  public:
@@ -20,7 +20,7 @@ class SdlDisplay : public DisplayBackend {
   FrameMargins GetFrameMargins(WindowHandle window) const override;
 
   void OnWindowChanged(WindowHandle window, const WindowState& state) override;
-  void OnWindowDestroyed(WindowHandle window) override { windows_.erase(window); }
+  void OnWindowDestroyed(WindowHandle window) override;
   void OnForegroundChanged(WindowHandle window) override;
   void Present(WindowHandle window, const WindowPixels& pixels, const Rect& rect) override;
 
@@ -51,10 +51,13 @@ class SdlDisplay : public DisplayBackend {
   void TranslateButton(const SDL_MouseButtonEvent& event);
   void TranslateKey(const SDL_KeyboardEvent& event);
   void TranslateText(const SDL_TextInputEvent& event);
-  void PostMouse(uint32_t sdlWindowId, MessageId id, Point position, int32_t wheelDelta = 0);
+  bool PostMouse(uint32_t sdlWindowId, MessageId id, Point position, int32_t wheelDelta = 0);
   void FollowGeometry(WindowHandle window);
 
   std::map<WindowHandle, Mirror> windows_;
+  /// One that was closed by a press, and stays for the release. Without that SDL would take the button to be held for
+  /// good, and keep the pointer captured.
+  std::unique_ptr<SDL_Window, Free> leaving_;
   std::unique_ptr<SDL_Cursor, Free> cursor_;
   Flags<MouseFlag> held_;
 };
