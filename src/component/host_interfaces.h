@@ -232,6 +232,7 @@ struct DownloadNotice {
 
   Kind kind = Kind::Ended;
   FilePath path;
+  String url;  ///< With `path`: what the file's relative URLs resolve against. Empty for the URL that was asked for.
   ResultCode result = kOk;
 };
 

@@ -1,5 +1,6 @@
 #include "foundation/url.h"
 
+#include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,6 +120,19 @@ std::string_view FindFileName(std::string_view path) { return path.substr(path.f
 std::string_view FindExtension(std::string_view path) {
   const size_t last = path.find_last_of("./\\:");
   return path.substr(last != kNowhere && path[last] == '.' ? last : path.size());
+}
+
+std::string DecodePercents(std::string_view url) {
+  std::string path;
+  for (size_t i = 0; i < url.size(); ++i) {
+    uint8_t code = 0;
+    const char* digits = url.data() + i + 1;
+    const bool escaped =
+        url[i] == '%' && i + 2 < url.size() && std::from_chars(digits, digits + 2, code, 16).ptr == digits + 2;
+    path += escaped ? static_cast<char>(code) : url[i];
+    if (escaped) i += 2;
+  }
+  return path;
 }
 
 ResultCode ConvertSlashes(String& text, char separator) {

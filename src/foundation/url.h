@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "foundation/result.h"
@@ -29,6 +30,9 @@ ResultCode ResolveRelativeUrl(const String& base, const String& relative, String
 std::string_view FindFileName(std::string_view path);
 /// The last '.' of the file name and what follows it; empty when there is none.
 std::string_view FindExtension(std::string_view path);
+
+/// Turns "%20" and the like into the bytes that they stand for. Any other '%' stays.
+std::string DecodePercents(std::string_view url);
 
 /// Makes every separator `separator`. `kBadArgument` when that is none, or `text` is null or read-only.
 ResultCode ConvertSlashes(String& text, char separator);

@@ -22,13 +22,19 @@ class LoadingSequence::Download : public Implements<Download, IDownloadCallback>
  public:
   enum class State { Waiting, Downloaded, Failed, Skipped };
 
+  explicit Download(String url) : url_(std::move(url)) {}
+
   State GetState() const { return state_; }
   const FilePath& GetFile() const { return file_; }
+  const String& GetUrl() const { return url_; }
 
   void OnDownload(const DownloadNotice& notice) override {
     if (ended_) return;
     switch (notice.kind) {
-      case DownloadNotice::Kind::File: file_ = notice.path; break;
+      case DownloadNotice::Kind::File:
+        file_ = notice.path;
+        if (!notice.url.IsEmpty()) url_ = notice.url;
+        break;
       case DownloadNotice::Kind::Complete: state_ = State::Downloaded; break;
       case DownloadNotice::Kind::Ended: End(notice.result); break;
     }
@@ -43,6 +49,7 @@ class LoadingSequence::Download : public Implements<Download, IDownloadCallback>
  private:
   State state_ = State::Waiting;
   FilePath file_;
+  String url_;
   bool ended_ = false;
 };
 
@@ -126,12 +133,12 @@ bool LoadingSequence::StepDownload(IRasterDevice& device) {
 
   // The sequence moves on first, since a load may add to it or cancel it.
   const ComPtr<Download> download = std::move(download_);
-  const String url = urls_[currentIndex_++];
+  ++currentIndex_;
   if (download->GetState() == Download::State::Failed) ReportPluginErrorCode(link_, kLoadErrorsName, kLoadFailedCode);
   if (download->GetState() != Download::State::Downloaded) return false;
 
   Load(device, [&](IKLRLoadKLX& loader, KLRScene& scene, String& errors) {
-    return loader.Load(&scene, &download->GetFile(), url, /*hostService=*/nullptr, &errors);
+    return loader.Load(&scene, &download->GetFile(), download->GetUrl(), /*hostService=*/nullptr, &errors);
   });
   return true;
 }
@@ -140,7 +147,7 @@ void LoadingSequence::StartDownload() {
   const ComPtr<IDownloader> downloader = GetService<IDownloader>(link_.GetServices());
   if (!downloader) return;
 
-  const ComPtr<Download> download = download_ = MakeObject<Download>();
+  const ComPtr<Download> download = download_ = MakeObject<Download>(urls_[currentIndex_]);
   const ResultCode result = downloader->Download(String(urls_[currentIndex_]), download.Get());
   if (result != kOk && result != kDownloadPending) download->End(kFailed);
 }

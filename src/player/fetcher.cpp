@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "foundation/string.h"
@@ -30,32 +32,72 @@ fs::path FindIgnoringCase(const fs::path& folder, const fs::path& name) {
   return best.empty() ? folder / name : best;
 }
 
+std::optional<fs::path> FindFile(const fs::path& path) {
+  std::error_code error;
+  if (fs::exists(path, error)) return path;
+  fs::path found;
+  for (const fs::path& name : path) found = FindIgnoringCase(found, name);
+  return fs::exists(found, error) ? std::optional(found) : std::nullopt;
+}
+
+std::string_view WithoutQuery(std::string_view url) { return url.substr(0, url.find_first_of("?#")); }
+
 /// Answers why there is no such file, or an empty text.
 std::string LocateFile(std::string_view url, FilePath& file) {
-  if (!StartsWithIgnoreCase(url, "file:") || !file.SetFromUrl(url)) return "not a file, http or https URL";
+  if (!file.SetFromUrl(url)) return "not a file, http or https URL";
 
-  std::error_code error;
-  if (!fs::exists(file.Str(), error)) {
-    fs::path found;
-    for (const fs::path& name : fs::path(file.Str())) found = FindIgnoringCase(found, name);
-    if (!fs::exists(found, error)) return "no such file";
-    file.Set(found.native());
+  // A folder's name may hold anything, since it may come from the file system and not from a scene.
+  const std::string path = file.Str();
+  const std::string_view name = FindFileName(path);
+  const std::string plain = path.substr(0, path.size() - name.size()).append(WithoutQuery(name));
+  for (const std::string& candidate : {path, plain, DecodePercents(plain)}) {
+    const std::optional<fs::path> found = FindFile(candidate);
+    if (!found || !file.Set(found->native())) continue;
+    std::error_code error;
+    return fs::is_regular_file(*found, error) ? "" : "not a regular file";
   }
-  return fs::is_regular_file(file.Str(), error) ? "" : "not a regular file";
+  return "no such file";
 }
 
 /// The extension of a URL's path, if it is harmless as part of a file name.
 std::string_view SafeExtension(std::string_view url) {
   constexpr size_t kMaxLength = 16;
-  const std::string_view extension = FindExtension(url.substr(0, url.find_first_of("?#")));
+  const std::string_view extension = FindExtension(WithoutQuery(url));
   const auto isPlain = [](unsigned char c) { return c == '.' || std::isalnum(c); };
   return extension.size() <= kMaxLength && std::all_of(extension.begin(), extension.end(), isPlain) ? extension : "";
+}
+
+/// The library takes a name without a '.' for a folder, and a '/' in a query for a separator. It does know "#" for a
+/// file, so that stands in where it would find the wrong folder.
+std::string AsBaseUrl(std::string_view url) {
+  const std::string_view path = IsNetworkUrl(url) ? WithoutQuery(url) : url;
+  const std::string_view folder = path.substr(0, path.rfind('/') + 1);
+  return StripFileName(url) == folder ? std::string(url) : std::string(folder) + '#';
+}
+
+/// A redirect may be the first to tell that a file is a scene, which the loader knows by its name.
+void AdoptSceneExtension(FilePath& file, std::string_view finalUrl) {
+  const FilePath renamed(file.Str() + std::string(SafeExtension(finalUrl)));
+  if (HasSceneExtension(file.Str()) || !HasSceneExtension(renamed.Str())) return;
+  if (std::rename(file.GetText(), renamed.GetText()) == 0) file = renamed;
+}
+
+void RecordOutcome(const HttpTransfer& transfer, Fetched& result) {
+  result.error = *transfer.GetOutcome();
+  if (!result.error.empty()) return;
+  result.baseUrl = AsBaseUrl(transfer.GetFinalUrl());
+  AdoptSceneExtension(result.file, transfer.GetFinalUrl());
 }
 
 }  // namespace
 
 bool IsNetworkUrl(std::string_view url) {
   return StartsWithIgnoreCase(url, "http:") || StartsWithIgnoreCase(url, "https:");
+}
+
+bool HasSceneExtension(std::string_view path) {
+  constexpr std::string_view kExtensions[] = {".klx", ".KLX", ".xml", ".XML", ".klz", ".KLZ"};
+  return std::find(std::begin(kExtensions), std::end(kExtensions), FindExtension(path)) != std::end(kExtensions);
 }
 
 std::string Fetched::DisplayName() const { return IsNetworkUrl(url) || file.IsEmpty() ? url : file.Str(); }
@@ -73,6 +115,7 @@ void Fetcher::Fetch(std::string url, Callback callback) {
     job.transfer = http_.Start(job.result.url, job.result.file);
   } else {
     job.result.error = LocateFile(job.result.url, job.result.file);
+    job.result.baseUrl = AsBaseUrl(job.result.file.ToUrl());
   }
   jobs_.push_back(std::move(job));
 }
@@ -102,7 +145,7 @@ int32_t Fetcher::Deliver(bool wait) {
 
     Job job = std::move(*next);
     jobs_.erase(next);
-    if (job.transfer) job.result.error = *job.transfer->GetOutcome();
+    if (job.transfer) RecordOutcome(*job.transfer, job.result);
     job.callback(job.result);
   }
 }

@@ -13,11 +13,15 @@ namespace dioramix {
 
 bool IsNetworkUrl(std::string_view url);
 
+/// Whether the name of a file ends as that of a scene description does.
+bool HasSceneExtension(std::string_view path);
+
 /// How a fetch ended.
 struct Fetched {
   std::string url;
-  FilePath file;      ///< Has the URL's extension, and lasts as long as the fetcher.
-  std::string error;  ///< Empty for success.
+  std::string baseUrl;  ///< Where it was found, after any redirects, in a form that relative URLs resolve against.
+  FilePath file;        ///< Has the URL's extension, and lasts as long as the fetcher.
+  std::string error;    ///< Empty for success.
 
   /// The path of a local file, else the URL: what to call it in a message.
   std::string DisplayName() const;
@@ -31,7 +35,8 @@ class Fetcher {
   explicit Fetcher(std::string userAgent) : http_(std::move(userAgent)) {}
   ~Fetcher();
 
-  /// A local file that is not there under its exact name is looked for ignoring case, as stored scenes need.
+  /// A local file that is not there under its exact name is looked for as a browser would have found it: ignoring case,
+  /// with "%20" and the like decoded, and without a query.
   void Fetch(std::string url, Callback callback);
 
   /// Has `callback` hear, like any other, that the URL cannot be had.

@@ -9,9 +9,15 @@ namespace dioramix {
 namespace {
 
 constexpr long kConnectSeconds = 15;
+constexpr long kTransferSeconds = 300;
+
+// A transfer that stays below this rate for this long has stalled.
+constexpr long kStallBytesPerSecond = 1024;
 constexpr long kStallSeconds = 30;
+
 constexpr long kMaxRedirects = 8;
 constexpr long kMaxConnectionsToAHost = 6;
+constexpr long kMaxConnections = 32;
 constexpr uint64_t kMaxBodyBytes = uint64_t{1} << 30;
 constexpr const char* kProtocols = "http,https";
 
@@ -31,7 +37,10 @@ std::string EscapeUrl(std::string_view url) {
 }  // namespace
 
 struct HttpClient::Session {
-  Session() { curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsToAHost); }
+  Session() {
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsToAHost);
+    curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, kMaxConnections);
+  }
   ~Session() { curl_multi_cleanup(multi); }
 
   CURLM* multi = curl_multi_init();
@@ -44,15 +53,19 @@ struct HttpTransfer::Request {
     curl_easy_cleanup(easy);
   }
 
+  /// Not before there is something to write, or a long queue would use up the process's descriptors.
+  bool OpenFile() { return opened = opened || file.Open(FileWriter::Mode::CreateAlways); }
+
   static size_t Receive(char* bytes, size_t, size_t count, void* request) {
     Request& self = *static_cast<Request*>(request);
     self.received += count;
-    return self.received <= kMaxBodyBytes && self.file.Write({bytes, count}) ? count : 0;
+    return self.received <= kMaxBodyBytes && self.OpenFile() && self.file.Write({bytes, count}) ? count : 0;
   }
 
   CURLM* multi;
   CURL* easy = curl_easy_init();
   FileWriter file;
+  bool opened = false;
   uint64_t received = 0;
   char error[CURL_ERROR_SIZE] = {};
 };
@@ -61,7 +74,7 @@ HttpTransfer::HttpTransfer() = default;
 HttpTransfer::~HttpTransfer() = default;
 
 void HttpTransfer::Finish(std::string error) {
-  if (!request_->file.Close() && error.empty()) error = "cannot write a temporary file";
+  if (error.empty() && !(request_->OpenFile() && request_->file.Close())) error = "cannot write a temporary file";
   outcome_ = std::move(error);
   request_.reset();
 }
@@ -75,8 +88,8 @@ std::unique_ptr<HttpTransfer> HttpClient::Start(const std::string& url, const Fi
   std::unique_ptr<HttpTransfer> transfer(new HttpTransfer);
   transfer->request_ = std::make_unique<HttpTransfer::Request>(session_->multi, file);
   HttpTransfer::Request& request = *transfer->request_;
-  if (!request.easy || !request.file.Open(FileWriter::Mode::CreateAlways)) {
-    transfer->Finish({});
+  if (!request.easy || file.IsEmpty()) {
+    transfer->Finish(request.easy ? "cannot make a temporary file" : "out of memory");
     return transfer;
   }
 
@@ -90,7 +103,8 @@ std::unique_ptr<HttpTransfer> HttpClient::Start(const std::string& url, const Fi
   curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT, kTransferSeconds);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.error);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::Request::Receive);
@@ -109,6 +123,9 @@ void HttpClient::Poll(int32_t timeoutMilliseconds) {
   while (const CURLMsg* message = curl_multi_info_read(session_->multi, &count)) {
     HttpTransfer* transfer = nullptr;
     curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+    const char* finalUrl = nullptr;
+    curl_easy_getinfo(message->easy_handle, CURLINFO_EFFECTIVE_URL, &finalUrl);
+    transfer->finalUrl_ = SafeView(finalUrl);
     const CURLcode code = message->data.result;
     const char* detail = transfer->request_->error;
     transfer->Finish(code == CURLE_OK ? "" : *detail ? detail : curl_easy_strerror(code));

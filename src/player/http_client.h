@@ -39,6 +39,9 @@ class HttpTransfer {
   /// Nothing while it runs; then why it failed, or an empty text.
   const std::optional<std::string>& GetOutcome() const { return outcome_; }
 
+  /// Where the body came from, after any redirects; known once it has ended.
+  const std::string& GetFinalUrl() const { return finalUrl_; }
+
  private:
   friend class HttpClient;
   struct Request;
@@ -48,6 +51,7 @@ class HttpTransfer {
 
   std::unique_ptr<Request> request_;
   std::optional<std::string> outcome_;
+  std::string finalUrl_;
 };
 
 }  // namespace dioramix

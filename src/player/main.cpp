@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <csignal>
 #include <iostream>
 #include <new>
+#include <optional>
 
 #include "foundation/product_version.h"
 #include "host/exports.h"
@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "player/options.h"
 #include "player/scene_library.h"
+#include "player/script_source.h"
 
 DIORAMIX_PRODUCT_VERSION("3.0.8.0");
 
@@ -26,7 +27,7 @@ class Session {
   }
   ~Session() { SetMessageBoxHandler({}); }
 
-  ExitStatus Run(std::istream* script) {
+  ExitStatus Run(ScriptSource* script) {
     player_.Settle();
     const bool nothingToShow = loadFailed_;
     ExitStatus status = hadLoadErrors_ ? ExitStatus::Failure : ExitStatus::Success;
@@ -39,7 +40,7 @@ class Session {
 
     ScriptRunner runner(player_, transcript_);
     if (script) {
-      status = std::max(status, runner.Run(*script, options_.script == "-" ? "standard input" : options_.script));
+      status = std::max(status, RunScript(runner, *script));
       if (status == ExitStatus::Usage || options_.output.empty()) return status;
       player_.Settle();
     }
@@ -50,6 +51,19 @@ class Session {
   }
 
  private:
+  ExitStatus RunScript(ScriptRunner& runner, ScriptSource& script) {
+    // A real window must not freeze while the next line is awaited.
+    if (options_.window) {
+      script.SetWhileWaiting([this] {
+        player_.PlayFrame();
+        return !player_.IsClosed();
+      });
+    }
+    std::istream lines(&script);
+    lines.exceptions(std::ios::badbit);  // Or running out of memory would pass for the end of the script.
+    return runner.Run(lines, options_.script == ScriptSource::kStandardInput ? "standard input" : options_.script);
+  }
+
   PlayerSettings WithListener(PlayerSettings settings) {
     settings.page.onMessage = [this](auto name, auto text) { OnMessage(name, text); };
     return settings;
@@ -73,7 +87,7 @@ class Session {
 
   std::string SceneName() const {
     const std::string& name = player_.GetHost().GetLatestSceneName();
-    return name.empty() ? "scene text" : name;
+    return name.empty() || player_.IsExecuting() ? "scene text" : name;
   }
 
   const Options& options_;
@@ -84,15 +98,10 @@ class Session {
 };
 
 ExitStatus RunPlayer(const Options& options, Transcript& transcript) {
-  std::ifstream file;
-  std::istream* script = options.script.empty() ? nullptr : options.script == "-" ? &std::cin : &file;
-  if (script == &file) {
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(options.script, ignored)) file.open(options.script);
-    if (!file.is_open()) {
-      transcript.Problem(options.script, "cannot read the script");
-      return ExitStatus::Usage;
-    }
+  std::optional<ScriptSource> script;
+  if (!options.script.empty() && !script.emplace(options.script).IsOpen()) {
+    transcript.Problem(options.script, "cannot read the script");
+    return ExitStatus::Usage;
   }
 
   std::string reason;
@@ -103,7 +112,7 @@ ExitStatus RunPlayer(const Options& options, Transcript& transcript) {
   }
   if (!desktop) UseVirtualClock();
 
-  ExitStatus status = Session(options, SceneLibrary(), transcript).Run(script);
+  ExitStatus status = Session(options, SceneLibrary(), transcript).Run(script ? &*script : nullptr);
   if (!KLRCanUnloadNow()) {
     transcript.Problem("internal error", "objects of the library outlived the scene");
     status = std::max(status, ExitStatus::Failure);
@@ -124,6 +133,7 @@ int main(int argc, char** argv) {
   const std::variant<Options, ExitStatus> parsed = ParseOptions(argc, argv);
   if (const auto* status = std::get_if<ExitStatus>(&parsed)) return static_cast<int>(*status);
 
+  std::signal(SIGPIPE, SIG_IGN);  // A reader that has gone is an output that cannot be written, like any other.
   Transcript transcript(std::cout, std::cerr);
   try {
     return static_cast<int>(RunPlayer(std::get<Options>(parsed), transcript));

@@ -54,9 +54,15 @@ uint32_t ReadColor(std::string_view text) {
 
 std::string UrlOf(const std::string& pathOrUrl) {
   if (IsNetworkUrl(pathOrUrl) || StartsWithIgnoreCase(pathOrUrl, "file://")) return pathOrUrl;
+
+  // A scene's "../" takes a name off the URL, so no "." or ".." may be among them.
   std::error_code error;
-  return FilePath(std::filesystem::absolute(pathOrUrl, error).native()).ToUrl().Str();
+  const std::filesystem::path path = std::filesystem::absolute(pathOrUrl, error);
+  const std::filesystem::path folder = std::filesystem::weakly_canonical(path.parent_path(), error);
+  return FilePath((error ? path : folder / path.filename()).native()).ToUrl().Str();
 }
+
+std::string RefuseEmpty(const std::string& name) { return name.empty() ? "expected a name" : ""; }
 
 void Complete(Options& options) {
   if (options.scene.empty() && options.script.empty()) throw CLI::RequiredError("SCENE or --script");
@@ -81,12 +87,16 @@ std::variant<Options, ExitStatus> ParseOptions(int argc, const char* const* argv
 
   CLI::App app("Shows a KLX scene in a window, renders it to a picture, or drives it with a script.", "dioramix");
   app.footer(kFooter);
-  app.add_option("SCENE", options.scene, "A path or an http(s) URL: .klx, .xml or .klz")->type_name("");
+  app.add_option("SCENE", options.scene, "A path or an http(s) URL: .klx, .xml or .klz")
+      ->type_name("")
+      ->check(RefuseEmpty);
   app.add_option("--output", options.output, "Load, play, settle and write a picture; needs no display")
-      ->type_name("FILE.png");
+      ->type_name("FILE.png")
+      ->check(RefuseEmpty);
   app.add_option("--time", options.seconds, "How long to play first (default 0)")->type_name("SECONDS");
   app.add_option("--script", options.script, "Act as the host page; needs no display; - is standard input")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->check(RefuseEmpty);
   app.add_option_function<std::string>(
          "--size", [&](const std::string& text) { ReadSize(text, player); }, "The view, in pixels (default 800x600)")
       ->type_name("WxH");

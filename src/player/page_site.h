@@ -32,6 +32,7 @@ class PageSite : public Implements<PageSite, IHostSite, IMessageHandler> {
 
   const PageSettings& GetSettings() const { return settings_; }
   CursorSet& GetCursors() const { return *cursors_; }
+  void SetDocumentUrl(std::string url) { settings_.documentUrl = std::move(url); }
   void SetWindow(WindowHandle window);
 
   /// Where the scene is shown: the floating display while that is open, else the page's window.

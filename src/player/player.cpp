@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "foundation/numeric.h"
+#include "foundation/scoped_value.h"
 #include "imaging/window_dc.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
@@ -92,6 +93,12 @@ void Player::WaitForNextFrame(uint32_t frameStart) {
   }
 }
 
+void Player::PlayFrame() {
+  const uint32_t start = GetMilliseconds();
+  Tick();
+  WaitForNextFrame(start);
+}
+
 void Player::Play(double seconds) {
   if (IsClockVirtual()) {
     for (auto ticks = Round<int64_t>(seconds * 1000 / kTickMilliseconds); ticks > 0; --ticks) {
@@ -102,8 +109,7 @@ void Player::Play(double seconds) {
   }
   for (double left = seconds * 1000; left > 0 && !closed_;) {
     const uint32_t start = GetMilliseconds();
-    Tick();
-    WaitForNextFrame(start);
+    PlayFrame();
     left -= GetMilliseconds() - start;
   }
 }
@@ -135,8 +141,8 @@ void Player::Settle() {
 
 std::string Player::Execute(std::string_view command) {
   std::array<char, ICommandTarget::kResultSize> result{};
+  const ScopedValue executing(executing_, true);
   Query<ICommandTarget>(component_)->ExecuteCommand(command, result);
-  if (command == "ClearScene" || command == "ClearScene()") host_->TrustLocalFilesAgain();
   return result.data();
 }
 

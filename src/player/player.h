@@ -42,6 +42,9 @@ class Player {
   /// Delivers what was fetched and the waiting input, gives the component one idle tick, and paints if it asks.
   void Tick();
 
+  /// Ticks, and serves the window until the next frame is due. For the real clock only.
+  void PlayFrame();
+
   /// Ticks for that long by the clock.
   void Play(double seconds);
 
@@ -54,6 +57,9 @@ class Player {
 
   /// Runs a string command and answers its result.
   std::string Execute(std::string_view command);
+
+  /// Whether a command is running: what is being loaded is then its text, and no file.
+  bool IsExecuting() const { return executing_; }
 
   /// Delivers a mouse, wheel or key message to the view as if the user had made it.
   void SendInput(WindowMessage message);
@@ -76,6 +82,7 @@ class Player {
   Rect pageArea_;  ///< What has been covered with the bare page.
   uint64_t paintCount_ = 0;
   bool closed_ = false;
+  bool executing_ = false;
 };
 
 }  // namespace dioramix

@@ -1,6 +1,7 @@
 #include "player/scene_host.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <utility>
 
@@ -17,17 +18,25 @@ ResultCode QueryIfFound(IUnknown* object, const Guid& iid, void** out) {
   return object ? object->QueryInterface(iid, out) : kNotFound;
 }
 
+std::string ReadOpening(const FilePath& file) {
+  std::array<char, 256> bytes;
+  std::ifstream stream(file.Str(), std::ios::binary);
+  return std::string(bytes.data(), stream.read(bytes.data(), bytes.size()).gcount());
+}
+
 /// Whether the file could be read as a scene, whatever its name says: XML in any encoding, or gzip.
 bool MayBeSceneDescription(const FilePath& file) {
   using namespace std::string_view_literals;
   constexpr std::string_view kOpenings[] = {"<",    " ",        "\t",       "\r",       "\n",
                                             "\0"sv, "\xEF\xBB", "\xFE\xFF", "\xFF\xFE", "\x1F\x8B"};
-
-  char bytes[2] = {};
-  std::ifstream stream(file.Str(), std::ios::binary);
-  const std::string_view start(bytes, stream.read(bytes, sizeof bytes).gcount());
+  const std::string start = ReadOpening(file);
   return std::any_of(std::begin(kOpenings), std::end(kOpenings),
                      [&](auto opening) { return start.starts_with(opening); });
+}
+
+/// The loader passes over any other file without a word.
+bool ClaimsToBeAScene(const FilePath& file) {
+  return HasSceneExtension(file.Str()) || ReadOpening(file).find("<?xml") != std::string::npos;
 }
 
 }  // namespace
@@ -139,14 +148,21 @@ ResultCode SceneHost::Download(std::string_view url, IDownloadCallback* callback
   if (url.empty() || !callback) return kBadArgument;
   ++activity_;
 
-  fetcher_.Fetch(Resolve(url), [this, callback = ComPtr(callback)](const Fetched& fetched) {
-    latestSceneName_ = fetched.DisplayName();
-    NoteArrival(fetched);
-    if (!fetched.error.empty()) return callback->OnDownload({.kind = DownloadNotice::Kind::Ended, .result = kFailed});
-    callback->OnDownload({.kind = DownloadNotice::Kind::File, .path = fetched.file});
-    callback->OnDownload({.kind = DownloadNotice::Kind::Complete});
-  });
+  fetcher_.Fetch(Resolve(url),
+                 [this, callback = ComPtr(callback)](const Fetched& fetched) { DeliverScene(fetched, *callback); });
   return kDownloadPending;
+}
+
+void SceneHost::DeliverScene(Fetched fetched, IDownloadCallback& callback) {
+  if (fetched.url == site_->GetSettings().sourceUrl && fetched.error.empty()) {
+    site_->SetDocumentUrl(fetched.baseUrl);
+    if (!ClaimsToBeAScene(fetched.file)) fetched.error = "not a scene description (.klx, .xml or .klz)";
+  }
+  latestSceneName_ = fetched.DisplayName();
+  NoteArrival(fetched);
+  if (!fetched.error.empty()) return callback.OnDownload({.kind = DownloadNotice::Kind::Ended, .result = kFailed});
+  callback.OnDownload({.kind = DownloadNotice::Kind::File, .path = fetched.file, .url = fetched.baseUrl});
+  callback.OnDownload({.kind = DownloadNotice::Kind::Complete});
 }
 
 void SceneHost::DeliverCallbacks(bool wait) {
@@ -213,6 +229,7 @@ ResultCode SceneHost::RevokeService(std::string_view name) {
 
 ResultCode SceneHost::RevokeAll() {
   std::exchange(services_, {});
+  hasRemoteScene_ = false;
   return kOk;
 }
 

@@ -15,7 +15,8 @@ namespace dioramix {
 /// The host of one scene component: it makes objects, keeps services and messages, and fetches files.
 ///
 /// A scene that came over the network may not name local files. Requests do not say which scene made them, so from the
-/// moment one arrives only the page itself, through Download, can name any; see TrustLocalFilesAgain.
+/// moment one arrives only the page itself, through Download, can name any, until the component throws the whole scene
+/// away, with RevokeAll.
 class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMessageHandler, IServiceRegistry,
                                     INamedServices, IQueryService, IDownloader, IComponentList> {
  public:
@@ -38,9 +39,6 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   const std::string& GetLatestSceneName() const { return latestSceneName_; }
 
   bool AllowsLocalFiles() const { return !hasRemoteScene_; }
-
-  /// For when the page has thrown the whole scene away.
-  void TrustLocalFilesAgain() { hasRemoteScene_ = false; }
 
   /// Drops the services and the listeners, which hold the scene and so the host.
   void Close();
@@ -90,6 +88,7 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
 
   ResultCode Instantiate(CreatorFunction creator, const Guid& iid, void** out);
   std::string Resolve(std::string_view url) const;
+  void DeliverScene(Fetched fetched, IDownloadCallback& callback);
   void NoteArrival(const Fetched& fetched);
   bool HandleTextMessage(MessageKind kind, std::string_view name, Word data);
 

@@ -88,7 +88,7 @@ const ScriptRunner::Directive* ScriptRunner::FindDirective(std::string_view line
 ExitStatus ScriptRunner::Run(std::istream& script, std::string_view name) {
   ExitStatus status = ExitStatus::Success;
   std::string line;
-  for (int64_t number = 1; !player_.IsClosed() && std::getline(script, line); ++number) {
+  for (int64_t number = 1; transcript_.IsIntact() && std::getline(script, line) && !player_.IsClosed(); ++number) {
     if (line.ends_with('\r')) line.pop_back();
     status = std::max(status, RunLine(line));
     if (status != ExitStatus::Usage) continue;

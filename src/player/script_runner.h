@@ -22,7 +22,8 @@ class ScriptRunner {
  public:
   ScriptRunner(Player& player, Transcript& transcript) : player_(player), transcript_(transcript) {}
 
-  /// Runs line after line as they arrive, up to the end or the first wrong one. `name` is for messages.
+  /// Runs line after line as they arrive, up to the end or the first wrong one, or until the window or the output is
+  /// closed. `name` is for messages.
   ExitStatus Run(std::istream& script, std::string_view name);
 
   /// Usage, having done nothing, for a wrong directive.

@@ -25,6 +25,7 @@ TEST_F(CommandLine, WrongOptionsAndLinesGiveStatusTwo) {
       {scene, "--size", "80"},
       {scene, "--page", "red"},
       {scene, "--time", "-1"},
+      {scene, "--output", ""},
       {"--script", folder.Path("missing")},
   };
   for (const auto& options : wrongOptions) {
@@ -77,6 +78,12 @@ TEST_F(CommandLine, AnswersEachLineBeforeReadingTheNext) {
   EXPECT_EQ(player.Wait().status, 0);
 }
 
+TEST_F(CommandLine, AReaderThatLeavesEndsTheScriptWithStatusOne) {
+  const char* pipeline = R"(yes '@pixel 0 0' | "$0" --script - | head -n 1; exit ${PIPESTATUS[1]})";
+  const ProgramResult result = Program({"env", "--default-signal=PIPE", "bash", "-c", pipeline, PlayerPath()}).Wait();
+  EXPECT_EQ(result.status, 1);
+}
+
 TEST_F(CommandLine, LoadErrorsNameTheFileAndTheLine) {
   const struct {
     std::string path;
@@ -86,6 +93,7 @@ TEST_F(CommandLine, LoadErrorsNameTheFileAndTheLine) {
       {folder.Write("syntax.klx", "<KLRScene>\n<a>\n</KLRScene>"), "at line 3"},
       {folder.Write("element.klx", RedCubeScene("<KLRInclude/>")), "at line: 8"},
       {folder.Write("damaged.klz", "\x1F\x8B nonsense"), "cannot be loaded"},
+      {folder.Write("notes.txt", "text"), "not a scene description"},
   };
   for (const auto& c : cases) {
     const ProgramResult result = RunPlayer({c.path, "--output", folder.Path("a.png")});
@@ -96,15 +104,19 @@ TEST_F(CommandLine, LoadErrorsNameTheFileAndTheLine) {
   }
 }
 
-TEST_F(CommandLine, FindsCompressedScenesWhateverTheirCapitals) {
+TEST_F(CommandLine, FindsCompressedScenesHoweverTheyAreNamed) {
   const std::string text = RedCubeScene();
-  gzFile file = gzopen(folder.Write("Parts/Cube.klz", "").c_str(), "wb");
+  gzFile file = gzopen(folder.Write("Parts/A Cube.klz", "").c_str(), "wb");
   gzwrite(file, text.data(), text.size());
   gzclose(file);
 
-  const std::string empty = folder.Write("empty.klx", "<KLRScene/>");
-  EXPECT_EQ(RunPlayer({empty, "--script", "-"}, "LoadKLX(parts\\cube.klz)\n@settle\n@pixel 400 300\n").output,
-            "= 0\n= FF0000\n");
+  folder.Write("why? #2/empty.klx", "<KLRScene/>");
+  for (const std::string& url : {std::string("..\\parts\\a cube.klz"), std::string("../Parts/A%20Cube.klz?v=2"),
+                                 folder.Path("Parts/A Cube.klz")}) {
+    const std::string script = "LoadKLX(" + url + ")\n@settle\n@pixel 400 300\n";
+    EXPECT_EQ(RunPlayer({folder.Path("why? #2/./empty.klx"), "--script", "-"}, script).output, "= 0\n= FF0000\n")
+        << url;
+  }
 }
 
 }  // namespace

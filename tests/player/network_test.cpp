@@ -63,12 +63,21 @@ class LoopbackServer {
   std::thread thread_;
 };
 
-TEST(Network, LoadsASceneAndResolvesAgainstItsUrl) {
-  const LoopbackServer server({{"/a/empty.klx", Found("<KLRScene/>")}, {"/red%20cube.klx", Found(RedCubeScene())}});
-  const ProgramResult result =
-      RunPlayer({server.Url("/a/empty.klx"), "--script", "-"}, "LoadKLX(../red cube.klx)\n@settle\n@pixel 400 300\n");
-  EXPECT_EQ(result.output, "= 0\n= FF0000\n");
-  EXPECT_EQ(result.status, 0);
+TEST(Network, LoadsASceneAndResolvesAgainstWhereItWasFound) {
+  const std::string scene = R"(<KLRScene Version="308"><KLRPreload Path="near.txt"/></KLRScene>)";
+  const LoopbackServer server({{"/a/b/main.klx", Found(scene)},
+                               {"/a/b/main.klx?from=x/y.z", Found(scene)},
+                               {"/a/b/get", Found(R"(<?xml version="1.0"?>)" + scene)},
+                               {"/latest", "HTTP/1.0 302 Found\r\nLocation: a/b/main.klx\r\n\r\n"},
+                               {"/a/b/near.txt", Found("")},
+                               {"/a/red%20cube.klx", Found(RedCubeScene())}});
+  for (const char* path : {"/a/b/main.klx", "/a/b/main.klx?from=x/y.z", "/a/b/get#top", "/latest"}) {
+    const ProgramResult result =
+        RunPlayer({server.Url(path), "--script", "-"}, "LoadKLX(../red cube.klx)\n@settle\n@pixel 400 300\n");
+    EXPECT_EQ(result.output, "= 0\n= FF0000\n") << path;
+    EXPECT_EQ(result.errors, "") << path;
+    EXPECT_EQ(result.status, 0);
+  }
 }
 
 TEST(Network, TexturesPanoramasAndModelsArriveWithTheFilesThatTheyName) {

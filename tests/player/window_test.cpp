@@ -9,6 +9,8 @@ namespace {
 /// The player in a real window of a virtual X server, with a pointer that another program moves.
 class RealWindow : public ::testing::Test {
  protected:
+  explicit RealWindow(std::string option = "--time=0") : option_(std::move(option)) {}
+
   void SetUp() override {
     ASSERT_EQ(Ask("@pixel 200 150"), "= FF0000");
     window_ = Xdotool({"search", "--sync", "--name", "Dioramix"});
@@ -40,19 +42,20 @@ class RealWindow : public ::testing::Test {
     return false;
   }
 
+  std::string option_;
   ScratchFolder folder_;
   Program server_{{"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}};
   std::string display_ = "DISPLAY=:" + server_.ReadLine();
   // The X and D-Bus client libraries keep memory to the end; the scripted scenes look for our own leaks.
   Program player_{{display_, "ASAN_OPTIONS=detect_leaks=0", PlayerPath(), folder_.Write("cube.klx", RedCubeScene()),
-                   "--window", "--script", "-", "--size", "400x300"}};
+                   "--window", "--script", "-", "--size", "400x300", option_}};
   std::string window_;
 };
 
-TEST_F(RealWindow, AClickReachesTheScene) {
+TEST_F(RealWindow, AClickReachesTheSceneWhileTheNextLineIsAwaited) {
   MovePointer(200, 150);
   Xdotool({"click", "1"});
-  EXPECT_TRUE(Eventually("@pixel 0 0", ::testing::StartsWith("! script clicked(")));
+  EXPECT_THAT(player_.ReadLine(), ::testing::StartsWith("! script clicked("));
   EXPECT_EQ(player_.Wait().status, 0);
 }
 
@@ -71,6 +74,27 @@ TEST_F(RealWindow, ResizingRedraws) {
   Xdotool({"windowsize", window_, "800", "600"});
   EXPECT_TRUE(Eventually("@pixel 399 290", "= FF0000"));
   EXPECT_EQ(Ask("@pixel 799 599"), "= 0000FF");
+}
+
+class RealWindowOnAPage : public RealWindow {
+ protected:
+  RealWindowOnAPage() : RealWindow("--page=00FF00") {}
+};
+
+TEST_F(RealWindowOnAPage, TheFloatingDisplayComesAloneAndGivesKeysAndButtonsBack) {
+  ASSERT_EQ(Ask("SetProperty(KLRBaseComponent,smod,1)"), "= 0");
+  const std::string display = Xdotool({"search", "--sync", "--name", "Skyframe Display"});
+  EXPECT_EQ(Program({display_, "xdotool", "search", "--name", "Skyframe"}).Wait().output, display + "\n");
+
+  // The press closes it, so that the release comes too late for its window.
+  Xdotool({"mousemove", "5", "5", "keydown", "ctrl+alt+shift", "mousedown", "3"});
+  EXPECT_TRUE(Eventually("GetProperty(KLRBaseComponent,smod)", "= 0"));
+  Xdotool({"mouseup", "3", "keyup", "ctrl+alt+shift"});
+  Ask("Render");
+
+  MovePointer(20, 20);
+  Xdotool({"keydown", "ctrl+alt+shift", "click", "3", "keyup", "ctrl+alt+shift"});
+  EXPECT_TRUE(Eventually("GetProperty(KLRBaseComponent,smod)", "= 1"));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "outside/mesh/gltf_document.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "foundation/url.h"
 #include "media/mesh_reader_interfaces.h"
 
 namespace dioramix {
@@ -81,19 +81,6 @@ std::string DecodeBase64(std::string_view text) {
     if (bitCount >= 8) bytes += static_cast<char>(bits >> (bitCount -= 8));
   }
   return bytes;
-}
-
-std::string DecodePercents(std::string_view uri) {
-  std::string path;
-  for (size_t i = 0; i < uri.size(); ++i) {
-    uint8_t code = 0;
-    const char* digits = uri.data() + i + 1;
-    const bool escaped =
-        uri[i] == '%' && i + 2 < uri.size() && std::from_chars(digits, digits + 2, code, 16).ptr == digits + 2;
-    path += escaped ? static_cast<char>(code) : uri[i];
-    if (escaped) i += 2;
-  }
-  return path;
 }
 
 // ---- The description
