@@ -131,21 +131,24 @@ LoadEnvironment ProbeEnvironment(IHostServices* services) {
   return environment;
 }
 
+bool ConditionHolds(std::string_view text, const LoadEnvironment& environment, uint32_t& componentVersion) {
+  const std::optional<Condition> condition = ParseCondition(text);
+  if (!condition) return false;
+  if (condition->key != "CompName") {
+    return MatchesEnvironment(*condition, environment) || MatchesVersion(*condition, componentVersion);
+  }
+  const uint32_t found = FindComponentVersion(condition->value, environment.componentVersions);
+  if (found != 0) componentVersion = found;
+  return found != 0;
+}
+
 bool EvaluateCond(const KLRXmlNode& block, const LoadEnvironment& environment) {
   if (!environment.probed) return true;
 
   bool holds = false;
   uint32_t componentVersion = 0;
   for (const KLRXmlAttribute attribute : block.GetAttributes()) {
-    const auto condition = Contains(attribute.name, "Cond") ? ParseCondition(attribute.value) : std::nullopt;
-    if (!condition) continue;
-
-    if (condition->key == "CompName") {
-      componentVersion = FindComponentVersion(condition->value, environment.componentVersions);
-      holds |= componentVersion != 0;
-    } else {
-      holds |= MatchesEnvironment(*condition, environment) || MatchesVersion(*condition, componentVersion);
-    }
+    if (Contains(attribute.name, "Cond")) holds |= ConditionHolds(attribute.value, environment, componentVersion);
   }
   return holds;
 }

@@ -25,7 +25,12 @@ LoadEnvironment ProbeEnvironment(IHostServices* services);
 /// The system and the browser that a user-agent text names.
 LoadEnvironment ParseUserAgent(std::string_view userAgent);
 
-/// Whether any attribute of `block` with "Cond" in its name holds. Each reads `key==value`.
+/// Whether one condition, `key==value`, holds. A "CompName" that finds its component leaves that one's version in
+/// `componentVersion`, which the "CompVer" keys test; they fail while it is 0.
+bool ConditionHolds(std::string_view text, const LoadEnvironment& environment, uint32_t& componentVersion);
+
+/// Whether any attribute of `block` with "Cond" in its name holds. So a version cannot narrow down the "CompName"
+/// before it, which has let the block in already. Stored scenes rely on it.
 bool EvaluateCond(const KLRXmlNode& block, const LoadEnvironment& environment);
 
 }  // namespace dioramix

@@ -77,7 +77,7 @@ constexpr ElementKind kElementKinds[] = {
 };
 
 /// Null for an unknown name. An include is one of those, with an error line of its own.
-const ElementKind* Recognise(LoadState& load, const KLRXmlNode& element) {
+const ElementKind* Recognize(LoadState& load, const KLRXmlNode& element) {
   for (const ElementKind& kind : kElementKinds) {
     if (kind.name == element.GetName()) return &kind;
   }
@@ -89,7 +89,9 @@ const ElementKind* Recognise(LoadState& load, const KLRXmlNode& element) {
 
 bool DispatchElements(LoadState& load, KLRXmlNode* first) {
   for (KLRXmlNode& element : ElementList(first, load.GetEnvironment())) {
-    const ElementKind* kind = Recognise(load, element);
+    while (KLRXmlNode* done = element.GetPrevSibling()) done->DetachAndDelete();
+
+    const ElementKind* kind = Recognize(load, element);
     if (!kind) {
       load.ReportError(element, "unrecognized element");
     } else if (!kind->handler(load, element)) {
@@ -100,7 +102,7 @@ bool DispatchElements(LoadState& load, KLRXmlNode* first) {
 }
 
 bool DispatchElement(LoadState& load, KLRXmlNode& element) {
-  const ElementKind* kind = Recognise(load, element);
+  const ElementKind* kind = Recognize(load, element);
   return !kind || kind->topLevelOnly || kind->handler(load, element);
 }
 

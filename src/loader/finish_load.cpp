@@ -37,7 +37,7 @@ void FinishLoad(LoadState& load) {
   load.GetPendingStreams().StartIn(scene);
   scene.GetCamera()->SaveHome();
   scene.UpdateTranslucency();
-  scene.GetRootInstance()->SetFlag(kChangeMarks, true);
+  scene.GetRootInstance()->SetFlag(kChangeMarks, true);  // Changed materials and textures ask for no redraw.
   if (load.GetMemory().cameraRead) BuildCameraHome(scene);
 
   ResetLoadedTimeElements(load);

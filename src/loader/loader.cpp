@@ -39,7 +39,7 @@ bool IgnoresText(const KLRXmlNode& parent) {
 }
 
 bool ParseScene(KLRXmlDocument& document, std::string_view text, std::string_view name) {
-  return document.Parse(text, name, XmlWhitespace::Keep, IgnoresText);
+  return document.Parse(text, name, {.dropsText = IgnoresText});
 }
 
 void RecordDocumentUrl(KLRScene& scene, const FilePath& file, std::string_view url) {

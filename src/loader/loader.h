@@ -20,8 +20,8 @@ class KLRLoadKLX : public Implements<KLRLoadKLX, IKLRLoadKLX> {
             String* errors) override;
   bool LoadText(KLRScene* scene, std::string_view text, String* errors) override;
 
-  /// Loads `element` and the siblings after it at the place `context`. False for null, without a scene that has a
-  /// repository, and when an element ended the load early.
+  /// Loads `element` and the siblings after it at the place `context`, and uses their list up; see DispatchElements.
+  /// False for null, without a scene that has a repository, and when an element ended the load early.
   bool LoadElement(KLRLoadContext context, KLRXmlNode* element, String* errors);
 
   void SetBaseUrl(std::string_view url) override { baseUrl_ = url; }

@@ -40,6 +40,24 @@ TEST_F(Conditions, AnyAttributeThatHoldsEntersTheBlock) {
   EXPECT_FALSE(EvaluateCond(Parse("<IF Cond='OSVer==9'/>"), ParseUserAgent("Mac")));
 }
 
+TEST_F(Conditions, VersionKeysCompareTheMajorVersion) {
+  const std::pair<const char*, bool> cases[] = {
+      {"CompVerLT==11", true},    {"CompVerLT==10", false},   {"CompVerLTEQ==10", true},
+      {"CompVerLTEQ==0F", false}, {"CompVerGT==15", true},    {"CompVerGT==16", false},
+      {"CompVerGTEQ==16", true},  {"CompVerGTEQ==17", false}, {"CompVerGT==x", false},
+  };
+  for (const auto& [condition, holds] : cases) {
+    uint32_t version = 0x10'02'03'04;
+    EXPECT_EQ(ConditionHolds(condition, {}, version), holds) << condition;
+  }
+
+  const LoadEnvironment environment = ProbeEnvironment(host.Get());
+  uint32_t version = 0;
+  EXPECT_TRUE(ConditionHolds("CompName==IRasterizer3d", environment, version));
+  EXPECT_FALSE(ConditionHolds("CompName==Missing", environment, version));
+  EXPECT_TRUE(ConditionHolds("CompVerLT==FF", environment, version));
+}
+
 TEST_F(Conditions, BlocksNestAndEndWithoutLosingTheirPlace) {
   const auto block = [](bool holds, const std::string& content) {
     return std::string("<IF Cond='OSName==") + (holds ? "NT" : "MAC") + "'>" + content + "</IF>";

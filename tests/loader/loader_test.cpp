@@ -20,8 +20,7 @@ class Loader : public LoaderFixture {
 
   /// An interactor that collapses the instance `name` on the event of the same name.
   static std::string CollapseOn(const std::string& name) {
-    return "<KLRInteractor><KLRHandle Event='" + name + "' Action='Collapse' Target='" + name +
-           "'/></KLRInteractor>";
+    return "<KLRInteractor><KLRHandle Event='" + name + "' Action='Collapse' Target='" + name + "'/></KLRInteractor>";
   }
 };
 
@@ -125,14 +124,16 @@ TEST_F(Loader, ClearSceneLeavesANewStartedSceneForTheRestOfTheDocument) {
   base->SetName("KLRBaseComponent");
   base->SetOwner(repository.Get());
   scene->GetCamera()->SetBaseScale2d({7, 7, 1});
-  Load("<KLRSceneParms BackColor='0 0 1' AccumMax='3'><Transform><Scale Uniform='2'/></Transform></KLRSceneParms>"
-       "<KLRCamera OrbitDist='9'/><KLRMaterial Name='Paint'/><KLRInstance Name='Old'/>");
+  Load(
+      "<KLRSceneParms BackColor='0 0 1' AccumMax='3'><Transform><Scale Uniform='2'/></Transform></KLRSceneParms>"
+      "<KLRCamera OrbitDist='9'/><KLRMaterial Name='Paint'/><KLRInstance Name='Old'/>");
 
   EXPECT_EQ(LoadText("<KLRInstance Name='Outer'><KLRInstance Name='Before'/><ClearScene/><KLRInstance Name='After'/>"
-                     "</KLRInstance><KLRInstance Name='Last'/>"),
+                     "<OnClick Action='Collapse' Target='Last'/></KLRInstance><KLRInstance Name='Last'/>"),
             "");
   EXPECT_EQ(Tree(), "After Last");
   EXPECT_EQ(Find<KLRMaterial>("Paint"), nullptr);
+  EXPECT_EQ(repository->FindByNameAll("Outer_Event_Handler"), nullptr);
   EXPECT_THAT(scene->GetBackColor(), IsPoint(1, 1, 1));
   EXPECT_EQ(scene->GetRootInstance()->GetLocalMatrix(), Matrix34::Identity());
   EXPECT_EQ(scene->GetCamera()->GetOrbitDistance(), 4);
@@ -161,7 +162,8 @@ TEST_F(Loader, PostsTheDoneEventAndThoseOfPreloadsThatArrive) {
 
 TEST_F(Loader, ATimeElementThatCannotBeAddedEndsTheLoadWithAnError) {
   String errors;
-  const std::string text = Document("<KLRInstance Name='A'/>\n<KLRTimeElem Name='KLRRootAnimator'/><KLRInstance Name='B'/>", 5);
+  const std::string text =
+      Document("<KLRInstance Name='A'/>\n<KLRTimeElem Name='KLRRootAnimator'/><KLRInstance Name='B'/>", 5);
   EXPECT_FALSE(MakeObject<KLRLoadKLX>()->LoadText(scene.Get(), text, &errors));
   EXPECT_EQ(errors.Str(), Line("time element cannot be added to its parent", 2));
   EXPECT_EQ(Tree(), "A");

@@ -19,8 +19,8 @@ std::optional<Point2> ScanPoint2(std::string_view text);
 std::optional<Point3> ScanPoint3(std::string_view text);
 std::optional<Rect> ScanRect(std::string_view text);
 
-/// The text of an attribute, which is never empty. As a number it is the one that the
-/// text begins with, or else 0, and a bool is any integer but 0.
+/// The text of an attribute, which is never empty. As a number it is the one that the text begins with, or else 0, and
+/// a bool is any integer but 0.
 struct AttributeValue {
   std::string_view text;
 

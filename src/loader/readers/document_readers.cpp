@@ -3,7 +3,6 @@
 #include "interaction/actions/send_event_action.h"
 #include "loader/readers/attributes.h"
 #include "loader/readers/property_readers.h"
-#include "scene/object_resolver.h"
 
 namespace dioramix {
 namespace {
@@ -30,7 +29,7 @@ void ReadSceneProperty(LoadState& load, const KLRXmlNode& element) {
 }
 
 void ReadBaseComponent(LoadState& load, const KLRXmlNode& element) {
-  const ComPtr<IKLRComponent> base = ResolveObjectPath(&load.GetScene(), "KLRBaseComponent");
+  const ComPtr<IKLRComponent> base = load.FindObject<IKLRComponent>("KLRBaseComponent");
   if (base) ReadAttributes(element, *base, kBaseComponentAttributes);
 }
 

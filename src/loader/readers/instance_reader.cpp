@@ -18,7 +18,8 @@ constexpr int32_t kLastVersionWithLegacyAngles = 3;
 /// The handlers among the children of one instance's element. Most have none, and pay nothing.
 class Handlers {
  public:
-  Handlers(LoadState& load, KLRInstance3d& instance) : load_(load), instance_(instance) {}
+  Handlers(LoadState& load, KLRInstance3d& instance)
+      : load_(load), instance_(instance), clearCount_(load.GetClearCount()) {}
 
   static bool IsHandler(std::string_view name) {
     return name == "OnClick" || name == "OnEnter" || name == "OnExit" || name == "OnDrag" || name == "KLRHandle";
@@ -31,9 +32,9 @@ class Handlers {
     context_->ReadHandlerAction(element);
   }
 
-  /// Makes the state machine; if `named`, it is named after the instance.
+  /// Makes the state machine; if `named`, it is named after the instance. One that "ClearScene" dropped gets none.
   bool Finish(bool named) {
-    if (!context_) return true;
+    if (!context_ || load_.GetClearCount() != clearCount_) return true;
     if (hasClick_ && instance_.HasLayer2dChild(/*clickableOnly=*/false)) instance_.SetLayer2dClickable(true);
 
     KLRInteractorSettings settings;
@@ -46,6 +47,7 @@ class Handlers {
  private:
   LoadState& load_;
   KLRInstance3d& instance_;
+  uint32_t clearCount_;
   std::optional<KLRLoadInstanceContext> context_;
   bool hasClick_ = false;
 };

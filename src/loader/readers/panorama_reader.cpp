@@ -4,9 +4,9 @@
 
 #include "loader/readers/attributes.h"
 #include "loader/readers/instance_reader.h"
-#include "loader/readers/texture_reader.h"
 #include "scene/objects/material.h"
 #include "scene/objects/panorama.h"
+#include "scene/objects/texture.h"
 
 namespace dioramix {
 namespace {

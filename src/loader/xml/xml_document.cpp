@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <new>
@@ -15,8 +16,7 @@ namespace {
 /// Runs the parser over one text and hangs what it finds under a top node.
 class TreeBuilder {
  public:
-  TreeBuilder(KLRXmlNode& top, XmlWhitespace whitespace, XmlTextFilter dropsText)
-      : current_(&top), whitespace_(whitespace), dropsText_(dropsText) {}
+  TreeBuilder(KLRXmlNode& top, const XmlParseOptions& options) : current_(&top), options_(options) {}
 
   bool Parse(std::string_view text) {
     if (!parser_ || text.size() > std::numeric_limits<int>::max()) return false;
@@ -25,12 +25,29 @@ class TreeBuilder {
     // With only a default handler for text, and none for external entities, references stay as they are written.
     XML_SetDefaultHandler(parser_.get(), Handler<&TreeBuilder::AddText>);
 
-    if (XML_Parse(parser_.get(), text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK) return true;
+    if (Feed(text)) return true;
     ShowParseError(refusal_ ? refusal_ : XML_ErrorString(XML_GetErrorCode(parser_.get())), Line());
     return false;
   }
 
  private:
+  /// The parser copies what it is given, so a long text goes in portions. They are few, since a token that spans them
+  /// is scanned anew with each, and they end with a line, where a piece of text ends anyway.
+  bool Feed(std::string_view text) {
+    constexpr size_t kMostPortions = 32;
+    constexpr size_t kLeastPortionSize = 1 << 16;
+    const size_t portionSize = std::max(text.size() / kMostPortions, kLeastPortionSize);
+    do {
+      const size_t lineEnd = text.find('\n', portionSize);
+      const std::string_view portion = lineEnd == std::string_view::npos ? text : text.substr(0, lineEnd + 1);
+      text.remove_prefix(portion.size());
+      if (XML_Parse(parser_.get(), portion.data(), static_cast<int>(portion.size()), text.empty()) != XML_STATUS_OK) {
+        return false;
+      }
+    } while (!text.empty());
+    return true;
+  }
+
   /// Calls the member `kMember` for the parser, through which no exception may pass.
   template <auto kMember, class... Args>
   static void Handler(void* userData, Args... args) {
@@ -55,15 +72,16 @@ class TreeBuilder {
   }
 
   void AddText(const char* text, int length) {
-    if (dropsText_ && dropsText_(*current_)) return;
+    if (options_.dropsText && options_.dropsText(*current_)) return;
     const std::string_view piece(text, length);
-    if (whitespace_ == XmlWhitespace::Keep || !IsWhitespacePiece(piece)) AddNode(XmlNodeType::Text, piece);
+    if (options_.whitespace == XmlWhitespace::Keep || !IsWhitespacePiece(piece)) AddNode(XmlNodeType::Text, piece);
   }
 
   KLRXmlNode& AddNode(XmlNodeType type, std::string_view name) {
     KLRXmlNode& node = KLRXmlNode::LinkTo(std::make_unique<KLRXmlNode>(type, name), *current_);
     node.SetLineNumber(Line());
     node.SetParsedFlag(true);
+    if (++nodeCount_ > options_.maxNodes) Refuse("document too large");
     return node;
   }
 
@@ -76,18 +94,17 @@ class TreeBuilder {
 
   const std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser_{XML_ParserCreate(nullptr), XML_ParserFree};
   KLRXmlNode* current_;
-  XmlWhitespace whitespace_;
-  XmlTextFilter dropsText_;
+  const XmlParseOptions& options_;
+  int32_t nodeCount_ = 0;
   int32_t depth_ = 0;
   const char* refusal_ = nullptr;
 };
 
 }  // namespace
 
-bool KLRXmlDocument::Parse(std::string_view text, std::string_view name, XmlWhitespace whitespace,
-                           XmlTextFilter dropsText) {
+bool KLRXmlDocument::Parse(std::string_view text, std::string_view name, const XmlParseOptions& options) {
   KLRXmlNode& top = KLRXmlNode::LinkTo(std::make_unique<KLRXmlNode>(XmlNodeType::Container, name), root_);
-  return TreeBuilder(top, whitespace, dropsText).Parse(text);
+  return TreeBuilder(top, options).Parse(text);
 }
 
 bool KLRXmlDocument::SaveToBuffer(const KLRXmlNode& node, XmlFormat format, std::string& out) const {

@@ -12,8 +12,13 @@ namespace dioramix {
 /// What the parser does with a piece of text that begins with a blank, a tab or a line break.
 enum class XmlWhitespace { Keep, Drop };
 
-/// Whether the parser may drop the next piece of text that it finds directly inside `parent`.
-using XmlTextFilter = bool (*)(const KLRXmlNode& parent);
+struct XmlParseOptions {
+  XmlWhitespace whitespace = XmlWhitespace::Keep;
+  /// Whether to drop the next piece of text that stands directly inside `parent`. May be null.
+  bool (*dropsText)(const KLRXmlNode& parent) = nullptr;
+  /// More are a parse error. A node can take 80 times the memory of its text, and that text may come compressed.
+  int32_t maxNodes = 8'000'000;
+};
 
 /// The trees of any number of parsed texts, under one root.
 class KLRXmlDocument {
@@ -29,8 +34,7 @@ class KLRXmlDocument {
   /// What lies between tags becomes text nodes, unexpanded and in the parser's own pieces: each line, line break,
   /// comment and entity reference is a node. External entities are never read. On a syntax error the user is shown a
   /// message box, the nodes built so far stay, and the answer is false.
-  bool Parse(std::string_view text, std::string_view name, XmlWhitespace whitespace = XmlWhitespace::Keep,
-             XmlTextFilter dropsText = nullptr);
+  bool Parse(std::string_view text, std::string_view name, const XmlParseOptions& options = {});
 
   void SetDeclaration(XmlDeclaration declaration) { declaration_ = declaration; }
 

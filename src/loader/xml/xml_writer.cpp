@@ -12,6 +12,7 @@ void Append(std::string& out, const Pieces&... pieces) {
   (out.append(pieces), ...);
 }
 
+/// Tabs and line breaks too, since a parser reads those in an attribute as blanks.
 std::string Escaped(std::string_view value) {
   std::string escaped;
   for (char c : value) {
@@ -20,6 +21,9 @@ std::string Escaped(std::string_view value) {
       case '<': escaped += "&lt;"; break;
       case '>': escaped += "&gt;"; break;
       case '"': escaped += "&quot;"; break;
+      case '\t': escaped += "&#9;"; break;
+      case '\n': escaped += "&#10;"; break;
+      case '\r': escaped += "&#13;"; break;
       default: escaped += c;
     }
   }

@@ -29,14 +29,14 @@ class XmlDocumentTest : public testing::Test {
  protected:
   /// The last node at the top level of `text`.
   KLRXmlNode& Parse(std::string_view text, XmlWhitespace whitespace = XmlWhitespace::Keep) {
-    EXPECT_TRUE(document.Parse(text, "Tree", whitespace));
+    EXPECT_TRUE(document.Parse(text, "Tree", {.whitespace = whitespace}));
     return *document.GetRoot().GetLastChild()->GetLastChild();
   }
 
   /// The message box that parsing `text` ends in.
-  std::string ErrorOf(std::string_view text) {
+  std::string ErrorOf(std::string_view text, const XmlParseOptions& options = {}) {
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(document.Parse(text, "Tree"));
+    EXPECT_FALSE(document.Parse(text, "Tree", options));
     return testing::internal::GetCapturedStderr();
   }
 
@@ -54,6 +54,15 @@ TEST_F(XmlDocumentTest, TextStaysRawAndInPieces) {
   EXPECT_EQ(ChildNames(document.GetRoot()), (Names{"Tree", "Tree"}));
 }
 
+TEST_F(XmlDocumentTest, TheLinesOfALongTextStayWhole) {
+  constexpr uint32_t kLineCount = 20'000;
+  std::string text = "<a>";
+  for (uint32_t i = 0; i < kLineCount; ++i) text += "1 2 3 4 5\r\n";
+  const KLRXmlNode& a = Parse(text + "<b/></a>");
+  EXPECT_EQ(a.GetChildCount(), 2 * kLineCount + 1);
+  EXPECT_EQ(a.GetLastChild()->GetLineNumber(), kLineCount + 1);
+}
+
 TEST_F(XmlDocumentTest, ExternalEntitiesAreNotRead) {
   EXPECT_EQ(ChildNames(Parse(R"(<!DOCTYPE a [<!ENTITY e SYSTEM "/etc/passwd">]><a>&e;</a>)")), Names{"&e;"});
 }
@@ -64,11 +73,12 @@ TEST_F(XmlDocumentTest, SyntaxErrorIsShownAndKeepsWhatWasBuilt) {
   EXPECT_NE(ErrorOf("").find("no element found"), std::string::npos);
 }
 
-TEST_F(XmlDocumentTest, NestingIsLimited) {
+TEST_F(XmlDocumentTest, NestingAndSizeAreLimited) {
   std::string text = "<a/>";
   for (int depth = 1; depth < KLRXmlDocument::kMaxDepth; ++depth) text = "<a>" + text + "</a>";
   Parse(text);
   EXPECT_NE(ErrorOf("<a>" + text + "</a>").find("nested too deeply at line 1"), std::string::npos);
+  EXPECT_NE(ErrorOf("<a>\n<b/>\n<c/>\n</a>", {.maxNodes = 4}).find("too large at line 3"), std::string::npos);
 }
 
 TEST_F(XmlDocumentTest, AttributesTellMissingFromEmpty) {

@@ -44,13 +44,13 @@ TEST_F(XmlWriterTest, WritesEveryFormat) {
 }
 
 TEST_F(XmlWriterTest, WhatIsWrittenReadsAgain) {
-  const KLRXmlNode& top = Parse("<?xml version='1.0'?><a x='&lt;&amp;\"'>&amp;<!--c--></a>");
+  const KLRXmlNode& top = Parse("<?xml version='1.0'?><a x='&lt;&amp;\"&#10;'>&amp;<!--c--></a>");
   for (XmlFormat format : {XmlFormat::Plain, XmlFormat::Pretty}) {
     const KLRXmlNode* a = Parse(Save(top, format)).GetFirstChild();
     while (!a->IsElement()) a = a->GetNextSibling();
-    EXPECT_EQ(a->GetAttribute("x"), "<&\"");
+    EXPECT_EQ(a->GetAttribute("x"), "<&\"\n");
   }
-  EXPECT_TRUE(Save(top, XmlFormat::AttributesAsElements).ends_with("<a><x>&lt;&amp;&quot;</x>&amp;<!--c--></a>"));
+  EXPECT_TRUE(Save(top, XmlFormat::AttributesAsElements).ends_with("<a><x>&lt;&amp;&quot;&#10;</x>&amp;<!--c--></a>"));
 }
 
 TEST_F(XmlWriterTest, BracketsARunOfAddedNodes) {
