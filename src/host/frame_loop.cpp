@@ -180,6 +180,8 @@ void FrameLoop::Paint() {
   IRasterDevice* device = GetDevice();
   if (ready && HasSizeOf(*device, renderHost_.GetTargetRect())) return Blit(*device);
 
+  // The paint uses up the marks of change, so the scene must know that there are some which no tick has seen.
+  if (sceneChanged_) scene->GetRootInstance()->SetFlag(InstanceFlag::Changed, true);
   if (device) device->SetClipRect(renderHost_.GetClipBox());
   scene->ResetPasses();
   RenderAndPresent(*scene);

@@ -47,7 +47,12 @@ bool KLRScene::StartInteraction() {
   cursors_ = services_->Create<IKLRCursors>(IKLRCursors::kId);
   started &= static_cast<bool>(cursors_);
   started &= StartInterpreter();
-  started &= StartCameraNavigation();
+
+  const ComPtr<KLRPropertyList> drag = MakeMovementParameters(*services_);
+  const ComPtr<KLRPropertyList> wheel = MakeMovementParameters(*services_);
+  if (!drag || !wheel) return false;
+  wheel->AddText("Event", "KLREvent::name");
+  started &= StartCameraNavigation(*drag, *wheel);
   ProbeVirtualMouse();
 
   enableQvnArt_ = 0;
@@ -128,7 +133,7 @@ void KLRScene::RestoreDefaults() {
   camera_->SetBaseOffset2d(oldCamera->GetBaseOffset2d());
 
   RemoveAllProperties();
-  SetPanorama(nullptr);
+  renderer_->backdrop = {};
   settings_ = {};
   renderer_->accumulation = {};
   renderer_->quality = {};
@@ -154,16 +159,11 @@ bool KLRScene::StartInterpreter() {
   return Succeeded(interpreter_->RegisterBuiltins());
 }
 
-bool KLRScene::StartCameraNavigation() {
+bool KLRScene::StartCameraNavigation(KLRPropertyList& drag, KLRPropertyList& wheel) {
   const ComPtr<IKLRComponent> machine = CreateLibraryObject<IKLRComponent>(class_id::kStateMachine);
   const ComPtr<IKLRInteractor> interactor = Query<IKLRInteractor>(machine);
   const ComPtr<IKLRStateMachineDef> definition = Query<IKLRStateMachineDef>(machine);
   if (!interactor || !definition || !interaction_) return false;
-
-  const ComPtr<KLRPropertyList> drag = MakeMovementParameters(*services_);
-  const ComPtr<KLRPropertyList> wheel = MakeMovementParameters(*services_);
-  if (!drag || !wheel) return false;
-  wheel->AddText("Event", "KLREvent::name");
 
   // The scene's own interactors go below this one, and get the first chance at an event.
   KLRInteractorSettings settings;
@@ -174,8 +174,8 @@ bool KLRScene::StartCameraNavigation() {
   machine->SetOwner(repository_.Get());
   interactor->SetSettings(settings);
   definition->SetScene(this);
-  const bool drags = Succeeded(definition->AddTransitionByName("", "MouseDrag", kCameraNavigation, drag.Get()));
-  const bool zooms = Succeeded(definition->AddTransitionByName("", "MouseWheel", kCameraNavigation, wheel.Get()));
+  const bool drags = Succeeded(definition->AddTransitionByName("", "MouseDrag", kCameraNavigation, &drag));
+  const bool zooms = Succeeded(definition->AddTransitionByName("", "MouseWheel", kCameraNavigation, &wheel));
   return interaction_->AddInteractor(*interactor) && drags && zooms;
 }
 

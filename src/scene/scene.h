@@ -430,7 +430,7 @@ class KLRScene : public Component<KLRScene> {
   void RestoreDefaults();
   bool StartTime();
   bool StartInterpreter();
-  bool StartCameraNavigation();
+  bool StartCameraNavigation(KLRPropertyList& drag, KLRPropertyList& wheel);
   void ProbeVirtualMouse();
   void StopTime();
   void RevokeSceneService();

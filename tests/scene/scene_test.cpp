@@ -22,7 +22,7 @@ TEST_F(Scene, StartingFailsCleanlyWhenItsPartsCannotBeMade) {
   scene->SetServices(MakeObject<FakeServices>().Get());
   EXPECT_FALSE(scene->StartInteraction());
   ClassRegistry::Install(library);
-  EXPECT_EQ(repository->FindByNameAll("KLRRootInstance"), scene->GetRootInstance());
+  EXPECT_EQ(repository->FindByNameAll("KLRRootInstance"), nullptr);
   EXPECT_FALSE(scene->AdvanceFrame(device, FramePass::Animate));
   scene->ResetScene();
 }

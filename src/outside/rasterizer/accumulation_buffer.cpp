@@ -56,7 +56,7 @@ constexpr size_t kPixelBytes = 4;
 size_t RowBytes(const Rect& area) { return static_cast<size_t>(area.Width()) * kPixelBytes; }
 
 /// The Halton sequence, with its upper half moved below zero so that it starts at the pixel's centre.
-float CentredHalton(uint32_t index, uint32_t base) {
+float CenteredHalton(uint32_t index, uint32_t base) {
   double value = 0;
   for (double digit = 1.0 / base; index > 0; index /= base, digit /= base) value += digit * (index % base);
   return static_cast<float>(value - std::floor(value + 0.5));
@@ -64,7 +64,7 @@ float CentredHalton(uint32_t index, uint32_t base) {
 
 }  // namespace
 
-Point2 PassJitter(uint32_t pass) { return {CentredHalton(pass, 2), CentredHalton(pass, 3)}; }
+Point2 PassJitter(uint32_t pass) { return {CenteredHalton(pass, 2), CenteredHalton(pass, 3)}; }
 
 void AccumulationBuffer::Clear() {
   for (int32_t y = summed_.top; y < summed_.bottom; ++y) {

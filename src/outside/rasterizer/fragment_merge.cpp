@@ -56,8 +56,9 @@ HWY_INLINE bool MergeRun(const MergeTarget& target, int32_t x, int32_t y, size_t
   const Floats stored = LoadLanes(storedDepth);
   const Floats depth = w + Splat(target.depthOffset);
   FloatMask passed = hn::FirstN(kFloat, length);
-  if (kMode == MergeMode::Blend)
+  if constexpr (kMode == MergeMode::Blend) {
     passed = hn::AndNot(hn::RebindMask(kFloat, hn::ShiftRight<24>(color) == Splat(0u)), passed);
+  }
   if (target.testDepth) passed = hn::And(passed, depth * Splat(target.depthFavour) >= stored);
   if (target.writeDepth) StoreLanes(hn::IfThenElse(passed, depth, stored), storedDepth);
 

@@ -57,12 +57,12 @@ struct SnappedTriangles {
   /// The pixels of `clip` whose centres may be covered.
   HWY_INLINE RectLanes PixelBounds(const Rect& clip) const {
     const RectLanes extent = Extent();
-    return {hn::Max(NextCentre(extent.left), Splat(clip.left)), hn::Max(NextCentre(extent.top), Splat(clip.top)),
-            hn::Min(NextCentre(extent.right), Splat(clip.right)),
-            hn::Min(NextCentre(extent.bottom), Splat(clip.bottom))};
+    return {hn::Max(NextCenter(extent.left), Splat(clip.left)), hn::Max(NextCenter(extent.top), Splat(clip.top)),
+            hn::Min(NextCenter(extent.right), Splat(clip.right)),
+            hn::Min(NextCenter(extent.bottom), Splat(clip.bottom))};
   }
 
-  static HWY_INLINE Ints NextCentre(Ints subpixel) {
+  static HWY_INLINE Ints NextCenter(Ints subpixel) {
     return hn::ShiftRight<kSubpixelBits>(subpixel + Splat(kSubpixels - 1));
   }
 };

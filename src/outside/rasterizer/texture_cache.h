@@ -9,8 +9,8 @@ namespace dioramix::raster {
 
 /// Keeps the images made from surfaces from one frame to the next.
 ///
-/// Callers do not announce every change: a scene's light map comes without the hint, and a texture that is also shown
-/// in 2D may have lost it. So an image is checked against a fingerprint of its surface once in each scene.
+/// A scene announces every change of its textures. Nobody does for pixels that a host has lent it, so an image is also
+/// checked against a fingerprint of its surface, once in each scene.
 class TextureCache {
  public:
   /// Valid until `EndScene`. `TextureImage::Accepts` must hold for the surface.

@@ -222,13 +222,14 @@ bool KLRInstance2d::IsBlank() const { return !texture_ && (text_.IsEmpty() || st
 
 // The dirty mark is not enough: the texture's first user to see it clears it.
 bool KLRInstance2d::HasTextureChanged() const {
-  return texture_ && (texture_->IsDirty() || !IsSameView(PixelsOf(*texture_), contentImage_) ||
-                      texture_->GetImageRect() != contentRect_);
+  return texture_ && (texture_->IsDirty() || texture_->GetRevision() != contentRevision_ ||
+                      !IsSameView(PixelsOf(*texture_), contentImage_) || texture_->GetImageRect() != contentRect_);
 }
 
 void KLRInstance2d::ViewTexture() {
   contentImage_ = PixelsOf(*texture_);
   contentRect_ = texture_->GetImageRect();
+  contentRevision_ = texture_->GetRevision();
 }
 
 bool KLRInstance2d::RefreshPictures() {

@@ -20,7 +20,7 @@ SurfaceDesc PictureOf(KLRTexture& texture) {
 /// Tells the device whether the pixels changed since they were last handed over.
 void HandOver(IRasterDevice& device, KLRTexture& texture, const SurfaceDesc& pixels, TextureStage stage,
               Flags<TextureHint> hints = {}) {
-  hints.Set(TextureHint::Changed, texture.IsDirty());
+  hints.Set(TextureHint::Changed, texture.TakeNewToDevice());
   device.SetTexture(&pixels, hints, stage);
   texture.SetDirty(false);
 }

@@ -1,5 +1,6 @@
 #include "scene/objects/texture.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -81,9 +82,21 @@ KLRTexture::KLRTexture() { SetFlag(Flags<TextureFlag>{TextureFlag::InvertAlpha, 
 KLRTexture::~KLRTexture() = default;
 
 void KLRTexture::SetDirty(bool on) {
+  // Shared by all textures, so that a revision also grows when a texture turns to another source.
+  static uint64_t lastRevision = 0;
+  if (on) revision_ = ++lastRevision;
   if (on && colorKey_.IsSet()) keyPending_ = true;
   Base::SetDirty(on);
 }
+
+uint64_t KLRTexture::GetRevision() const {
+  uint64_t latest = 0;
+  for (const KLRTexture* link = this; link; link = link->source_.Get()) latest = std::max(latest, link->revision_);
+  return latest;
+}
+
+/// Spares the device a new copy of a texture that only scrolls. A colour key follows the mapping, and writes pixels.
+void KLRTexture::MarkMappingChanged() { colorKey_.IsSet() ? SetDirty(true) : Base::SetDirty(true); }
 
 void KLRTexture::ReleaseLinks() {
   if (source_) FreeImage();
@@ -221,12 +234,12 @@ bool KLRTexture::SetImageRect(const std::optional<Rect>& rect) {
 
 void KLRTexture::SetScale(Point2 scale) {
   scale_ = scale;
-  SetDirty(true);
+  MarkMappingChanged();
 }
 
 void KLRTexture::SetTranslation(Point2 translation) {
   translation_ = translation;
-  SetDirty(true);
+  MarkMappingChanged();
 }
 
 bool KLRTexture::Fill(const Point3& color) {

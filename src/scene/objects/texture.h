@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "component/component.h"
 #include "foundation/point.h"
@@ -49,6 +50,13 @@ class KLRTexture : public Component<KLRTexture> {
   /// A dirty texture is handed to the device anew, and has its colour key applied again.
   void SetDirty(bool on) override;
   void ReleaseLinks() override;
+
+  /// Grows whenever the pixels change. The dirty mark cannot tell that, since the first user to see it clears it.
+  uint64_t GetRevision() const;
+  /// Whether the pixels have changed since a device, which keeps copies of them, was last told so.
+  bool IsNewToDevice() const { return GetRevision() != announcedRevision_; }
+  /// The same, for the caller that tells it.
+  bool TakeNewToDevice() { return std::exchange(announcedRevision_, GetRevision()) != GetRevision(); }
 
   // ---- Giving the texture pixels
 
@@ -143,6 +151,7 @@ class KLRTexture : public Component<KLRTexture> {
 
  private:
   void SetImage(ComPtr<IRasterizer> image);
+  void MarkMappingChanged();
   void SetScale(Point2 scale);
   void SetTranslation(Point2 translation);
   bool Resize(Point2 size, bool keep);
@@ -159,6 +168,8 @@ class KLRTexture : public Component<KLRTexture> {
   Rect sourceRect_;
   ComPtr<IRasterizer> image_;
   SurfaceDesc surface_;  ///< Clear whenever it is not valid.
+  uint64_t revision_ = 0;
+  uint64_t announcedRevision_ = 0;
 
   Point2 scale_{1, 1};
   Point2 translation_;

@@ -15,10 +15,11 @@ Matrix34 WithoutRotation(const Matrix34& m) {
   return {{Length(m.Row(0)), 0, 0}, {0, Length(m.Row(1)), 0}, {0, 0, Length(m.Row(2))}, m.Translation()};
 }
 
-bool HasDirtyTexture(const KLRMaterial& material) {
+/// A label or an animator that shares a texture may have cleared its mark before the faces that show it were drawn.
+bool HasChangedTexture(const KLRMaterial& material, bool onFaces) {
   for (const TextureKind kind : {TextureKind::Diffuse, TextureKind::Light, TextureKind::Bump}) {
     const KLRTexture* texture = material.GetTexture(kind);
-    if (texture && texture->IsDirty()) return true;
+    if (texture && (texture->IsDirty() || (onFaces && texture->HasImage() && texture->IsNewToDevice()))) return true;
   }
   return false;
 }
@@ -148,10 +149,11 @@ bool DisplayListBuilder::TakeInstanceMarks(KLRInstance3d& instance) {
 }
 
 bool DisplayListBuilder::TakeMaterialMarks(const KLRInstance3d& instance) {
+  const bool onFaces = instance.GetGeometry() != nullptr;
   bool marked = false;
   for (int32_t i = 0; i < instance.GetMaterialCount(); ++i) {
     KLRMaterial* material = instance.GetMaterial(i);
-    if (!material || !(material->IsDirty() || HasDirtyTexture(*material))) continue;
+    if (!material || !(material->IsDirty() || HasChangedTexture(*material, onFaces))) continue;
     // Drawing clears the textures' marks in every pass, so the material keeps the news for the next normal one.
     material->SetDirty(context_.pass != PassKind::Normal);
     marked = true;

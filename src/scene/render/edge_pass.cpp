@@ -13,6 +13,7 @@ namespace {
 
 constexpr Point3 kSelectedInstanceColor{0, 0.99f, 0.99f};
 constexpr Point3 kSelectedMaterialColor{0, 0.2f, 0.6f};
+constexpr float kPercent = 0.01f;
 
 /// Edges of one material on their way to the device.
 class EdgeBatch {
@@ -43,7 +44,8 @@ class EdgeBatch {
   }
 
  private:
-  using Ends = std::array<uint32_t, 32>;
+  static constexpr size_t kMaxEdges = 16;
+  using Ends = std::array<uint32_t, 2 * kMaxEdges>;
 
   void Put(Ends& ends, uint32_t a, uint32_t b) const {
     ends[count_] = a;
@@ -116,7 +118,6 @@ class EdgePass {
       device_.ClassifyFaces(geometry_.GetMesh().positionIndices);
     }
     device_.SetFillMode(false);
-    device_.SetAntiAlias(context_.AntiAliases());
     if (wired_) SetFlatColor(instance_.GetWcol());
     faces_ = device_.GetFaceFlags();
   }
@@ -168,7 +169,7 @@ class EdgePass {
       SetFlatColor(instance_.IsSelected() ? kSelectedInstanceColor : kSelectedMaterialColor);
     } else if (material && !prelit_) {
       if (material->GetEdgeBias() != KLRMaterial::kDefaultEdgeBias) {
-        bias = static_cast<float>(material->GetEdgeBias()) * 0.01f;
+        bias = static_cast<float>(material->GetEdgeBias()) * kPercent;
       }
       SetRenderModeOf(context_, material);
       device_.SetState(RasterState::Effects, effects_);

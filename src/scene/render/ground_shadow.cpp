@@ -17,7 +17,7 @@ namespace dioramix {
 namespace {
 
 constexpr int32_t kTextureSize = 256;
-constexpr float kTextureCentre = kTextureSize / 2;
+constexpr float kTextureCenter = kTextureSize / 2;
 constexpr uint32_t kNoShadow = 255;
 /// The share of the texture's width that the casters take without blur. It falls to nothing at kRadiusLimit.
 constexpr double kSharpShare = 0.7;
@@ -140,10 +140,10 @@ void GroundShadow::FindCasters(KLRInstance3d& root) {
 
 void GroundShadow::PlacePlane() {
   const float share = CasterShare();
-  const Point3 centre = bounds_.Center();
+  const Point3 center = bounds_.Center();
   Matrix34 placement = Matrix34::Identity();
   placement.Scale(Point3{CasterSize(), 1, CasterSize()} / share);
-  placement.Translate({centre.x, settings_.y, centre.z});
+  placement.Translate({center.x, settings_.y, center.z});
   plane_->SetLocalMatrix(placement);
 }
 
@@ -171,9 +171,9 @@ View GroundShadow::ViewFromAbove() const {
   view.matrix.Translate({0, 0, 1});
 
   const float scale = kTextureSize / CasterSize();
-  const Point3 centre = bounds_.Center();
+  const Point3 center = bounds_.Center();
   view.screenScale = {scale, -scale, 1};
-  view.screenOffset = {kTextureCentre - centre.x * scale * share, kTextureCentre + centre.z * scale * share, 0};
+  view.screenOffset = {kTextureCenter - center.x * scale * share, kTextureCenter + center.z * scale * share, 0};
   return view;
 }
 

@@ -116,8 +116,8 @@ void DrawLabel(const RenderContext& context, const DisplayListEntry& entry, KLRI
   }
 
   const uint32_t color = label.GetPackedTextColor();
-  if (hasLine)
-    DrawElbowLine(device, parts.lineStart, parts.lineEnd, color, std::clamp(instance.GetOpacity(), 0.f, 1.f));
+  const float lineOpacity = std::clamp(instance.GetOpacity(), 0.f, 1.f);
+  if (hasLine) DrawElbowLine(device, parts.lineStart, parts.lineEnd, color, lineOpacity);
 
   ImageTransformer transformer(parts.content.texture->TestFlag(TextureFlag::InvertAlpha));
   transformer.SetOpacity(instance.GetOpacity());

@@ -232,6 +232,8 @@ bool DrawMesh(RenderContext& context, const DisplayListEntry& entry, const KLRGe
 
   SetRenderModeOfPass(context, instance);
   device.SetState(RasterState::Effects, effects);
+  // A wire frame must not depend on whether some edge pass came before it.
+  device.SetAntiAlias(context.AntiAliases());
   const bool withinDepthLimit = device.GetDepthLimit() >= entry.maxDepth;
   const bool prepared = geometry.Draw(device, entry.matrix, entry.matrix.GetInverse(), withinDepthLimit);
   if (prepared) {

@@ -1,6 +1,7 @@
 #include "scene/render/scene_light.h"
 
 #include "imaging/pixel_canvas.h"
+#include "scene/raster_device.h"
 
 namespace dioramix {
 namespace {
@@ -20,6 +21,11 @@ const SurfaceDesc* SceneLight::GetSurface() const {
 }
 
 void SceneLight::BorrowSurface(const SurfaceDesc* surface) { borrowed_.CopyFrom(surface ? *surface : SurfaceDesc{}); }
+
+void SceneLight::AnnounceChange(IRasterDevice& device) const {
+  if (!texture || !texture->TakeNewToDevice()) return;
+  device.SetTexture(GetSurface(), TextureHint::Changed, TextureStage::Light);
+}
 
 bool SceneLight::SetImage(const SurfaceDesc* image, std::string_view name, std::string_view path) {
   KLRTexture& map = RequireTexture();

@@ -69,6 +69,7 @@ void SceneRenderer::BeginFrame(IRasterDevice& device) {
   context.view.SetProjection(device);
   device.SetState(RasterState::ShadowColor, ColorToPixel(device.GetBitsPerPixel(), settings_.shadow.color));
   if (settings_.edgeBias != RenderSettings::kNoEdgeBias) device.SetEdgeBias(settings_.edgeBias);
+  light.AnnounceChange(device);
 
   const KLRInstance3d& root = *scene_.GetRootInstance();
   KLRInstance3d* plane = settings_.shadow.enabled ? groundShadow.GetPlane() : nullptr;
@@ -81,6 +82,7 @@ void SceneRenderer::BeginFrame(IRasterDevice& device) {
 bool SceneRenderer::DrawFrame(IRasterDevice& device) {
   if (list_.IsEmpty()) return false;
   deviceRect_ = device.GetViewRect();
+  light.AnnounceChange(device);
   RenderContext context = MakeContext(device, VisiblePass(), CameraView());
   Draw(context);
   contentDrawn_ = context.contentDrawn;
@@ -168,7 +170,7 @@ DisplayOrder SceneRenderer::OrderFor(const RenderContext& context) const {
 }
 
 void SceneRenderer::InvalidateForLightAndBackdrop(PassKind pass) {
-  const bool relit = light.texture && light.texture->IsDirty();
+  const bool relit = light.texture && (light.texture->IsDirty() || light.texture->IsNewToDevice());
   if (pass == PassKind::Normal && relit) light.texture->SetDirty(false);
   if (pass == PassKind::Survey && (relit || backdrop.IsDirty())) invalid_.Add(kWholePlane);
 }

@@ -98,6 +98,55 @@ TEST_P(Redraw, PaintingWhatChangedGivesThePixelsOfAWholeFrame) {
 
 INSTANTIATE_TEST_SUITE_P(GroundShadow, Redraw, ::testing::Bool());
 
+using ChangedTexture = Stage;
+
+TEST_F(ChangedTexture, ShowsOnFacesWhoeverSawItsMarkFirst) {
+  // Large, with only rows changed that a spot check would miss.
+  const ComPtr<KLRTexture> texture = PlainTexture(512, 512, kRed);
+  const auto paintOddRows = [&](uint32_t rgb) {
+    for (int32_t y = 1; y < 512; y += 2) std::fill_n(texture->GetSurfaceDesc()->Row<uint32_t>(y), 512, rgb);
+    texture->SetDirty(true);
+  };
+  KLRMaterial* material = AddCube(kWhite)->GetMaterial(0);
+  material->SetRenderMode(RenderMode::Texture);
+  material->SetDiffuseTexture(texture.Get());
+  Tick();
+
+  paintOddRows(kGreen);
+  texture->SetDirty(false);
+  scene->InvalidateRect({0, 0, 1, 1});
+  Tick();
+  EXPECT_GT(CountPixels(kGreen), 0);
+
+  const ComPtr<KLRTexture> view = MakeObject<KLRTexture>();
+  view->SetSource(texture.Get());
+  material->SetDiffuseTexture(view.Get());
+  Paint();
+  paintOddRows(kBlue);
+  Paint();
+  EXPECT_GT(CountPixels(kBlue), 0);
+
+  material->SetRenderMode(RenderMode::Light);
+  material->SetDiffuseTexture(nullptr);
+  device->SetState(RasterState::Effects, 1);
+  scene->SetLightTexture(texture.Get());
+  Paint();
+  const Pixels before = Snapshot();
+  paintOddRows(kGreen);
+  Paint();
+  EXPECT_NE(CountDifferences(before), 0);
+}
+
+using WireFrame = Stage;
+
+TEST_F(WireFrame, LooksTheSameWhateverWasDrawnBefore) {
+  AddCube(kRed)->GetMaterial(0)->SetRenderMode(RenderMode::Wire);
+  Paint();
+  const Pixels first = Snapshot();
+  Paint();
+  EXPECT_EQ(CountDifferences(first), 0);
+}
+
 using DirtyArea = Stage;
 
 TEST_F(DirtyArea, IsNoLargerThanTheChange) {
