@@ -11,7 +11,7 @@ namespace dioramix {
 namespace {
 
 /// A shadow's image grows with the square of its radius; this one already takes 64 MiB.
-constexpr int32_t kMaxShadowRadius = 1024;
+constexpr int32_t kMaxShadowRadius = 256;
 
 // In radii.
 constexpr int32_t kKernelSide = 8;

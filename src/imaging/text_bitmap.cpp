@@ -13,6 +13,7 @@ namespace {
 
 constexpr size_t kMaxTextBytes = 254;
 constexpr float kMaxSize = 2048.0f;
+constexpr double kMaxPixels = 2048 * 2048;
 constexpr float kCanvasPointsPerPixel = 2.8f;
 constexpr double kLineSpacing = 1.2;
 
@@ -86,8 +87,11 @@ ComPtr<IRasterizer> RenderTextToBitmap(std::string_view text, const TextStyle& s
   const float canvasPoints = style.size * kCanvasPointsPerPixel;
   const TextBlock block = BreakLines(characters, style, canvasPoints / AATextRenderer::kSamplesPerSide);
 
+  const double height = block.lines * double{style.size} * kLineSpacing;
+  if (block.width * height > kMaxPixels) return nullptr;
+
   AATextRenderer renderer;
-  DeviceContext* dc = renderer.Begin(Truncate(block.width), Truncate(block.lines * double{style.size} * kLineSpacing));
+  DeviceContext* dc = renderer.Begin(Truncate(block.width), Truncate(height));
   if (!dc) return nullptr;
   DrawBlock(*dc, renderer.GetCanvasRect(), characters, style, canvasPoints, block);
   renderer.EndDraw();

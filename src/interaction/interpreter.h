@@ -29,6 +29,8 @@ class KLRInterpreter : public Implements<KLRInterpreter, IKLRInterpreter> {
   /// either, a command fails with kBadArgument.
   static constexpr int32_t kMaxDepth = 256;
   static constexpr int32_t kMaxNestedCommands = 100'000;
+  /// Loads cost far more than other commands, and each can bring handlers that start more of them.
+  static constexpr int32_t kMaxLoadsPerFrame = 1024;
 
   KLRInterpreter();
   ~KLRInterpreter() override;
@@ -62,6 +64,10 @@ class KLRInterpreter : public Implements<KLRInterpreter, IKLRInterpreter> {
   ResultCode Execute(CommandId id);
   bool RunAction(IKLRAction& action, KLRPropertyList* parameters) override;
 
+  /// False once actions have started kMaxLoadsPerFrame loads since `BeginFrame`.
+  bool TakeLoad() { return loads_++ < kMaxLoadsPerFrame; }
+  void BeginFrame() { loads_ = 0; }
+
  private:
   ResultCode Run(IKLRAction& action);
 
@@ -72,6 +78,7 @@ class KLRInterpreter : public Implements<KLRInterpreter, IKLRInterpreter> {
   int32_t builtinCount_ = 0;
   int32_t depth_ = 0;
   int32_t commandsLeft_ = 0;
+  int64_t loads_ = 0;
 };
 
 }  // namespace dioramix

@@ -2,6 +2,7 @@
 
 #include "interaction/hover.h"
 #include "interaction/input_dispatch.h"
+#include "interaction/interpreter.h"
 #include "interaction/manipulation.h"
 #include "scene/scene.h"
 
@@ -17,6 +18,7 @@ bool SceneInteraction::PostDelayedEvent(KLRScene& scene, IKLREvent& event, float
 }
 
 bool SceneInteraction::FireDueEvents(KLRScene& scene) {
+  if (const ComPtr<KLRInterpreter> interpreter = KLRInterpreter::Of(&scene)) interpreter->BeginFrame();
   // With a fixed time step, reading the clock moves it.
   return !router_.HasQueuedEvents() || router_.FireDueEvents(scene.SceneClock());
 }

@@ -23,6 +23,8 @@ struct PageSettings {
   std::string inlineXml;    ///< Scene text that is loaded on the first tick; may be empty.
   std::string userAgent{kDefaultUserAgent};
   MessageListener onMessage;
+  /// If set, the only absolute URLs that are fetched are those it accepts, and no module is loaded.
+  std::function<bool(std::string_view url)> allowsUrl;
 };
 
 /// The player's part as the page around a scene. It has no script: calls are reported and never run.

@@ -86,7 +86,7 @@ const InstalledComponent* SceneHost::GetRecord(int32_t index) {
 
 ResultCode SceneHost::GetModule(std::string_view name, ComPtr<IHostModule>& module) {
   // A module opens its files itself.
-  module = AllowsLocalFiles() ? LoadBuiltInModule(name) : nullptr;
+  module = AllowsLocalFiles() && !site_->GetSettings().allowsUrl ? LoadBuiltInModule(name) : nullptr;
   return module ? kOk : kNotFound;
 }
 
@@ -114,6 +114,12 @@ std::string SceneHost::Resolve(std::string_view url) const {
                                                                                              : text.Str();
 }
 
+void SceneHost::Fetch(std::string url, Fetcher::Callback callback) {
+  const auto& allowsUrl = site_->GetSettings().allowsUrl;
+  if (!allowsUrl || allowsUrl(url)) return fetcher_.Fetch(std::move(url), std::move(callback));
+  fetcher_.Refuse(std::move(url), "the page does not allow it", std::move(callback));
+}
+
 void SceneHost::NoteArrival(const Fetched& fetched) {
   if (!fetched.error.empty()) {
     ShowMessageBox(fetched.DisplayName(), fetched.error);
@@ -137,7 +143,7 @@ ResultCode SceneHost::RequestUrl(std::string_view url, IHostCallback* listener) 
   };
   std::string absolute = Resolve(url);
   if (AllowsLocalFiles() || IsNetworkUrl(absolute)) {
-    fetcher_.Fetch(std::move(absolute), std::move(notify));
+    Fetch(std::move(absolute), std::move(notify));
   } else {
     fetcher_.Refuse(std::move(absolute), "a scene from the network cannot use local files", std::move(notify));
   }
@@ -148,8 +154,8 @@ ResultCode SceneHost::Download(std::string_view url, IDownloadCallback* callback
   if (url.empty() || !callback) return kBadArgument;
   ++activity_;
 
-  fetcher_.Fetch(Resolve(url),
-                 [this, callback = ComPtr(callback)](const Fetched& fetched) { DeliverScene(fetched, *callback); });
+  Fetch(Resolve(url),
+        [this, callback = ComPtr(callback)](const Fetched& fetched) { DeliverScene(fetched, *callback); });
   return kDownloadPending;
 }
 

@@ -89,6 +89,7 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   ResultCode Instantiate(CreatorFunction creator, const Guid& iid, void** out);
   std::string Resolve(std::string_view url) const;
   void DeliverScene(Fetched fetched, IDownloadCallback& callback);
+  void Fetch(std::string url, Fetcher::Callback callback);
   void NoteArrival(const Fetched& fetched);
   bool HandleTextMessage(MessageKind kind, std::string_view name, Word data);
 

@@ -2,6 +2,7 @@
 
 #include "component/class_registry.h"
 #include "foundation/url.h"
+#include "interaction/interpreter.h"
 #include "interaction/script_context.h"
 #include "scene/objects/instance3d.h"
 #include "scene/scene.h"
@@ -16,6 +17,7 @@ String GetDocumentFolder(KLRScene& scene) { return StripFileName(scene.GetTextVa
 
 ResultCode KLRLoadKLXAction::Execute(KLRScriptContext& context, KLRScene* scene) {
   if (!scene) return kFailed;
+  if (const auto interpreter = KLRInterpreter::Of(scene); interpreter && !interpreter->TakeLoad()) return kBadArgument;
   if (!context.LookupVariable("Path")) return LoadElement(context, *scene);
 
   const std::optional<String> path = context.GetVariableAs<String>("Path");

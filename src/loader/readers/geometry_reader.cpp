@@ -7,6 +7,7 @@
 #include "loader/readers/attributes.h"
 #include "loader/readers/property_readers.h"
 #include "loader/readers/transform_reader.h"
+#include "scene/objects/primitive_meshes.h"
 #include "scene/objects/simple_objects.h"
 
 namespace dioramix {
@@ -15,6 +16,7 @@ namespace {
 constexpr int32_t kDefaultResolution = 20;
 constexpr int32_t kDefaultBoxResolution = 1;
 constexpr int32_t kLeastResolution = 2;
+constexpr int32_t kSmallPrimitiveFaces = 1 << 15;
 constexpr float kFullCircle = 360;
 constexpr int32_t kLastVersionWithPlainKinds = 2;
 
@@ -47,14 +49,25 @@ void ReadSweep(const KLRXmlNode& element, KLRSimpleObjects& builder) {
   builder.SetDegrees(end < start ? 0 : start, end < start ? kFullCircle : end);
 }
 
-ComPtr<KLRGeometry3d> BuildPrimitive(const KLRXmlNode& element, ShapeKind shape) {
+/// The limit of one primitive also holds for a scene's large ones together, or each line could ask for that much.
+bool SceneHasRoom(const KLRRepository& repository, ShapeKind shape, const KLRSimpleObjects& builder) {
+  const bool isSquare = shape == ShapeKind::Box || shape == ShapeKind::Pyramid;
+  const double cells = shape == ShapeKind::Sphere ? builder.GetResolution() : isSquare ? 4 : builder.GetSegments();
+  double faces = 2 * cells * builder.GetResolution();
+  if (shape == ShapeKind::Cube || faces <= kSmallPrimitiveFaces) return true;
+
+  repository.ForEach<KLRGeometry3d>([&](const KLRGeometry3d& geometry) { faces += geometry.GetFaceCount(); });
+  return faces <= kMaxPrimitiveFaces;
+}
+
+ComPtr<KLRGeometry3d> BuildPrimitive(const LoadState& load, const KLRXmlNode& element, ShapeKind shape) {
   KLRSimpleObjects builder;
   ReadDetail(element, shape, builder);
   ReadSweep(element, builder);
   builder.SetCubeMapping(element.GetIntAttribute("CubeMapping").value_or(0) != 0);
 
   ComPtr<KLRGeometry3d> geometry;
-  return builder.CreateGeometry(shape, geometry) ? geometry : nullptr;
+  return SceneHasRoom(load.GetRepository(), shape, builder) && builder.CreateGeometry(shape, geometry) ? geometry : nullptr;
 }
 
 template <FourCC kId, GeometryFlag kFlag>
@@ -118,7 +131,7 @@ ComPtr<KLRGeometry3d> CreateGeometry(LoadState& load, const KLRXmlNode& element)
 
   const std::string_view kind = GetEitherAttribute(element, "Type", "Geom");
   const std::optional<ShapeKind> shape = FindShape(kind, load.GetVersion());
-  ComPtr<KLRGeometry3d> geometry = shape ? BuildPrimitive(element, *shape) : MakeObject<KLRGeometry3d>();
+  ComPtr<KLRGeometry3d> geometry = shape ? BuildPrimitive(load, element, *shape) : MakeObject<KLRGeometry3d>();
   if (!geometry) {
     load.ReportError(element, "geometry resolution is out of range");
     return nullptr;

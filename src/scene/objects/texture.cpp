@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "component/repository.h"
 #include "foundation/numeric.h"
 #include "imaging/bitmap_surface.h"
 #include "imaging/pixel_canvas.h"
@@ -14,6 +15,18 @@ namespace dioramix {
 namespace {
 
 constexpr int32_t kColorDepth = 32;
+
+// A line of a description can ask for a quarter of a gigabyte, so a scene's large textures have a limit together.
+constexpr int64_t kMaxSceneTexels = int64_t{1} << 28;
+constexpr int64_t kSmallImageTexels = 512 * 512;
+
+bool SceneHasRoom(KLRTexture& texture, int64_t texels) {
+  if (texels <= kSmallImageTexels || !texture.GetOwner()) return true;
+  texture.GetOwner()->ForEach<KLRTexture>([&](KLRTexture& other) {
+    if (&other != &texture) texels += int64_t{other.GetWidth()} * other.GetHeight();
+  });
+  return texels <= kMaxSceneTexels;
+}
 
 bool Stretch(const SurfaceDesc& dest, const SurfaceDesc& source) {
   return PixelCanvas().Blit(dest, std::nullopt, source, std::nullopt, /*smooth=*/true);
@@ -122,6 +135,7 @@ bool KLRTexture::CreateImage(int32_t width, int32_t height, int32_t bitsPerPixel
   UpdateFromSource();
   // The size is compared before rounding, so asking twice for 100 x 60 clears the image. Stored scenes rely on it.
   if (HasFormat(surface_, width, height, bitsPerPixel)) return true;
+  if (!SceneHasRoom(*this, int64_t{width} * height)) return false;
 
   const ComPtr<IRasterizer> image = MakePowerOfTwoImage(width, height, bitsPerPixel);
   if (!image || (keep && HasImage() && !Stretch(*image->GetSurfaceDesc(), surface_))) return false;

@@ -101,6 +101,7 @@ void DisplayListBuilder::AddInstance(KLRInstance3d& instance, const Matrix34& la
   const bool moved = Track(instance, entry.screenRect);
   if (!(listAll_ || changed || restyled || moved)) return;
 
+  if (geometry) faces_ += geometry->GetFaceCount();
   listedArea_.Add(entry.screenRect);
   entry.instance = &instance;
   list_.Add(std::move(entry));

@@ -15,6 +15,8 @@ class DisplayListBuilder {
   static constexpr int32_t kMaxDepth = 64;
   /// Nor are those after this many. Sharing lets a few dozen instances appear billions of times.
   static constexpr int32_t kMaxVisits = 1 << 20;
+  /// Nor those after this many faces have been listed, for the same reason.
+  static constexpr int64_t kMaxFaces = 1 << 25;
 
   /// Lists the instances that reach into `region`: all of them, or only the changed ones.
   DisplayListBuilder(const RenderContext& context, KLRInstance3d& root, const Rect& region, bool listAll,
@@ -35,7 +37,7 @@ class DisplayListBuilder {
   void AddInstance(KLRInstance3d& instance, const Matrix34& labelToView, const Matrix34& toView, bool changed);
   void EraseSubtree(KLRInstance3d& instance);
 
-  bool TakeVisit() { return visits_++ < kMaxVisits; }
+  bool TakeVisit() { return visits_++ < kMaxVisits && faces_ < kMaxFaces; }
   bool IsHidden(const KLRInstance3d& instance) const;
   bool PlaceGeometry(KLRGeometry3d& geometry, const Matrix34& toView, DisplayListEntry& entry);
   bool Track(KLRInstance3d& instance, const Rect& rect);
@@ -53,6 +55,7 @@ class DisplayListBuilder {
   InvalidArea& invalid_;
   RectUnion listedArea_;
   int32_t visits_ = 0;
+  int64_t faces_ = 0;
 };
 
 }  // namespace dioramix
