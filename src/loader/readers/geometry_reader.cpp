@@ -67,7 +67,8 @@ ComPtr<KLRGeometry3d> BuildPrimitive(const LoadState& load, const KLRXmlNode& el
   builder.SetCubeMapping(element.GetIntAttribute("CubeMapping").value_or(0) != 0);
 
   ComPtr<KLRGeometry3d> geometry;
-  return SceneHasRoom(load.GetRepository(), shape, builder) && builder.CreateGeometry(shape, geometry) ? geometry : nullptr;
+  return SceneHasRoom(load.GetRepository(), shape, builder) && builder.CreateGeometry(shape, geometry) ? geometry
+                                                                                                       : nullptr;
 }
 
 template <FourCC kId, GeometryFlag kFlag>
@@ -94,7 +95,8 @@ constexpr Row kOptions[] = {
     {"NoAAMaterials", SetMarkedFlag<"naam"_cc, GeometryFlag::NoAAMaterials>},
     {"NoAAOpenEdges", SetMarkedFlag<"naao"_cc, GeometryFlag::NoAAOpenEdges>},
     Row::Float<&KLRGeometry3d::SetSpecWrap>("SpecWrap"),
-    {"CreaseAngle", [](KLRGeometry3d& geometry, AttributeValue value) { SetSceneCreaseAngle(geometry, value.Float()); }},
+    {"CreaseAngle",
+     [](KLRGeometry3d& geometry, AttributeValue value) { SetSceneCreaseAngle(geometry, value.Float()); }},
     {"MinTriCount", SetMinTriCount},
 };
 

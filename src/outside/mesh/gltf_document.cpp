@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "foundation/numeric.h"
 #include "foundation/url.h"
 #include "media/mesh_reader_interfaces.h"
 
@@ -123,7 +124,7 @@ std::vector<GltfResource> ReadResources(const Json& list) {
   for (const Json& entry : list) {
     GltfResource& resource = resources.emplace_back();
     resource.name = entry.value("name", "");
-    resource.bufferView = entry.value("bufferView", -1);
+    resource.bufferView = Truncate(entry.value("bufferView", -1.0));
     if (!entry.contains("uri")) continue;
 
     const std::string_view uri = entry["uri"].get_ref<const std::string&>();

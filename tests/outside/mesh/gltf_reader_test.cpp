@@ -213,6 +213,7 @@ TEST_F(GltfTest, ADamagedModelIsNamedAndBuildsNothing) {
       {"/bufferViews/0/byteStride", 4},
       {"/bufferViews/0/buffer", 1},
       {"/buffers/0/uri", 1},
+      {"/buffers/0", R"({"bufferView": 1e38, "uri": 1})"_json},
       {"/meshes/0/primitives/0/material", 0},
       {"/meshes/0/primitives/0/attributes/NORMAL", 3},
       {"/nodes/0/children", {0}},

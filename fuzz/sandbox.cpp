@@ -1,0 +1,114 @@
+#include "sandbox.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "foundation/numeric.h"
+#include "foundation/text_scan.h"
+#include "host/exports.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "player/script_runner.h"
+
+namespace dioramix::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kViewWidth = 32;
+constexpr int32_t kViewHeight = 24;
+constexpr int32_t kSettleTicks = 6;
+constexpr int32_t kMaxScriptLines = 100;
+
+[[noreturn]] void Fail(std::string_view reason) {
+  std::cerr << "ERROR: " << reason << '\n';
+  std::abort();
+}
+
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = fs::temp_directory_path() / "dioramix-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data())) Fail("cannot make a temporary folder");
+    path_ = pattern;
+    fs::copy(DIORAMIX_SOURCE_FOLDER "/fuzz/assets", path_);
+  }
+  ~Folder() { fs::remove_all(path_); }
+
+  fs::path PathOf(std::string_view name) const { return path_ / name; }
+  std::string UrlOf(std::string_view name) const { return FilePath(PathOf(name).native()).ToUrl().Str(); }
+
+  bool Holds(std::string_view url) const {
+    // The fetcher also tries a name decoded, and cut short.
+    if (url.find_first_of("%?#") != url.npos) return false;
+    FilePath file;
+    return url.starts_with("file:") && file.SetFromUrl(url) &&
+           fs::path(file.Str()).lexically_normal().parent_path() == path_;
+  }
+
+ private:
+  fs::path path_;
+};
+
+const Folder& GetFolder() {
+  static const Folder folder;
+  return folder;
+}
+
+PlayerSettings MakeSettings(std::string_view sceneName) {
+  return {.width = kViewWidth,
+          .height = kViewHeight,
+          .pageColor = 0x808080,
+          .page = {.documentUrl = GetFolder().UrlOf("page.html"),
+                   .sourceUrl = GetFolder().UrlOf(sceneName),
+                   .allowsUrl = [](std::string_view url) { return GetFolder().Holds(url); }}};
+}
+
+void RunLine(Player& player, std::string_view line) {
+  constexpr std::string_view kWait = "@wait ";
+  if (line.starts_with(kWait)) {
+    float seconds = 0;
+    ParseFloat(line.substr(kWait.size()), seconds);
+    AdvanceVirtualClock(std::max(Truncate(seconds * 1000), 0));
+    player.Tick();
+  } else if (line.starts_with("@settle")) {
+    for (int32_t i = 0; i < kSettleTicks; ++i) player.Tick();
+  } else if (!line.starts_with("@snapshot")) {
+    std::ostream nowhere(nullptr);
+    Transcript transcript(nowhere, nowhere);
+    ScriptRunner(player, transcript).RunLine(line);
+  }
+}
+
+void RunPlayer(std::string_view sceneName, std::string_view script) {
+  const ScopedVirtualClock clock;
+  const ComPtr<ClassCatalog> classes = MakeObject<ClassCatalog>();
+  KLRRegisterComponent(classes.Get());
+  Player player(classes, MakeSettings(sceneName));
+  RunLine(player, "@settle");
+  for (int32_t count = 0; count < kMaxScriptLines && !script.empty(); ++count) {
+    const std::string_view line = script.substr(0, script.find('\n'));
+    RunLine(player, line);
+    script.remove_prefix(std::min(line.size() + 1, script.size()));
+  }
+  player.Tick();
+}
+
+}  // namespace
+
+void PutFile(std::string_view name, std::string_view contents) {
+  if (!(std::ofstream(GetFolder().PathOf(name), std::ios::binary) << contents)) Fail("cannot write the input");
+}
+
+void Play(std::string_view sceneName, std::string_view script) {
+  SetMessageBoxHandler([](std::string_view, std::string_view) {});
+  RunPlayer(sceneName, script);
+  ResetInputState();
+  if (!KLRCanUnloadNow()) Fail("objects outlived the scene");
+}
+
+}  // namespace dioramix::fuzz
