@@ -35,12 +35,12 @@ TEST(HostileScenes, ActionsStartOnlySoManyLoadsInAFrame) {
   TestPlayer player(
       std::string("<KLRScene Version='308'>") + kBox +
       "<KLRAction Name='Load' Type='LoadKLXStr'><KLRScene/></KLRAction>"
+      "<KLRAction Name='Make' Type='LoadKLXStr'><KLRScene><KLRInstance Name='Made'/></KLRScene></KLRAction>"
       "<KLRAction Name='Many'>" +
       Repeat("<Load/>", KLRInterpreter::kMaxLoadsPerFrame) +
-      "</KLRAction>"
-      "<KLRAction Name='Make' Type='LoadKLXStr'><KLRScene><KLRInstance Name='Made'/></KLRScene></KLRAction>"
+      "<Make/></KLRAction>"
       "<KLRInteractor><KeyDown Action='Many'/><KeyUp Action='Make'/></KLRInteractor></KLRScene>");
-  player.Run("@key down 65\n@key up 65");
+  player.Run("@key down 65");
   EXPECT_NE(player.Get("Made", "visb"), "1");
   player.Run("@wait 0.1\n@key up 65");
   EXPECT_EQ(player.Get("Made", "visb"), "1");
