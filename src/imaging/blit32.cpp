@@ -144,8 +144,9 @@ class MagnifiedRows {
     std::fill(out, out + begin_, row[0]);
     std::fill(out + end_, out + count_, row[src_.width - 1]);
     if (begin_ == end_) return;
-    BestKernels().magnify(out + begin_, row + start_ / AxisMap::kOne, static_cast<size_t>(end_ - begin_),
-                          static_cast<uint32_t>(start_ % AxisMap::kOne), step_);
+    constexpr uint64_t kFiner = (1 << kPositionFractionBits) / AxisMap::kOne;
+    BestKernels().interpolate(out + begin_, row, static_cast<size_t>(end_ - begin_),
+                              static_cast<uint64_t>(start_) * kFiner, step_ * kFiner);
   }
 
   const SurfaceDesc& src_;

@@ -22,10 +22,10 @@ void BlendByAlpha(uint32_t* dst, const uint32_t* src, size_t count, uint32_t opa
   }
 }
 
-void Magnify(uint32_t* out, const uint32_t* src, size_t count, uint32_t position, uint32_t step) {
+void Interpolate(uint32_t* out, const uint32_t* src, size_t count, uint64_t position, uint64_t step) {
   for (size_t i = 0; i < count; ++i, position += step) {
-    const uint32_t* left = src + (position >> 16);
-    out[i] = BlendPixel(left[0], left[1], position >> 8 & 0xFF);
+    const uint32_t* left = src + (position >> kPositionFractionBits);
+    out[i] = BlendPixel(left[0], left[1], position >> (kPositionFractionBits - 8) & 0xFF);
   }
 }
 
@@ -78,8 +78,8 @@ void DecayAlong(uint32_t* pixel, ptrdiff_t step, size_t count, int16_t coefficie
 }  // namespace
 
 const RowKernels& ScalarKernels() {
-  static constexpr RowKernels kKernels{Blend, BlendToColor, BlendByAlpha, Magnify, Average,
-                                       Widen, Narrow,       Smooth,       Decay,   DecayAlong};
+  static constexpr RowKernels kKernels{Blend, BlendToColor, BlendByAlpha, Interpolate, Average,
+                                       Widen, Narrow,       Smooth,       Decay,       DecayAlong};
   return kKernels;
 }
 

@@ -15,9 +15,9 @@ struct RowKernels {
   /// Each source pixel weighs its alpha (256 - alpha with `invert`) times `opacity`.
   void (*blendByAlpha)(uint32_t* dst, const uint32_t* src, size_t count, uint32_t opacity, bool invert);
 
-  /// Interpolates `src` at the 16.16 positions `position`, `position + step`, ..., with a step below one. The pixel to
-  /// the right of each position is read.
-  void (*magnify)(uint32_t* out, const uint32_t* src, size_t count, uint32_t position, uint32_t step);
+  /// Samples `src` at `position`, `position + step`, ..., which have `kPositionFractionBits`. The pixel to the right of
+  /// each position is read.
+  void (*interpolate)(uint32_t* out, const uint32_t* src, size_t count, uint64_t position, uint64_t step);
 
   /// out[i] = the mean, rounded down, of `lengths[i]` pixels from `src[firsts[i]]` on. Lengths are 1 to `maxLength`,
   /// and no run begins or ends before the one before it.
@@ -40,6 +40,7 @@ struct RowKernels {
   void (*decayAlong)(uint32_t* pixel, ptrdiff_t step, size_t count, int16_t coefficient);
 };
 
+inline constexpr int kPositionFractionBits = 20;
 inline constexpr int kDecayFractionBits = 7;
 
 /// Plain C++: the definition of the results, and what finishes the rows of the vector kernels.

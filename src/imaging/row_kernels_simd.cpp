@@ -76,22 +76,44 @@ void BlendByAlpha(uint32_t* dst, const uint32_t* src, size_t count, uint32_t opa
   if (i < count) ScalarKernels().blendByAlpha(dst + i, src + i, count - i, opacity, invert);
 }
 
-void Magnify(uint32_t* out, const uint32_t* src, size_t count, uint32_t position, uint32_t step) {
-  // A step is less than a pixel, so one vector's samples all lie within one vector's worth of source: a load and a
-  // shuffle fetch them. The last samples are left to the scalar loop, so that the loads stay inside the row.
-  const size_t lastLeft = count == 0 ? 0 : (position + (count - 1) * step) >> 16;
-  const Pixels offsets = Iota(kPixels, 0) * Set(kPixels, step);
+/// A gather from two vectors' worth of pixels, which loads and shuffles do faster.
+HWY_INLINE Pixels GatherNear(const uint32_t* window, Indices offsets) {
+  const Indices lastLane = Set(kIndices, kPixelLanes - 1);
+  const auto lanes = IndicesFromVec(kPixels, offsets & lastLane);
+  return IfThenElse(RebindMask(kPixels, offsets > lastLane),
+                    TableLookupLanes(LoadU(kPixels, window + kPixelLanes), lanes),
+                    TableLookupLanes(LoadU(kPixels, window), lanes));
+}
+
+/// For steps of at most `kReach` pixels, at which one vector's samples all lie within that many vectors' worth of
+/// source. The last samples are left to the scalar loop, so that the loads stay inside the row.
+template <size_t kReach>
+void InterpolateNear(uint32_t* out, const uint32_t* src, size_t count, uint64_t position, uint64_t step) {
+  constexpr int kBits = kPositionFractionBits;
+  const size_t lastLeft = count == 0 ? 0 : (position + (count - 1) * step) >> kBits;
+  const Pixels offsets = Iota(kPixels, 0) * Set(kPixels, static_cast<uint32_t>(step));
   size_t i = 0;
-  for (; i + kPixelLanes <= count && (position >> 16) + kPixelLanes <= lastLeft + 1; i += kPixelLanes) {
-    const uint32_t* window = src + (position >> 16);
-    const Pixels positions = Set(kPixels, position & 0xFFFF) + offsets;
-    const auto lanes = IndicesFromVec(kPixels, BitCast(kIndices, hn::ShiftRight<16>(positions)));
-    const Pixels left = TableLookupLanes(LoadU(kPixels, window), lanes);
-    const Pixels right = TableLookupLanes(LoadU(kPixels, window + 1), lanes);
-    StoreU(BlendPixels(left, right, hn::ShiftRight<8>(positions) & Set(kPixels, 0xFF)), kPixels, out + i);
+  for (; i + kPixelLanes <= count && (position >> kBits) + kReach * kPixelLanes <= lastLeft + 1; i += kPixelLanes) {
+    const uint32_t* window = src + (position >> kBits);
+    const Pixels positions = Set(kPixels, position % (1 << kBits)) + offsets;
+    const Indices lefts = BitCast(kIndices, hn::ShiftRight<kBits>(positions));
+    const auto gather = [&](const uint32_t* from) HWY_ATTR {
+      return kReach == 1 ? TableLookupLanes(LoadU(kPixels, from), IndicesFromVec(kPixels, lefts))
+                         : GatherNear(from, lefts);
+    };
+    const Pixels weights = hn::ShiftRight<kBits - 8>(positions) & Set(kPixels, 0xFF);
+    StoreU(BlendPixels(gather(window), gather(window + 1), weights), kPixels, out + i);
     position += kPixelLanes * step;
   }
-  if (i < count) ScalarKernels().magnify(out + i, src, count - i, position, step);
+  if (i < count) ScalarKernels().interpolate(out + i, src, count - i, position, step);
+}
+
+void Interpolate(uint32_t* out, const uint32_t* src, size_t count, uint64_t position, uint64_t step) {
+  constexpr uint64_t kPixel = 1 << kPositionFractionBits;
+  const auto kernel = step <= kPixel       ? InterpolateNear<1>
+                      : step <= 2 * kPixel ? InterpolateNear<2>
+                                           : ScalarKernels().interpolate;
+  kernel(out, src, count, position, step);
 }
 
 /// Up to this length, twice a sum times ceil(2^15 / length) has the exact mean in its high half.
@@ -101,15 +123,6 @@ HWY_INLINE Words DivideSums(Words sums, Indices lengths) {
   const hn::ScalableTag<float> reals;
   const auto reciprocals = ConvertTo(kIndices, Ceil(Set(reals, 32768.0f) / ConvertTo(reals, lengths)));
   return MulHigh(sums + sums, BitCast(kWords, reciprocals | hn::ShiftLeft<16>(reciprocals)));
-}
-
-/// A gather from two vectors' worth of pixels, which loads and shuffles do faster.
-HWY_INLINE Pixels GatherNear(const uint32_t* window, Indices offsets) {
-  const Indices lastLane = Set(kIndices, kPixelLanes - 1);
-  const auto lanes = IndicesFromVec(kPixels, offsets & lastLane);
-  return IfThenElse(RebindMask(kPixels, offsets > lastLane),
-                    TableLookupLanes(LoadU(kPixels, window + kPixelLanes), lanes),
-                    TableLookupLanes(LoadU(kPixels, window), lanes));
 }
 
 void Average(uint32_t* out, const uint32_t* src, const int32_t* firsts, const int32_t* lengths, size_t count,
@@ -198,8 +211,8 @@ void DecayAlong(uint32_t* pixel, ptrdiff_t step, size_t count, int16_t coefficie
 }
 
 const RowKernels* Kernels() {
-  static constexpr RowKernels kKernels{Blend, BlendToColor, BlendByAlpha, Magnify, Average,
-                                       Widen, Narrow,       Smooth,       Decay,   DecayAlong};
+  static constexpr RowKernels kKernels{Blend, BlendToColor, BlendByAlpha, Interpolate, Average,
+                                       Widen, Narrow,       Smooth,       Decay,       DecayAlong};
   return &kKernels;
 }
 

@@ -1,6 +1,10 @@
 #include "imaging/span_sampler.h"
 
+#include <algorithm>
+#include <array>
 #include <type_traits>
+
+#include "imaging/row_kernels.h"
 
 namespace dioramix {
 namespace {
@@ -41,6 +45,35 @@ void SampleFiltered(const SurfaceDesc src, SourceSpan span, Sample* out) {
   }
 }
 
+/// Bilinear, for a span that runs to the right along a row, as those of a backdrop do. The same pixels as
+/// `SampleFiltered`, which is left those beyond the outermost centres.
+void SampleAlongRow(const SurfaceDesc& src, SourceSpan span, uint32_t* out) {
+  static_assert(SourceSpan::kFractionBits == kPositionFractionBits);
+  constexpr int64_t kFirstCenter = SourceSpan::kOne / 2;
+  const auto takeUpTo = [&span](int64_t u, int32_t most) {
+    SourceSpan part = span;
+    part.count =
+        static_cast<int32_t>(std::clamp<int64_t>((u - span.u + span.du - 1) / span.du, 0, std::min(span.count, most)));
+    span.Skip(part.count);
+    return part;
+  };
+
+  const SourceSpan margin = takeUpTo(kFirstCenter, span.count);
+  SampleFiltered<uint32_t, BlendPixel>(src, margin, out);
+  out += margin.count;
+
+  const RowKernels& kernels = BestKernels();
+  const Neighbours y = NeighboursOf(span.v, src.height);
+  const int64_t lastCenter = src.width * SourceSpan::kOne - kFirstCenter;
+  std::array<uint32_t, 512> lower;
+  for (SourceSpan part; (part = takeUpTo(lastCenter, lower.size())).count > 0; out += part.count) {
+    kernels.interpolate(out, src.Row<uint32_t>(y.first), part.count, part.u - kFirstCenter, part.du);
+    kernels.interpolate(lower.data(), src.Row<uint32_t>(y.second), part.count, part.u - kFirstCenter, part.du);
+    kernels.blend(out, out, lower.data(), part.count, y.fraction);
+  }
+  SampleFiltered<uint32_t, BlendPixel>(src, span, out);
+}
+
 template <class Sample>
 const Sample* SampleNearest(const SurfaceDesc src, SourceSpan span, Sample* buffer) {
   const auto nearest = [&] {
@@ -61,6 +94,8 @@ const Sample* SampleSpan(const SurfaceDesc& src, const SourceSpan& span, ImageFi
     SampleFiltered<Sample, BlendChannel>(src, span, buffer);
   } else if (filter == ImageFilter::QuarterPixel) {
     SampleFiltered<Sample, BlendByQuarters>(src, span, buffer);
+  } else if (span.dv == 0 && span.du > 0) {
+    SampleAlongRow(src, span, buffer);
   } else {
     SampleFiltered<Sample, BlendPixel>(src, span, buffer);
   }

@@ -44,10 +44,12 @@ std::vector<uint32_t> RunAll(const RowKernels& kernels, int32_t count, uint32_t 
     kernels.blendByAlpha(out, in, n, weight, invert);
     keep(dst);
   }
-  const uint32_t step = std::min(weight * 256, 0xFFFFu);
-  Image32 narrow = Image32::Noise(static_cast<int32_t>((0xF123 + (n - 1) * step) >> 16) + 2, 1, 8);
-  kernels.magnify(out, narrow.pixels.data(), n, 0xF123, step);
-  keep(dst);
+  for (const uint32_t step : {weight * 0x1000, weight * 0x2000, weight * 0x2FFF}) {
+    Image32 narrow =
+        Image32::Noise(static_cast<int32_t>((0xF1234 + (n - 1) * step) >> kPositionFractionBits) + 2, 1, 8);
+    kernels.interpolate(out, narrow.pixels.data(), n, 0xF1234, step);
+    keep(dst);
+  }
   const auto maxLength = static_cast<int32_t>(weight % 13 + 1);
   std::vector<int32_t> firsts, lengths;
   for (int32_t i = 0; i < count; ++i) {
