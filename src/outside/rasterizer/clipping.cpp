@@ -1,6 +1,7 @@
 #include "outside/rasterizer/clipping.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace dioramix::raster {
 namespace {
@@ -23,6 +24,12 @@ std::array<Plane, 5> ClipPlanes(const Projection& projection) {
            {-1, 0, kSideLimit - x, 0},
            {0, 1, kSideLimit + y, 0},
            {0, -1, kSideLimit - y, 0}}};
+}
+
+/// Then it is inside all the planes too.
+bool IsWithinGuardBand(const ClipVertex& v, const Projection& projection) {
+  return v.z >= kNearPlane && std::abs(v.x + projection.offset.x * v.z) < kGuardBand * v.z &&
+         std::abs(v.y + projection.offset.y * v.z) < kGuardBand * v.z;
 }
 
 /// Always measured from the inside, so that it does not matter which way the edge runs.
@@ -55,7 +62,7 @@ ClipPolygon ClipToPlane(const ClipPolygon& polygon, const Plane& plane) {
 Point3 ClipVertex::ToScreen(const Projection& projection) const {
   const Point3 q = {static_cast<float>(x), static_cast<float>(y), std::max(static_cast<float>(z), kNearPlane)};
   const Point3 screen = projection.ToScreen(q);
-  const auto limit = [](float value) { return std::fmin(std::fmax(value, -kSideLimit), kSideLimit); };
+  const auto limit = [](float value) { return value > -kSideLimit ? std::min(value, kSideLimit) : -kSideLimit; };
   return {limit(screen.x), limit(screen.y), screen.z};
 }
 
@@ -66,6 +73,7 @@ ClipPolygon ClipTriangle(const std::array<ClipVertex, 3>& triangle, const Projec
 }
 
 bool ClipLine(ClipVertex& a, ClipVertex& b, const Projection& projection) {
+  if (IsWithinGuardBand(a, projection) && IsWithinGuardBand(b, projection)) return true;
   for (const Plane& plane : ClipPlanes(projection)) {
     const bool aInside = plane.Distance(a) >= 0;
     const bool bInside = plane.Distance(b) >= 0;

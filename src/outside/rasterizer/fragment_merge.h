@@ -22,6 +22,13 @@ struct MergeTarget {
   bool writeDepth = false;
   float depthOffset = 0;  ///< A fragment's depth is w plus this.
   float depthFavour = 1;  ///< It passes when its depth times this reaches the stored one.
+
+  /// Starts to load what a fragment at this pixel will meet. Inlined by force, or GCC drops the call as having no
+  /// effect.
+  [[gnu::always_inline]] void Prefetch(int32_t x, int32_t y) const {
+    __builtin_prefetch(depth.Row<float>(y) + x);
+    if (mode == MergeMode::Replace || mode == MergeMode::Blend) __builtin_prefetch(color.Row<uint32_t>(y) + x);
+  }
 };
 
 /// Tests and writes the fragments in order. True if any passed.

@@ -6,11 +6,17 @@
 #include <utility>
 
 #include "foundation/numeric.h"
+#include "outside/rasterizer/simd_targets.h"
+#define HWY_TARGET_INCLUDE "outside/rasterizer/line_fill.cpp"
+#include <hwy/foreach_target.h>
 
-namespace dioramix::raster {
+#include "outside/rasterizer/simd-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace dioramix::raster::HWY_NAMESPACE {
 namespace {
 
-constexpr uint32_t kFullCoverage = 255;
+constexpr int32_t kFullCoverage = 255;
 
 using Varyings = std::array<float, kVaryingCount>;
 
@@ -38,48 +44,67 @@ void AddDerivatives(LineEnd& a, LineEnd& b) {
   }
 }
 
-/// Adds the fragment that lies the fraction `t` of the way from `a` to `b`.
-void AddFragment(Point pixel, uint32_t coverage, const LineEnd& a, const LineEnd& b, float t, DrawCall& call) {
-  if (coverage == 0 || !call.clip.Contains(pixel)) return;
+/// A pixel in each lane, the fraction `t` of the way along a line.
+struct LinePixels {
+  Ints x, y, coverage;
+  Floats t;
+};
+
+/// Adds those of the first `count` pixels that show.
+HWY_INLINE void AddFragments(const LinePixels& pixels, size_t count, const LineEnd& a, const LineEnd& b,
+                             DrawCall& call) {
+  const Rect& clip = call.clip;
+  const IntMask outside = hn::Or(hn::Or(pixels.x<Splat(clip.left), pixels.x> Splat(clip.right - 1)),
+                                 hn::Or(pixels.y<Splat(clip.top), pixels.y> Splat(clip.bottom - 1)));
+  const IntMask shown = hn::AndNot(hn::Or(outside, pixels.coverage == Splat(0)), hn::FirstN(kInt, count));
+
   call.MakeRoom();
   Fragments& out = call.fragments;
-  const size_t at = out.count++;
-  out.place[at] = Fragments::Place(pixel.x, pixel.y);
-  out.runLength[at] = 1;
-  out.coverage[at] = coverage;
+  const size_t at = out.count;
+  out.count += hn::CountTrue(kInt, shown);
+  const Words places = hn::ShiftLeft<Fragments::kRowShift>(AsWords(pixels.y)) | AsWords(pixels.x);
+  StoreLanes(hn::Compress(places, hn::RebindMask(kWord, shown)), &out.place[at]);
+  StoreLanes(Splat(1u), &out.runLength[at]);
+  StoreLanes(AsWords(hn::Compress(pixels.coverage, shown)), &out.coverage[at]);
+  const Floats t = hn::Compress(pixels.t, hn::RebindMask(kFloat, shown));
   for (size_t v = 0, end = call.shading.EndVarying(); v < end; ++v) {
-    out.varyings[v][at] = a.varyings[v] + (b.varyings[v] - a.varyings[v]) * t;
+    StoreLanes(Splat(a.varyings[v]) + Splat(b.varyings[v] - a.varyings[v]) * t, &out.varyings[v][at]);
   }
 }
 
-/// Steps along the axis `major` (0 for x), on which `a` is the lower end.
-void Walk(const LineEnd& a, const LineEnd& b, size_t major, DrawCall& call) {
-  const size_t minor = 1 - major;
+/// Steps along the axis `kMajor` (0 for x), on which `a` is the lower end. No pixel comes twice, so their order is
+/// free.
+template <size_t kMajor>
+HWY_INLINE void Walk(const LineEnd& a, const LineEnd& b, DrawCall& call) {
+  constexpr size_t kMinor = 1 - kMajor;
   const Rect& clip = call.clip;
-  const int32_t first = std::max(Ceil(a.position[major] - 0.5f), major == 0 ? clip.left : clip.top);
-  const int32_t end = std::min(Ceil(b.position[major] - 0.5f), major == 0 ? clip.right : clip.bottom);
+  const int32_t first = std::max(Ceil(a.position[kMajor] - 0.5f), kMajor == 0 ? clip.left : clip.top);
+  const int32_t end = std::min(Ceil(b.position[kMajor] - 0.5f), kMajor == 0 ? clip.right : clip.bottom);
   const Point2 span = b.position - a.position;
+  const Floats half = Splat(0.5f);
 
-  for (int32_t along = first; along < end; ++along) {
-    const float t = (static_cast<float>(along) + 0.5f - a.position[major]) / span[major];
-    const auto add = [&](int32_t across, uint32_t coverage) {
-      AddFragment(major == 0 ? Point{along, across} : Point{across, along}, coverage, a, b, t, call);
+  for (int32_t step = first; step < end; step += int32_t{kLanes}) {
+    const size_t count = std::min(kLanes, static_cast<size_t>(end - step));
+    const Ints along = hn::Min(Splat(step) + hn::Iota(kInt, 0), Splat(end - 1));
+    const Floats t = (ToFloats(along) + half - Splat(a.position[kMajor])) / Splat(span[kMajor]);
+    const auto add = [&](Ints across, Ints coverage) HWY_ATTR {
+      AddFragments({kMajor == 0 ? along : across, kMajor == 0 ? across : along, coverage, t}, count, a, b, call);
     };
-    const float across = a.position[minor] + span[minor] * t;
+    const Floats across = Splat(a.position[kMinor]) + Splat(span[kMinor]) * t;
     if (call.shading.smoothLines) {
-      const int32_t before = Floor(across - 0.5f);
-      const auto share = Truncate<uint32_t>((across - 0.5f - static_cast<float>(before)) * kFullCoverage + 0.5f);
-      add(before, kFullCoverage - share);
-      add(before + 1, share);
+      const Floats before = hn::Floor(across - half);
+      const Ints share = ToInts((across - half - before) * Splat(float{kFullCoverage}) + half);
+      add(ToInts(before), Splat(kFullCoverage) - share);
+      add(ToInts(before) + Splat(1), share);
     } else {
-      add(Floor(across), kFullCoverage);
+      add(ToInts(hn::Floor(across)), Splat(kFullCoverage));
     }
   }
 }
 
 }  // namespace
 
-void FillLine(ClipVertex a, ClipVertex b, DrawCall& call) {
+void FillLine(ClipVertex& a, ClipVertex& b, DrawCall& call) {
   if (!ClipLine(a, b, call.projection)) return;
   LineEnd from = Project(a, call);
   LineEnd to = Project(b, call);
@@ -88,13 +113,28 @@ void FillLine(ClipVertex a, ClipVertex b, DrawCall& call) {
   const Point2 span = to.position - from.position;
   const size_t major = std::abs(span.x) >= std::abs(span.y) ? 0 : 1;
   if (span[major] < 0) std::swap(from, to);
-  Walk(from, to, major, call);
+  major == 0 ? Walk<0>(from, to, call) : Walk<1>(from, to, call);
 }
 
 void FillPoint(const ClipVertex& point, DrawCall& call) {
   if (point.z < kNearPlane) return;
   const LineEnd end = Project(point, call);
-  AddFragment({Floor(end.position.x), Floor(end.position.y)}, kFullCoverage, end, end, 0, call);
+  const LinePixels pixel = {Splat(Floor(end.position.x)), Splat(Floor(end.position.y)), Splat(kFullCoverage),
+                            Splat(0.0f)};
+  AddFragments(pixel, 1, end, end, call);
 }
 
+}  // namespace dioramix::raster::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace dioramix::raster {
+
+HWY_EXPORT(FillLine);
+HWY_EXPORT(FillPoint);
+
+void FillLine(ClipVertex a, ClipVertex b, DrawCall& call) { HWY_DYNAMIC_DISPATCH(FillLine)(a, b, call); }
+void FillPoint(const ClipVertex& point, DrawCall& call) { HWY_DYNAMIC_DISPATCH(FillPoint)(point, call); }
+
 }  // namespace dioramix::raster
+#endif

@@ -1,7 +1,6 @@
 #include "outside/rasterizer/mesh_painter.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "outside/rasterizer/line_fill.h"
@@ -127,10 +126,11 @@ void MeshPainter::Outline(const CornerIndices& corners, const CulledChunk& chunk
 void MeshPainter::OrientNormals(ClipVertex& a, ClipVertex& b, bool turn) const {
   constexpr float kClearCosine = 0.7f;
   const Point3 scale = call_.projection.scale;
-  const Point3 fromEye = {static_cast<float>(a.x / scale.x), static_cast<float>(a.y / scale.y),
-                          static_cast<float>(a.z / scale.z)};
-  const float cosine = Dot(Normalized(a.normal + b.normal), Normalized(fromEye));
-  if (std::abs(cosine) > kClearCosine ? cosine > 0 : turn) {
+  const double eyeX = a.x / scale.x, eyeY = a.y / scale.y, eyeZ = a.z / scale.z;
+  const Point3 normal = a.normal + b.normal;
+  const double away = normal.x * eyeX + normal.y * eyeY + normal.z * eyeZ;
+  const double squaredLengths = Dot(normal, normal) * (eyeX * eyeX + eyeY * eyeY + eyeZ * eyeZ);
+  if (away * away > kClearCosine * kClearCosine * squaredLengths ? away > 0 : turn) {
     a.normal = -a.normal;
     b.normal = -b.normal;
   }

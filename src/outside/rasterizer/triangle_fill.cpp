@@ -2,7 +2,7 @@
 
 #include <array>
 #include <bit>
-#include <cmath>
+#include <cstring>
 
 #include "outside/rasterizer/simd_targets.h"
 #define HWY_TARGET_INCLUDE "outside/rasterizer/triangle_fill.cpp"
@@ -136,26 +136,61 @@ class BlockPixels {
   size_t count_ = 0;
 };
 
+constexpr hn::ScalableTag<double> kDouble;
+constexpr size_t kRowLanes = hn::MaxLanes(kDouble);
+using Doubles = hn::Vec<hn::ScalableTag<double>>;
+
 /// Where one edge of a large triangle cuts the rows. Its numbers are whole and below 2^53, so doubles are exact.
 class EdgeCut {
  public:
   EdgeCut(Point from, Point to) {
-    const double dx = to.x - from.x;
-    const double dy = to.y - from.y;
-    atOrigin_ = dy * from.x - dx * from.y - (dy > 0 ? 1 : 0);
-    perRow_ = dx * kSubpixels;
-    perColumn_ = dy * kSubpixels;
+    const int64_t dx = to.x - from.x;
+    const int64_t dy = to.y - from.y;
+    atOrigin_ = static_cast<double>(dy * from.x - dx * from.y - (dy > 0 ? 1 : 0));
+    perRow_ = static_cast<double>(dx * kSubpixels);
+    perColumn_ = static_cast<double>(dy * kSubpixels);
   }
 
   /// Narrows the columns from `left` up to `right` to those inside. The bounds have seen to a level edge.
-  HWY_INLINE void Narrow(int32_t row, double& left, double& right) const {
-    if (perColumn_ > 0) right = std::min(right, std::floor((atOrigin_ + perRow_ * row) / perColumn_) + 1);
-    if (perColumn_ < 0) left = std::max(left, std::ceil((atOrigin_ + perRow_ * row) / perColumn_));
+  HWY_INLINE void Narrow(Doubles rows, Doubles& left, Doubles& right) const {
+    if (perColumn_ == 0) return;
+    const Doubles cut = (hn::Set(kDouble, atOrigin_) + hn::Set(kDouble, perRow_) * rows) / hn::Set(kDouble, perColumn_);
+    const auto onRight = hn::Set(kDouble, perColumn_) > hn::Zero(kDouble);
+    right = hn::IfThenElse(onRight, hn::Min(right, hn::Floor(cut) + hn::Set(kDouble, 1)), right);
+    left = hn::IfThenElse(onRight, left, hn::Max(left, hn::Ceil(cut)));
   }
 
  private:
   double atOrigin_, perRow_, perColumn_;
 };
+
+constexpr int32_t kBandRows = 32;
+
+/// The span that a large triangle covers in each of some rows.
+struct Band {
+  int32_t left[kBandRows], right[kBandRows];
+  uint32_t coveredRows;  ///< A bit for each span that is not empty.
+};
+
+HWY_INLINE Band CutBand(const EdgeCut (&edges)[3], const Rect& area) {
+  constexpr hn::Rebind<int32_t, hn::ScalableTag<double>> kColumn;
+  Band band;
+  band.coveredRows = 0;
+  for (int32_t row = 0; row < area.bottom - area.top; row += int32_t{kRowLanes}) {
+    const Doubles rows = hn::Set(kDouble, area.top + row) + hn::Iota(kDouble, 0);
+    Doubles left = hn::Set(kDouble, area.left);
+    Doubles right = hn::Set(kDouble, area.right);
+#pragma GCC unroll 3
+    for (const EdgeCut& edge : edges) edge.Narrow(rows, left, right);
+    hn::StoreU(hn::DemoteTo(kColumn, left), kColumn, &band.left[row]);
+    hn::StoreU(hn::DemoteTo(kColumn, right), kColumn, &band.right[row]);
+
+    uint8_t covered[8] = {};
+    hn::StoreMaskBits(kDouble, hn::And(left < right, rows < hn::Set(kDouble, area.bottom)), covered);
+    band.coveredRows |= uint32_t{covered[0]} << row;
+  }
+  return band;
+}
 
 /// One lane of a batch, spread over all lanes.
 class LargeTriangle {
@@ -177,17 +212,26 @@ class LargeTriangle {
     const EdgeCut edges[3] = {{Corner(0), Corner(1)}, {Corner(1), Corner(2)}, {Corner(2), Corner(0)}};
     const RectLanes& lanes = batch_.bounds;
     const Rect bounds = {Own(lanes.left), Own(lanes.top), Own(lanes.right), Own(lanes.bottom)};
-    for (int32_t y = bounds.top; y < bounds.bottom; ++y) {
-      double left = bounds.left;
-      double right = bounds.right;
-#pragma GCC unroll 3
-      for (const EdgeCut& edge : edges) edge.Narrow(y, left, right);
-      if (left < right) EmitSpan(y, static_cast<int32_t>(left), static_cast<int32_t>(right));
+    for (int32_t top = bounds.top; top < bounds.bottom; top += kBandRows) {
+      const Band band = CutBand(edges, {bounds.left, top, bounds.right, std::min(top + kBandRows, bounds.bottom)});
+      // Most spans are short, and each lies in a cache line of its own: ask for all of them before waiting for one.
+      for (uint32_t rows = band.coveredRows; rows != 0; rows &= rows - 1) {
+        const int32_t row = std::countr_zero(rows);
+        call_.target.Prefetch(band.left[row], top + row);
+      }
+      for (uint32_t rows = band.coveredRows; rows != 0; rows &= rows - 1) {
+        const int32_t row = std::countr_zero(rows);
+        EmitSpan(top + row, band.left[row], band.right[row]);
+      }
     }
   }
 
  private:
-  HWY_INLINE int32_t Own(Ints lanes) const { return ToArray(lanes)[lane_]; }
+  HWY_INLINE int32_t Own(const Ints& lanes) const {
+    int32_t value;
+    std::memcpy(&value, reinterpret_cast<const std::byte*>(&lanes) + lane_ * sizeof value, sizeof value);
+    return value;
+  }
   HWY_INLINE Point Corner(size_t i) const { return {Own(batch_.triangles.x[i]), Own(batch_.triangles.y[i])}; }
 
   /// Whether a vector of pixels is sure to fail the depth test, and so need not be shaded.

@@ -1,5 +1,6 @@
 #include "scene/render/edge_pass.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -68,6 +69,8 @@ class EdgePass {
         device_(context.device),
         instance_(instance),
         geometry_(geometry),
+        faceCount_(geometry.GetMesh().FaceCount()),
+        vertexCount_(geometry.GetMesh().VertexCount()),
         effects_(effects),
         style_(context.settings.drawAllEdges ? EdgeStyle::AllEdges : EdgeStyle{instance.GetEdgeFlag()}),
         prelit_(instance.TestFlag(InstanceFlag::Prelit)),
@@ -149,9 +152,8 @@ class EdgePass {
 
   /// The table may be older than the mesh, and quads enter their own numbers as faces.
   bool IsInRange(const KLREdge& edge) const {
-    const Mesh& mesh = geometry_.GetMesh();
-    return edge.face0 < mesh.FaceCount() && (edge.IsOpen() || edge.face1 < mesh.FaceCount()) &&
-           edge.vertexA < mesh.VertexCount() && edge.vertexB < mesh.VertexCount();
+    return edge.face0 < faceCount_ && (edge.IsOpen() || edge.face1 < faceCount_) &&
+           std::max(edge.vertexA, edge.vertexB) < vertexCount_;
   }
 
   /// An open edge is a silhouette whenever its one face can be seen, unless the geometry says otherwise.
@@ -199,6 +201,8 @@ class EdgePass {
   IRasterDevice& device_;
   const KLRInstance3d& instance_;
   const KLRGeometry3d& geometry_;
+  uint32_t faceCount_;
+  uint32_t vertexCount_;
   uint32_t effects_;
   EdgeStyle style_;
   bool prelit_;
