@@ -1,7 +1,7 @@
 # The player, the library, and what another host builds against.
 
 install(TARGETS dioramix_program dioramix dioramix_platform)
-install(TARGETS dioramix_outside_movie LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS dioramix_platform_desktop dioramix_outside_movie LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
 # A host has a copy of its own of the object model, and may take the player's outside components.
 install(TARGETS dioramix_component dioramix_imaging dioramix_scene dioramix_outside

@@ -6,9 +6,23 @@
 #include <limits>
 
 #include "foundation/string.h"
+#include "platform/shared_library.h"
 
 namespace dioramix {
 namespace {
+
+struct SndFileFunctions {
+  SharedLibrary library{"libsndfile.so.1"};
+  decltype(&sf_close) close = library.Find("sf_close");
+  decltype(&sf_open) open = library.Find("sf_open");
+  decltype(&sf_readf_float) readfFloat = library.Find("sf_readf_float");
+  decltype(&sf_seek) seek = library.Find("sf_seek");
+};
+
+const SndFileFunctions& SndFile() {
+  static const SndFileFunctions functions;
+  return functions;
+}
 
 bool IsKnownFormat(int format) {
   const int container = format & SF_FORMAT_TYPEMASK;
@@ -27,8 +41,9 @@ bool SoundFile::IsKnownType(std::string_view type) {
 }
 
 std::unique_ptr<SoundFile> SoundFile::Open(const FilePath& path) {
+  if (!SndFile().library.IsComplete()) return nullptr;
   SF_INFO info{};
-  SNDFILE* handle = sf_open(path.GetText(), SFM_READ, &info);
+  SNDFILE* handle = SndFile().open(path.GetText(), SFM_READ, &info);
   if (!handle) return nullptr;
 
   std::unique_ptr<SoundFile> file(new SoundFile(handle));
@@ -39,12 +54,12 @@ std::unique_ptr<SoundFile> SoundFile::Open(const FilePath& path) {
   return file;
 }
 
-SoundFile::~SoundFile() { sf_close(handle_); }
+SoundFile::~SoundFile() { SndFile().close(handle_); }
 
-bool SoundFile::Rewind() { return sf_seek(handle_, 0, SEEK_SET) == 0; }
+bool SoundFile::Rewind() { return SndFile().seek(handle_, 0, SEEK_SET) == 0; }
 
 std::span<float> SoundFile::Read(std::span<float> samples) {
-  const sf_count_t frames = sf_readf_float(handle_, samples.data(), std::ssize(samples) / channels_);
+  const sf_count_t frames = SndFile().readfFloat(handle_, samples.data(), std::ssize(samples) / channels_);
   return samples.first(static_cast<size_t>(std::max<sf_count_t>(frames, 0) * channels_));
 }
 

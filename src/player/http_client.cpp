@@ -4,6 +4,7 @@
 
 #include "foundation/file.h"
 #include "foundation/string.h"
+#include "platform/shared_library.h"
 
 namespace dioramix {
 namespace {
@@ -20,6 +21,29 @@ constexpr long kMaxConnectionsToAHost = 6;
 constexpr long kMaxConnections = 32;
 constexpr uint64_t kMaxBodyBytes = uint64_t{1} << 30;
 constexpr const char* kProtocols = "http,https";
+
+struct CurlFunctions {
+  SharedLibrary library{"libcurl.so.4"};
+  decltype(&curl_easy_cleanup) easyCleanup = library.Find("curl_easy_cleanup");
+  decltype(&curl_easy_getinfo) easyGetinfo = library.Find("curl_easy_getinfo");
+  decltype(&curl_easy_init) easyInit = library.Find("curl_easy_init");
+  decltype(&curl_easy_setopt) easySetopt = library.Find("curl_easy_setopt");
+  decltype(&curl_easy_strerror) easyStrerror = library.Find("curl_easy_strerror");
+  decltype(&curl_multi_add_handle) multiAddHandle = library.Find("curl_multi_add_handle");
+  decltype(&curl_multi_cleanup) multiCleanup = library.Find("curl_multi_cleanup");
+  decltype(&curl_multi_info_read) multiInfoRead = library.Find("curl_multi_info_read");
+  decltype(&curl_multi_init) multiInit = library.Find("curl_multi_init");
+  decltype(&curl_multi_perform) multiPerform = library.Find("curl_multi_perform");
+  decltype(&curl_multi_poll) multiPoll = library.Find("curl_multi_poll");
+  decltype(&curl_multi_remove_handle) multiRemoveHandle = library.Find("curl_multi_remove_handle");
+  decltype(&curl_multi_setopt) multiSetopt = library.Find("curl_multi_setopt");
+  decltype(&curl_multi_strerror) multiStrerror = library.Find("curl_multi_strerror");
+};
+
+const CurlFunctions& Curl() {
+  static const CurlFunctions functions;
+  return functions;
+}
 
 /// Scenes write URLs as they write paths: with backslashes, blanks and any letters.
 std::string EscapeUrl(std::string_view url) {
@@ -38,19 +62,19 @@ std::string EscapeUrl(std::string_view url) {
 
 struct HttpClient::Session {
   Session() {
-    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsToAHost);
-    curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, kMaxConnections);
+    Curl().multiSetopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, kMaxConnectionsToAHost);
+    Curl().multiSetopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, kMaxConnections);
   }
-  ~Session() { curl_multi_cleanup(multi); }
+  ~Session() { Curl().multiCleanup(multi); }
 
-  CURLM* multi = curl_multi_init();
+  CURLM* multi = Curl().multiInit();
 };
 
 struct HttpTransfer::Request {
   Request(CURLM* owner, const FilePath& path) : multi(owner), file(path) {}
   ~Request() {
-    curl_multi_remove_handle(multi, easy);
-    curl_easy_cleanup(easy);
+    Curl().multiRemoveHandle(multi, easy);
+    Curl().easyCleanup(easy);
   }
 
   /// Not before there is something to write, or a long queue would use up the process's descriptors.
@@ -63,7 +87,7 @@ struct HttpTransfer::Request {
   }
 
   CURLM* multi;
-  CURL* easy = curl_easy_init();
+  CURL* easy = Curl().easyInit();
   FileWriter file;
   bool opened = false;
   uint64_t received = 0;
@@ -83,9 +107,13 @@ HttpClient::HttpClient(std::string userAgent) : userAgent_(std::move(userAgent))
 HttpClient::~HttpClient() = default;
 
 std::unique_ptr<HttpTransfer> HttpClient::Start(const std::string& url, const FilePath& file) {
-  if (!session_) session_ = std::make_unique<Session>();
-
   std::unique_ptr<HttpTransfer> transfer(new HttpTransfer);
+  if (!Curl().library.IsComplete()) {
+    transfer->Finish("libcurl is not installed");
+    return transfer;
+  }
+
+  if (!session_) session_ = std::make_unique<Session>();
   transfer->request_ = std::make_unique<HttpTransfer::Request>(session_->multi, file);
   HttpTransfer::Request& request = *transfer->request_;
   if (!request.easy || file.IsEmpty()) {
@@ -94,41 +122,41 @@ std::unique_ptr<HttpTransfer> HttpClient::Start(const std::string& url, const Fi
   }
 
   CURL* easy = request.easy;
-  curl_easy_setopt(easy, CURLOPT_URL, EscapeUrl(url).c_str());
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent_.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT, kTransferSeconds);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request.error);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::Request::Receive);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-  if (const CURLMcode code = curl_multi_add_handle(session_->multi, easy)) transfer->Finish(curl_multi_strerror(code));
+  Curl().easySetopt(easy, CURLOPT_URL, EscapeUrl(url).c_str());
+  Curl().easySetopt(easy, CURLOPT_USERAGENT, userAgent_.c_str());
+  Curl().easySetopt(easy, CURLOPT_PROTOCOLS_STR, kProtocols);
+  Curl().easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+  Curl().easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  Curl().easySetopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+  Curl().easySetopt(easy, CURLOPT_FAILONERROR, 1L);
+  Curl().easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+  Curl().easySetopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);
+  Curl().easySetopt(easy, CURLOPT_TIMEOUT, kTransferSeconds);
+  Curl().easySetopt(easy, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+  Curl().easySetopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  Curl().easySetopt(easy, CURLOPT_ERRORBUFFER, request.error);
+  Curl().easySetopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransfer::Request::Receive);
+  Curl().easySetopt(easy, CURLOPT_WRITEDATA, &request);
+  Curl().easySetopt(easy, CURLOPT_PRIVATE, transfer.get());
+  if (const CURLMcode code = Curl().multiAddHandle(session_->multi, easy)) transfer->Finish(Curl().multiStrerror(code));
   return transfer;
 }
 
 void HttpClient::Poll(int32_t timeoutMilliseconds) {
   if (!session_) return;
   int count = 0;
-  if (timeoutMilliseconds > 0) curl_multi_poll(session_->multi, nullptr, 0, timeoutMilliseconds, nullptr);
-  curl_multi_perform(session_->multi, &count);
+  if (timeoutMilliseconds > 0) Curl().multiPoll(session_->multi, nullptr, 0, timeoutMilliseconds, nullptr);
+  Curl().multiPerform(session_->multi, &count);
 
-  while (const CURLMsg* message = curl_multi_info_read(session_->multi, &count)) {
+  while (const CURLMsg* message = Curl().multiInfoRead(session_->multi, &count)) {
     HttpTransfer* transfer = nullptr;
-    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+    Curl().easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
     const char* finalUrl = nullptr;
-    curl_easy_getinfo(message->easy_handle, CURLINFO_EFFECTIVE_URL, &finalUrl);
+    Curl().easyGetinfo(message->easy_handle, CURLINFO_EFFECTIVE_URL, &finalUrl);
     transfer->finalUrl_ = SafeView(finalUrl);
     const CURLcode code = message->data.result;
     const char* detail = transfer->request_->error;
-    transfer->Finish(code == CURLE_OK ? "" : *detail ? detail : curl_easy_strerror(code));
+    transfer->Finish(code == CURLE_OK ? "" : *detail ? detail : Curl().easyStrerror(code));
   }
 }
 

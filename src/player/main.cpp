@@ -7,8 +7,9 @@
 #include "foundation/product_version.h"
 #include "host/exports.h"
 #include "platform/clock.h"
-#include "platform/desktop/desktop.h"
 #include "platform/message_box.h"
+#include "player/heap.h"
+#include "player/module_loader.h"
 #include "player/options.h"
 #include "player/scene_library.h"
 #include "player/script_source.h"
@@ -105,7 +106,7 @@ ExitStatus RunPlayer(const Options& options, Transcript& transcript) {
   }
 
   std::string reason;
-  const std::unique_ptr<Desktop> desktop = options.window ? Desktop::Connect(reason) : nullptr;
+  const std::unique_ptr<Desktop> desktop = options.window ? ConnectDesktop(reason) : nullptr;
   if (options.window && !desktop) {
     transcript.Problem("no display", reason + "; use --output FILE.png to write a picture instead");
     return ExitStatus::Failure;
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
   const std::variant<Options, ExitStatus> parsed = ParseOptions(argc, argv);
   if (const auto* status = std::get_if<ExitStatus>(&parsed)) return static_cast<int>(*status);
 
+  PreferHugePages();
   std::signal(SIGPIPE, SIG_IGN);  // A reader that has gone is an output that cannot be written, like any other.
   Transcript transcript(std::cout, std::cerr);
   try {

@@ -1,7 +1,5 @@
 #include "player/movie_loader.h"
 
-#include <dlfcn.h>
-
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,32 +8,22 @@
 #include "component/component_object.h"
 #include "outside/movie/movie_module.h"
 #include "platform/message_box.h"
+#include "player/module_loader.h"
 
 namespace dioramix {
 namespace {
 
 constexpr char kFileName[] = "libdioramix-movie.so";
 
-/// Relative to the player: beside it, in a build tree, and installed.
-constexpr const char* kFolders[] = {"", "../lib/", "../" DIORAMIX_LIBRARY_FOLDER "/"};
-
 using CreateDecoder = decltype(&DioramixCreateMovieDecoder);
 
 std::vector<MovieDecoder*> liveDecoders;
 
-/// The shared object stays loaded for good.
 CreateDecoder LoadSharedObject() {
-  std::string reason = "not installed with the player";
-  for (const std::string folder : kFolders) {
-    FilePath path;
-    if (!path.SetBesideModule(folder + kFileName) || !path.Exists()) continue;
-    void* library = dlopen(path.GetText(), RTLD_NOW | RTLD_LOCAL);
-    void* create = library ? dlsym(library, "DioramixCreateMovieDecoder") : nullptr;
-    if (create) return reinterpret_cast<CreateDecoder>(create);
-    reason = SafeView(dlerror());
-  }
-  ShowMessageBox(kFileName, reason);
-  return nullptr;
+  std::string reason;
+  const CreateDecoder create = LoadModuleEntry(kFileName, "DioramixCreateMovieDecoder", reason);
+  if (!create) ShowMessageBox(kFileName, reason);
+  return create;
 }
 
 class MovieModule : public Implements<MovieModule, IHostModule> {

@@ -10,10 +10,12 @@
 namespace dioramix {
 
 std::string WritePng(const std::string& path, const WindowPixels& picture) {
-  std::vector<uint8_t> rgb;
-  rgb.reserve(static_cast<size_t>(picture.width) * picture.height * 3);
+  std::vector<uint8_t> rgb(picture.data.size() * 3);
+  uint8_t* next = rgb.data();
   for (const uint32_t pixel : picture.data) {
-    for (const int shift : {16, 8, 0}) rgb.push_back(static_cast<uint8_t>(pixel >> shift));
+    *next++ = static_cast<uint8_t>(pixel >> 16);
+    *next++ = static_cast<uint8_t>(pixel >> 8);
+    *next++ = static_cast<uint8_t>(pixel);
   }
 
   std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/desktop/desktop.h"
 #include "platform/sound.h"
+#include "player/module_loader.h"
 #include "support/media_files.h"
 #include "support/program.h"
 
@@ -38,7 +38,7 @@ TEST(SoundOutput, OpensTheDeviceForTheFirstSoundAndMixesThoseThatPlay) {
   for (const auto& [name, value] : kSettings) setenv(name, value, 1);
 
   std::string reason;
-  const auto desktop = Desktop::Connect(reason);
+  const auto desktop = ConnectDesktop(reason);
   ASSERT_TRUE(desktop) << reason;
   const auto quarter = Sound::Open(FilePath(folder.Write("a.wav", MakeWav(20000, 0x2000))), "wav");
   const auto half = Sound::Open(FilePath(folder.Write("b.wav", MakeWav(20000, 0x4000))), "wav");

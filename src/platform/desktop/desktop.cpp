@@ -2,19 +2,42 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string_view>
 
 #include "platform/desktop/sdl_display.h"
 #include "platform/desktop/sdl_sound.h"
 
 namespace dioramix {
+namespace {
 
-struct Desktop::Backends {
-  SdlDisplay display;
-  SdlSound sound;
+class SdlDesktop : public Desktop {
+ public:
+  SdlDesktop() {
+    SetDisplayBackend(&backends_->display);
+    SetSoundOutput(&backends_->sound);
+  }
+
+  ~SdlDesktop() override {
+    SetSoundOutput(nullptr);
+    SetDisplayBackend(nullptr);
+    backends_.reset();
+    SDL_Quit();
+  }
+
+ private:
+  struct Backends {
+    SdlDisplay display;
+    SdlSound sound;
+  };
+
+  std::unique_ptr<Backends> backends_ = std::make_unique<Backends>();
 };
 
-std::unique_ptr<Desktop> Desktop::Connect(std::string& reason) {
+}  // namespace
+}  // namespace dioramix
+
+dioramix::Desktop* DioramixConnectDesktop(std::string& reason) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -34,19 +57,5 @@ std::unique_ptr<Desktop> Desktop::Connect(std::string& reason) {
 
   // X11 takes pixels directly, which spares loading a GPU driver only to copy them.
   if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return std::unique_ptr<Desktop>(new Desktop);
+  return new dioramix::SdlDesktop;
 }
-
-Desktop::Desktop() : backends_(std::make_unique<Backends>()) {
-  SetDisplayBackend(&backends_->display);
-  SetSoundOutput(&backends_->sound);
-}
-
-Desktop::~Desktop() {
-  SetSoundOutput(nullptr);
-  SetDisplayBackend(nullptr);
-  backends_.reset();
-  SDL_Quit();
-}
-
-}  // namespace dioramix

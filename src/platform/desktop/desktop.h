@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 namespace dioramix {
@@ -9,17 +8,10 @@ namespace dioramix {
 /// Connect before the first window is made, and let go after the last is destroyed.
 class Desktop {
  public:
-  /// Null, with a `reason`, if there is no display.
-  static std::unique_ptr<Desktop> Connect(std::string& reason);
-
-  ~Desktop();
-
- private:
-  struct Backends;
-
-  Desktop();
-
-  std::unique_ptr<Backends> backends_;
+  virtual ~Desktop() = default;
 };
 
 }  // namespace dioramix
+
+/// All that libdioramix-desktop.so exports. The caller owns the result; null, with a `reason`, if there is no display.
+extern "C" [[gnu::visibility("default")]] dioramix::Desktop* DioramixConnectDesktop(std::string& reason);
