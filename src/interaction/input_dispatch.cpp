@@ -58,8 +58,8 @@ bool InputDispatch::Run(HostEvent& input) {
 
 Rect InputDispatch::GetView() const {
   if (device_) return device_->GetViewRect();
-  const Point3 centre = scene_.GetCamera()->GetViewOffset2d();
-  return {0, 0, Truncate(2 * centre.x), Truncate(2 * centre.y)};
+  const Point3 center = scene_.GetCamera()->GetViewOffset2d();
+  return {0, 0, Truncate(2 * center.x), Truncate(2 * center.y)};
 }
 
 void InputDispatch::Describe(Point2 previous, Point2 position) {

@@ -40,9 +40,9 @@ Matrix34 Turn(const Stroke& stroke) {
 Matrix34 Move(const Stroke& stroke, const KLRInstance3d& instance, const Matrix34& world, const KLRCamera& camera) {
   const Matrix34 toView = world * camera.GetMatrix();
   const KLRGeometry3d* geometry = instance.GetGeometry();
-  const Point3 centre =
+  const Point3 center =
       geometry ? geometry->GetObjectMatrix().TransformPoint(geometry->GetBounds().Center()) : Point3{};
-  const float depth = toView.TransformPoint(centre).z;
+  const float depth = toView.TransformPoint(center).z;
 
   const Matrix34 fromView = toView.GetInverse();
   const auto unproject = [&](Point3 screen) {

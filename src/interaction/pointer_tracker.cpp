@@ -24,7 +24,7 @@ void Warp(KLRScene& scene, Point2 point) {
   scene.GetCursors()->SetPosition(Truncate(point.x), Truncate(point.y));
 }
 
-Point2 CentreOf(const Rect& view) {
+Point2 CenterOf(const Rect& view) {
   return {static_cast<float>((int64_t{view.left} + view.right) / 2),
           static_cast<float>((int64_t{view.top} + view.bottom) / 2)};
 }
@@ -105,14 +105,14 @@ void PointerTracker::BeginWrapIfOutside(KLRScene& scene, const Rect& view) {
     return;
   }
   scene.SetVirtualMouse(true);
-  Warp(scene, CentreOf(view));
+  Warp(scene, CenterOf(view));
 }
 
 void PointerTracker::ContinueWrap(KLRScene& scene, const Rect& view) {
   if (HeadsBack(delta_.x, wrapSide_.x) && HeadsBack(delta_.y, wrapSide_.y)) {
     EndWrap(scene);
   } else {
-    Warp(scene, CentreOf(view));
+    Warp(scene, CenterOf(view));
   }
 }
 

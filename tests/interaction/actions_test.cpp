@@ -1,3 +1,4 @@
+#include "host/scripted_host.h"
 #include "interaction/actions/script_quoting.h"
 #include "interaction/played_scene.h"
 #include "support/program.h"
@@ -21,6 +22,11 @@ TEST_F(ActionTest, WritesProperties) {
   ExpectPoint("B", "loc_", {1, 2, 3});
   EXPECT_EQ(Get("B", "clps"), "1");
   EXPECT_EQ(Get("A", "clps"), "0") << "assigning to a missing property ends the list";
+}
+
+TEST_F(ActionTest, ChangeOfAMaterialIsShown) {
+  Load(Cube("box", "r='1' g='0' b='0'", "<OnEnter Action='KLRSetProperty' Target='boxPaint::difc' Value='0 1 0'/>"));
+  EXPECT_EQ(player->Run("@pixel 100 50\n@mouse move 100 50\n@pixel 100 50"), "= FF0000\n= 00FF00\n");
 }
 
 TEST_F(ActionTest, KeywordsControlAnimators) {
@@ -62,6 +68,26 @@ TEST_F(ActionTest, BuildsScriptCalls) {
   EXPECT_EQ(Post("Go,0,text,a\"b"), R"(f("a""b"))");
 }
 
+using HostValueTest = ComponentTest;
+
+TEST_F(HostValueTest, IsCopiedIntoAParameterAsAValueOnly) {
+  Start();
+  Execute(
+      "<KLRScene><KLRInstance Name='A'/><KLRInteractor><Go Action='JavaScript' Func='f(v)' v='KLRHost::who'/>"
+      "</KLRInteractor></KLRScene>");
+  const std::pair<std::string, std::string> cases[] = {
+      {"A::name", R"(f("A::name"))"},
+      {"\");evil(\"", R"x(f("\");evil(\""))x"},
+      {"", R"(f("KLRHost::who"))"},
+  };
+  for (const auto& [value, call] : cases) {
+    host->baseHref = value;  // The answer to any name.
+    Execute("PostEvent(Go)");
+    Tick();
+    EXPECT_THAT(host->TakeLog(), ::testing::Contains("script " + call));
+  }
+}
+
 TEST(ScriptQuotingTest, NoValueEscapesFromItsString) {
   constexpr auto kJs = ScriptLanguage::JavaScript, kVb = ScriptLanguage::VBScript;
   const struct {
@@ -77,9 +103,18 @@ TEST(ScriptQuotingTest, NoValueEscapesFromItsString) {
       {kJs, "f(", "'", R"("'")"},
       {kJs, "f('a,", "'evil'", R"("\'evil\'")"},
       {kJs, "f(\"a,", "evil", std::nullopt},
+      {kJs, R"(f("\"",'\\',)", "'a'", "'a'"},
+      {kJs, "f(`a,", "${evil}", R"("\x24\x7Bevil\x7D")"},
+      {kJs, "f(/*,", "*/evil/*", R"("\x2A\x2Fevil\x2F\x2A")"},
+      {kJs, "f(/'/,'a,", "'+evil+'", R"("\x27\x2Bevil\x2B\x27")"},
       {kVb, "f(", "'a\"\n'", R"("'a""" & Chr(10) & "'")"},
   };
-  for (const auto& c : cases) EXPECT_EQ(QuoteForScript(c.value, c.language, c.before), c.quoted) << c.value;
+  for (const auto& c : cases) {
+    ScriptText script(c.language);
+    script.AppendCode(c.before);
+    EXPECT_EQ(script.AppendValue(c.value), c.quoted.has_value()) << c.value;
+    EXPECT_EQ(script.Str(), c.before + c.quoted.value_or(""));
+  }
 }
 
 TEST_F(ActionTest, StoredDescriptionTakesParametersAsValuesOnly) {
@@ -87,9 +122,11 @@ TEST_F(ActionTest, StoredDescriptionTakesParametersAsValuesOnly) {
       "<KLRAction Name='Make' Type='LoadKLXStr'><KLRScene><KLRInstance Name='Made'>"
       "<KLRProperty Name='note' Type='klr_str' Data='what'/></KLRInstance></KLRScene></KLRAction>" +
       Interactor("<Go Action='Make' what='KLREvent::text'/>"));
-  const std::string hostile = "x\"/><ClearScene/><a b=\"&";
-  Post("Go,0,text," + hostile);
-  EXPECT_EQ(Get("Made", "note"), hostile);
+  for (const std::string value : {"x\"/><ClearScene/><a b=\"&", "'&lt;&#34;]]>--><?", "a\tb", "\xC3\xA9t\xC3\xA9"}) {
+    (*player)->Execute("PostEvent(Go,0,text," + value + ")");
+    Run("@wait 0.02");
+    EXPECT_EQ(Get("Made", "note"), value);
+  }
 }
 
 TEST_F(ActionTest, LoadsAndPreloadsFilesBesideTheDocument) {

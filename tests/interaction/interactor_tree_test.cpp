@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "component/class_registry.h"
 #include "interaction/event.h"
+#include "interaction/interactor_tree_utility.h"
 #include "interaction/interactor_walker.h"
 
 namespace dioramix {
@@ -65,6 +67,22 @@ TEST_F(InteractorTreeTest, LinksAndUnlinksInBothDirections) {
     backwards += As<Logger>(node->GetInteractor())->letter;
   }
   EXPECT_EQ(backwards, "ecagd");
+}
+
+TEST_F(InteractorTreeTest, RegisteredUtilityBuildsATree) {
+  const auto tree = CreateLibraryObject<IKLRInteractorTreeUtility>(class_id::kInteractorTreeUtility);
+  KLRInteractorNode* c = tree->InsertChild(root, Make('c').Get(), 0);
+  KLRInteractorNode* a = tree->InsertBefore(*c, Make('a').Get());
+  KLRInteractorNode* e = tree->InsertAfter(*c, nullptr);
+  tree->SetInteractor(*e, Make('e').Get());
+  tree->LinkBefore(*c, std::make_unique<KLRInteractorNode>(Make('b').Get()));
+  tree->LinkAfter(*e, std::make_unique<KLRInteractorNode>(Make('f').Get()));
+  KLRInteractorNode* d = tree->LinkChild(*c, std::make_unique<KLRInteractorNode>(Make('d').Get()), 0);
+
+  EXPECT_EQ(Walk(root), "abcdef");
+  EXPECT_EQ(tree->NextPreorder(*d), e);
+  EXPECT_EQ(tree->GetNextSibling(*tree->GetParent(*d)), tree->GetPrevSibling(*tree->GetLastChild(root)));
+  EXPECT_EQ(tree->GetInteractor(*tree->GetFirstChild(root)), a->GetInteractor());
 }
 
 TEST_F(InteractorTreeTest, FlagsDirectTheWalk) {

@@ -74,6 +74,11 @@ TEST_F(SceneInteractionTest, DragGoesOnPastTheEdgeOfTheView) {
   EXPECT_TRUE(send(HostEventCode::LeftUp, kCentre)) << "the drag was handled";
   EXPECT_EQ(pointer->position, (Point{0, 50}));
   EXPECT_FALSE(pointer->wraps || pointer->captured);
+
+  send(HostEventCode::LeftDown, {10, 50});
+  moveTo({-5, 50});
+  scene->ResetScene();
+  EXPECT_FALSE(pointer->wraps) << "a scene that ends gives the pointer back";
 }
 
 TEST_F(SceneInteractionTest, CursorIsAsLargeAsItsAndMask) {

@@ -1,3 +1,6 @@
+#include "interaction/state_machine.h"
+
+#include "interaction/event.h"
 #include "interaction/played_scene.h"
 
 namespace dioramix::testing {
@@ -42,6 +45,26 @@ TEST_F(StateMachineTest, BoundMachineTakesOnlyInputAimedAtItButEveryPostedEvent)
   EXPECT_EQ(Run(Click("155 45")), "");
   EXPECT_EQ(Run(Click("45 45")), "hit");
   EXPECT_EQ(Post("MouseLeftClick"), "hit");
+}
+
+TEST_F(StateMachineTest, MachineBoundToAPartTakesInputAtThatPartOrAtNone) {
+  const ComPtr<KLRStateMachine> machine = MakeObject<KLRStateMachine>();
+  const ComPtr<KLREvent> event = MakeObject<KLREvent>();
+  const ComPtr<IKLRComponent> target = MakeObject<KLRComponentImpl>();
+  machine->SetSettings({.target = target, .targetPart = 2});
+  event->SetName("MouseMove");
+  event->SetFlag(EventFlag::Input, true);
+  event->SetTarget(target.Get());
+  for (const int32_t part : {2, KLREvent::kNoPart, 3, 0}) {
+    event->SetPart(part);
+    EXPECT_EQ(machine->Accepts(event.Get()), part == 2 || part == KLREvent::kNoPart) << part;
+  }
+}
+
+TEST_F(StateMachineTest, EventWithAnErrorReachesOnlyMachinesThatIgnoreErrors) {
+  Load(Interactor("<Go Action='KLRAssignProperty' Target='KLREvent::eror' Value='5'/>", "NeverHandle='1'") +
+       Interactor(Call("Go", "told(KLREvent::eror)"), "IgnoreError='1'") + Interactor(Call("Go", "never")));
+  EXPECT_EQ(Post("Go"), R"(told("5"))");
 }
 
 TEST_F(StateMachineTest, NumberedClicksCycleThroughTheInstancesClickIndex) {
@@ -107,6 +130,7 @@ TEST_F(StateMachineTest, ActionMayClearTheSceneThatRunsIt) {
       {"Go", "PostEvent(Go)\nPostEvent(Go)\n@wait 0.1"},
       {"OnEnter", "@mouse move 45 45"},
       {"OnExit", "@mouse move 45 45\n@mouse move 155 45"},
+      {"MouseLeftDown", "@mouse down 9 9 left\n@mouse up 9 9 left"},
       {"MouseLeftUp", Click("45 45")},
   };
   for (const auto& [tag, script] : cases) {

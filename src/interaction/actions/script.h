@@ -19,6 +19,10 @@ struct ScriptCommand {
 class KLRScript : public Implements<KLRScript, IKLRAction> {
  public:
   static constexpr Guid kId{"44E89621-98D0-11D4-85D1-0010A4B9A2C3"};
+  /// The id by which the records are read; it gives the same object.
+  static constexpr Guid kListId{"CA00B51B-11A5-4B07-B591-E107778B4D6C"};
+
+  void* FindInterface(const Guid& iid) override { return Implements::FindInterface(iid == kListId ? kId : iid); }
 
   void AddCommand(ScriptCommand command) { commands_.push_back(std::move(command)); }
 

@@ -14,26 +14,27 @@ namespace dioramix {
 namespace {
 
 constexpr std::string_view kDelimiters = ",);";
+constexpr std::string_view kSyntaxError = "syntax error: ";
 
 /// Fills in the arguments of one call.
 class CallBuilder {
  public:
   CallBuilder(std::string_view text, ScriptLanguage language, const KLRScriptContext& context, KLRScene& scene)
-      : text_(text), language_(language), context_(context), scene_(scene) {}
+      : text_(text), language_(language), context_(context), scene_(scene), call_(language) {}
 
   std::optional<std::string> Build() {
     std::string_view rest = SkipSpaces(text_);
     const size_t open = rest.find('(');
     if (open == std::string_view::npos) return std::string(rest);
 
-    call_ = rest.substr(0, open + 1);
+    call_.AppendCode(rest.substr(0, open + 1));
     for (rest.remove_prefix(open + 1); !(rest = SkipSpaces(rest)).empty();) {
       const size_t end = rest.find_first_of(kDelimiters);
       if (end == std::string_view::npos || (end > 0 && !AppendArgument(rest.substr(0, end), rest))) return std::nullopt;
-      call_ += rest[end];
+      call_.AppendCode(rest.substr(end, 1));
       rest.remove_prefix(end + 1);
     }
-    return call_;
+    return call_.Str();
   }
 
  private:
@@ -48,11 +49,12 @@ class CallBuilder {
     const std::optional<ScriptBinding> named = FindNamed(argument);
     if (!named) return false;
     if (!named->component) {
-      call_ += argument;
+      call_.AppendCode(argument);
     } else if (const std::optional<String> value = named->Read<String>()) {
       AppendValue(*value, argument);
     } else if (named->property != 0) {
-      call_.assign("syntax error: ").append(text_).append(rest);
+      call_ = ScriptText(language_);
+      for (const std::string_view piece : {kSyntaxError, text_, rest}) call_.AppendCode(piece);
     }
     return true;
   }
@@ -71,14 +73,14 @@ class CallBuilder {
   }
 
   void AppendValue(std::string_view value, std::string_view argument) {
-    call_ += QuoteForScript(value, language_, call_).value_or(std::string(argument));
+    if (!call_.AppendValue(value)) call_.AppendCode(argument);
   }
 
   std::string_view text_;
   ScriptLanguage language_;
   const KLRScriptContext& context_;
   KLRScene& scene_;
-  std::string call_;
+  ScriptText call_;
 };
 
 }  // namespace

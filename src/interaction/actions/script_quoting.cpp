@@ -1,5 +1,7 @@
 #include "interaction/actions/script_quoting.h"
 
+#include <utility>
+
 #include "foundation/string.h"
 
 namespace dioramix {
@@ -11,22 +13,7 @@ constexpr std::string_view kParagraphSeparator = "\xE2\x80\xA9";
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < ' '; }
 
-/// The quote of the string that `script` ends in, or 0.
-char FindOpenQuote(std::string_view script, ScriptLanguage language) {
-  const bool isJavaScript = language == ScriptLanguage::JavaScript;
-  char open = 0;
-  for (size_t i = 0; i < script.size(); ++i) {
-    const char c = script[i];
-    if (!open) {
-      if (c == '"' || (c == '\'' && isJavaScript)) open = c;
-    } else if (c == '\\' && isJavaScript) {
-      ++i;
-    } else if (c == open) {
-      open = 0;
-    }
-  }
-  return open;
-}
+constexpr std::string_view kPunctuation = R"(!"#$%&'()*+,-./:;<=>?@[\]^`{|}~)";
 
 bool IsSingleQuotedLiteral(std::string_view text) {
   const auto contains = [&](std::string_view part) { return text.find(part) != std::string_view::npos; };
@@ -39,7 +26,7 @@ bool IsSingleQuotedLiteral(std::string_view text) {
   return end == text.size() - 1;
 }
 
-std::string QuoteJavaScript(std::string_view value, bool escapeApostrophes) {
+std::string QuoteJavaScript(std::string_view value, bool escapeApostrophes, bool encodePunctuation) {
   std::string quoted = "\"";
   for (size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
@@ -47,7 +34,7 @@ std::string QuoteJavaScript(std::string_view value, bool escapeApostrophes) {
     if (rest.starts_with(kLineSeparator) || rest.starts_with(kParagraphSeparator)) {
       quoted += rest.starts_with(kLineSeparator) ? "\\u2028" : "\\u2029";
       i += kLineSeparator.size() - 1;
-    } else if (IsControl(c)) {
+    } else if (IsControl(c) || (encodePunctuation && kPunctuation.find(c) != std::string_view::npos)) {
       quoted += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : FormatText("\\x%02X", c);
     } else {
       if (c == '"' || c == '\\' || (c == '\'' && escapeApostrophes)) quoted += '\\';
@@ -71,12 +58,34 @@ std::string QuoteVBScript(std::string_view value) {
 
 }  // namespace
 
-std::optional<std::string> QuoteForScript(std::string_view value, ScriptLanguage language, std::string_view script) {
-  const char open = FindOpenQuote(script, language);
-  if (open == '"') return std::nullopt;
-  if (language == ScriptLanguage::VBScript) return QuoteVBScript(value);
-  if (!open && IsSingleQuotedLiteral(value)) return std::string(value);
-  return QuoteJavaScript(value, /*escapeApostrophes=*/open == '\'');
+void ScriptText::AppendCode(std::string_view code) {
+  for (const char c : code) {
+    Scan(c);
+    text_ += c;
+  }
+}
+
+bool ScriptText::AppendValue(std::string_view value) {
+  if (openQuote_ == '"') return false;
+  if (language_ == ScriptLanguage::VBScript) {
+    text_ += QuoteVBScript(value);
+  } else if (!openQuote_ && !unsure_ && IsSingleQuotedLiteral(value)) {
+    text_ += value;
+  } else {
+    text_ += QuoteJavaScript(value, /*escapeApostrophes=*/openQuote_ == '\'', /*encodePunctuation=*/unsure_);
+  }
+  return true;
+}
+
+void ScriptText::Scan(char c) {
+  const bool isJavaScript = language_ == ScriptLanguage::JavaScript;
+  if (!openQuote_) {
+    if (c == '"' || (c == '\'' && isJavaScript)) openQuote_ = c;
+    unsure_ |= c == '/' || c == '`' || (c == '!' && text_.ends_with('<'));
+  } else if (!std::exchange(escaped_, false)) {
+    escaped_ = c == '\\' && isJavaScript;
+    if (c == openQuote_) openQuote_ = 0;
+  }
 }
 
 }  // namespace dioramix

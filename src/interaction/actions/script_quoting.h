@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,11 +8,28 @@ namespace dioramix {
 
 enum class ScriptLanguage : int32_t { JavaScript = 0, VBScript = 1 };
 
-/// The text with which to continue `script` so that it gains `value` as a string, and nothing in the value can act as
-/// code. A value that is one JavaScript literal in single quotes counts as written already.
-///
-/// Nothing if `script` ends inside a string in double quotes, which the value's own quotes would end.
-std::optional<std::string> QuoteForScript(std::string_view value, ScriptLanguage language,
-                                          std::string_view script = {});
+/// A script made of a scene's own text and of values, none of which can act as code.
+class ScriptText {
+ public:
+  explicit ScriptText(ScriptLanguage language) : language_(language) {}
+
+  const std::string& Str() const { return text_; }
+
+  /// As it stands.
+  void AppendCode(std::string_view code);
+
+  /// As a string. A value that is one JavaScript literal in single quotes counts as written already. False, adding
+  /// nothing, inside a string in double quotes, which the value's own quotes would end.
+  bool AppendValue(std::string_view value);
+
+ private:
+  void Scan(char c);
+
+  ScriptLanguage language_;
+  std::string text_;
+  char openQuote_ = 0;  ///< Of the string that the text ends in.
+  bool escaped_ = false;
+  bool unsure_ = false;  ///< A comment, a pattern or a template may have begun, in which quotes mean something else.
+};
 
 }  // namespace dioramix
