@@ -1,9 +1,7 @@
 #include "player/movie_loader.h"
 
-#include <memory>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "component/component_object.h"
 #include "outside/movie/movie_module.h"
@@ -17,8 +15,6 @@ constexpr char kFileName[] = "libdioramix-movie.so";
 
 using CreateDecoder = decltype(&DioramixCreateMovieDecoder);
 
-std::vector<MovieDecoder*> liveDecoders;
-
 CreateDecoder LoadSharedObject() {
   std::string reason;
   const CreateDecoder create = LoadModuleEntry(kFileName, "DioramixCreateMovieDecoder", reason);
@@ -28,33 +24,39 @@ CreateDecoder LoadSharedObject() {
 
 class MovieModule : public Implements<MovieModule, IHostModule> {
  public:
-  explicit MovieModule(std::unique_ptr<MovieDecoder> decoder) : decoder_(std::move(decoder)) {
-    liveDecoders.push_back(decoder_.get());
-  }
-  ~MovieModule() override { std::erase(liveDecoders, decoder_.get()); }
+  explicit MovieModule(std::shared_ptr<MovieDecoder> decoder) : decoder_(std::move(decoder)) {}
 
   Entry FindEntry(std::string_view name) override { return decoder_->FindEntry(name); }
 
  private:
-  std::unique_ptr<MovieDecoder> decoder_;
+  std::shared_ptr<MovieDecoder> decoder_;
 };
 
 }  // namespace
 
-ComPtr<IHostModule> LoadMovieModule() {
+ComPtr<IHostModule> MovieLoader::Load() {
   static const CreateDecoder create = LoadSharedObject();
   if (!create) return nullptr;
-  if (std::unique_ptr<MovieDecoder> decoder{create()}) return MakeObject<MovieModule>(std::move(decoder));
-  ShowMessageBox(kFileName, "too many movies at once");
-  return nullptr;
+  std::shared_ptr<MovieDecoder> decoder(create());
+  if (!decoder) {
+    ShowMessageBox(kFileName, "too many movies at once");
+    return nullptr;
+  }
+  std::erase_if(decoders_, [](const auto& known) { return known.expired(); });
+  decoders_.push_back(decoder);
+  return MakeObject<MovieModule>(std::move(decoder));
 }
 
-void AdvanceMovies() {
-  for (MovieDecoder* decoder : liveDecoders) decoder->Advance();
+void MovieLoader::Advance() {
+  for (const auto& known : decoders_) {
+    if (const auto decoder = known.lock()) decoder->Advance();
+  }
 }
 
-void RefuseMovieFiles() {
-  for (MovieDecoder* decoder : liveDecoders) decoder->RefuseFiles();
+void MovieLoader::RefuseFiles() {
+  for (const auto& known : decoders_) {
+    if (const auto decoder = known.lock()) decoder->RefuseFiles();
+  }
 }
 
 }  // namespace dioramix

@@ -2,7 +2,6 @@
 
 #include "imaging/bitmap_surface.h"
 #include "media/mesh_reader_interfaces.h"
-#include "media/movie_entry_points.h"
 #include "outside/jpeg/jpeg_reader.h"
 #include "outside/klz/klz_decompressor.h"
 #include "outside/mesh/gltf_reader.h"
@@ -11,7 +10,6 @@
 #include "outside/streaming/data_source.h"
 #include "outside/streaming/stream_codec.h"
 #include "outside/tracking/tracking_recorder.h"
-#include "player/movie_loader.h"
 
 namespace dioramix {
 
@@ -30,13 +28,5 @@ std::vector<ClassCatalog::Entry> ListOutsideClasses() {
       {"Classes/Tools/StreamCodec", IStreamCodecClass::kId, CreateObject<StreamCodec>},
   };
 }
-
-ComPtr<IHostModule> LoadBuiltInModule(std::string_view name) {
-  return name == kMovieModuleName ? LoadMovieModule() : nullptr;
-}
-
-void TickBuiltInModules() { AdvanceMovies(); }
-
-void ConfineBuiltInModules() { RefuseMovieFiles(); }
 
 }  // namespace dioramix

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "foundation/url.h"
+#include "media/movie_entry_points.h"
 #include "platform/message_box.h"
-#include "player/outside_components.h"
 
 namespace dioramix {
 namespace {
@@ -86,7 +86,8 @@ const InstalledComponent* SceneHost::GetRecord(int32_t index) {
 
 ResultCode SceneHost::GetModule(std::string_view name, ComPtr<IHostModule>& module) {
   // A module opens its files itself.
-  module = AllowsLocalFiles() && !site_->GetSettings().allowsUrl ? LoadBuiltInModule(name) : nullptr;
+  const bool allowed = AllowsLocalFiles() && !site_->GetSettings().allowsUrl;
+  module = allowed && name == kMovieModuleName ? movies_.Load() : nullptr;
   return module ? kOk : kNotFound;
 }
 
@@ -98,7 +99,7 @@ ResultCode SceneHost::RequestModule(std::string_view name, IHostCallback* callba
   return result;
 }
 
-void SceneHost::Tick() { TickBuiltInModules(); }
+void SceneHost::Tick() { movies_.Advance(); }
 
 // ---- Fetching
 
@@ -126,7 +127,7 @@ void SceneHost::NoteArrival(const Fetched& fetched) {
   } else if (MayBeSceneDescription(fetched.file)) {
     latestSceneName_ = fetched.DisplayName();
     hasRemoteScene_ |= IsNetworkUrl(fetched.url);
-    if (hasRemoteScene_) ConfineBuiltInModules();
+    if (hasRemoteScene_) movies_.RefuseFiles();
   }
 }
 

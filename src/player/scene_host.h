@@ -8,6 +8,7 @@
 #include "component/host_interfaces.h"
 #include "player/class_catalog.h"
 #include "player/fetcher.h"
+#include "player/movie_loader.h"
 #include "player/page_site.h"
 
 namespace dioramix {
@@ -96,6 +97,7 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   ComPtr<ClassCatalog> classes_;
   ComPtr<PageSite> site_;
   Fetcher fetcher_;
+  MovieLoader movies_;
   std::vector<InstalledComponent> installed_;
   std::vector<Service> services_;
   std::vector<ComPtr<IHostCallback>> moduleCallbacks_;
