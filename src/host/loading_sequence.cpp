@@ -15,6 +15,9 @@ constexpr FourCC kInlineXmlParameter = "xmlt"_cc;
 constexpr FourCC kUrlParameter = "lklx"_cc;
 constexpr FourCC kAwaitingDownload = "blku"_cc;
 
+/// Tracking reports only the first that it can, and a page may go on loading for days.
+constexpr size_t kLoadedUrlsKept = 16;
+
 }  // namespace
 
 /// The state of one request. It knows nothing of the sequence, so a late notice can touch no other request.
@@ -133,7 +136,11 @@ bool LoadingSequence::StepDownload(IRasterDevice& device) {
 
   // The sequence moves on first, since a load may add to it or cancel it.
   const ComPtr<Download> download = std::move(download_);
-  ++currentIndex_;
+  if (currentIndex_ < kLoadedUrlsKept) {
+    ++currentIndex_;
+  } else {
+    urls_.erase(urls_.begin() + kLoadedUrlsKept);
+  }
   if (download->GetState() == Download::State::Failed) ReportPluginErrorCode(link_, kLoadErrorsName, kLoadFailedCode);
   if (download->GetState() != Download::State::Downloaded) return false;
 

@@ -21,7 +21,7 @@ class LoadingSequence {
   /// Queues `url`, resolved against the page's "basehref" or else its location. An empty one succeeds and adds nothing.
   bool AddUrl(const String& url);
 
-  /// Those that have been loaded, and those still to come.
+  /// The first few that were loaded, and those still to come.
   std::span<const String> GetUrls() const { return urls_; }
 
   /// Tells the host that the component is waiting for its first download, and later that it no longer is.

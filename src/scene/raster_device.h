@@ -101,6 +101,8 @@ class IRasterDevice {
   /// Bracket all drawing, and may nest. The outermost `EndScene` empties the texture stages.
   virtual void BeginScene() = 0;
   virtual void EndScene() = 0;
+  /// A hint, between draws, that the surfaces used as textures so far are gone.
+  virtual void ForgetTextures() {}
   /// Bracket direct access to the pixels. False without a surface.
   virtual bool LockSurface() = 0;
   virtual void UnlockSurface() = 0;

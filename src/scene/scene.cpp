@@ -66,10 +66,12 @@ void KLRScene::ResetScene() {
   SetLightTexture(nullptr);
   FreeGroundShadow();
   renderer_->ClearDisplayList();
+  renderer_->texturesGone = true;
   camera_->SetDrivenInstance(nullptr);
   camera_->SetAttachedInstance(nullptr);
   pointer_.hoverObject.Reset();
   pointer_.focusObject.Reset();
+  if (pointer_.virtualMouseValid) SetVirtualMouse(false);  // Or the pointer would stay hidden for every other view.
 
   StopTime();
   pendingLoads_.CancelAll();

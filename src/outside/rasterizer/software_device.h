@@ -25,6 +25,7 @@ class SoftwareDevice final : public IRasterDevice {
   Rect GetViewRect() const override { return targets_.Color().GetBounds(); }
   void BeginScene() override { ++openScenes_; }
   void EndScene() override;
+  void ForgetTextures() override { stages_.ForgetImages(); }
   bool LockSurface() override { return targets_.Color().valid; }
   void UnlockSurface() override {}
   void SetClipRect(const Rect& clip) override { targets_.SetClip(clip); }

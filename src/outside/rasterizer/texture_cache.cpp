@@ -10,6 +10,7 @@ namespace {
 /// One frame takes several scenes (shadow, backdrop, objects), and each pick takes one.
 constexpr uint64_t kScenesUntilIdle = 16;
 constexpr size_t kIdleBytesKept = size_t{128} << 20;
+constexpr size_t kIdleImagesKept = 1024;
 /// Enough for all of a light map. Of a larger surface, evenly spaced rows are read.
 constexpr size_t kFingerprintBytes = size_t{256} << 10;
 
@@ -53,8 +54,13 @@ void TextureCache::Invalidate(const SurfaceDesc& surface) {
 void TextureCache::EndScene() {
   const auto isIdle = [this](const auto& entry) { return scene_ - entry.second.lastScene >= kScenesUntilIdle; };
   size_t idleBytes = 0;
-  for (const auto& entry : entries_) idleBytes += isIdle(entry) ? entry.second.image.Bytes() : 0;
-  if (idleBytes > kIdleBytesKept) std::erase_if(entries_, isIdle);
+  size_t idleImages = 0;
+  for (const auto& entry : entries_) {
+    if (!isIdle(entry)) continue;
+    idleBytes += entry.second.image.Bytes();
+    ++idleImages;
+  }
+  if (idleBytes > kIdleBytesKept || idleImages > kIdleImagesKept) std::erase_if(entries_, isIdle);
   ++scene_;
 }
 

@@ -19,7 +19,7 @@ class TextureCache {
   /// The surface's pixels have changed.
   void Invalidate(const SurfaceDesc& surface);
 
-  /// Once the images not used lately take too much memory, drops them.
+  /// Once the images not used lately take too much memory, or are too many, drops them.
   void EndScene();
 
  private:

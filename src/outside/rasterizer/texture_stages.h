@@ -16,6 +16,7 @@ class TextureStages {
   void Set(TextureStage stage, const SurfaceDesc* surface, Flags<TextureHint> hints);
   /// Empties every stage.
   void EndScene();
+  void ForgetImages() { cache_ = {}; }
 
   bool Has(TextureStage stage) const { return At(stage).surface.valid; }
   bool IsMask(TextureStage stage) const { return At(stage).surface.bitsPerPixel == 8; }

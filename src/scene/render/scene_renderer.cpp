@@ -1,5 +1,7 @@
 #include "scene/render/scene_renderer.h"
 
+#include <utility>
+
 #include "imaging/pixel_format.h"
 #include "imaging/window_dc.h"
 #include "platform/clock.h"
@@ -80,6 +82,7 @@ void SceneRenderer::BeginFrame(IRasterDevice& device) {
 }
 
 bool SceneRenderer::DrawFrame(IRasterDevice& device) {
+  if (std::exchange(texturesGone, false)) device.ForgetTextures();
   if (list_.IsEmpty()) return false;
   deviceRect_ = device.GetViewRect();
   light.AnnounceChange(device);

@@ -28,6 +28,7 @@ class SceneRenderer {
   Accumulation accumulation;
   QualityGate quality;
   Rect frameRect;
+  bool texturesGone = true;  ///< The scene is new or was emptied, and the device has not been told yet.
 
   bool UpdateFrame(IRasterDevice* device, Flags<UpdateFlag> flags);
   void BeginFrame(IRasterDevice& device);
