@@ -30,11 +30,8 @@ class PlaneBuffer {
   /// A new size starts with zeros.
   void Resize(int32_t width, int32_t height) {
     if (width == surface_.width && height == surface_.height) return;
-    // Rows an odd number of cache lines apart spread a column over the whole cache, instead of a few of its sets.
-    constexpr size_t kPerLine = 64 / sizeof(Pixel);
-    const size_t stride = ((static_cast<size_t>(width) + kPerLine - 1) / kPerLine | 1) * kPerLine;
-    pixels_.assign(stride * static_cast<size_t>(height), Pixel{});
-    surface_.Init(pixels_.data(), static_cast<uint32_t>(stride * sizeof(Pixel)), width, height, 32);
+    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Pixel{});
+    surface_.Init(pixels_.data(), static_cast<uint32_t>(width) * sizeof(Pixel), width, height, 32);
   }
 
   const SurfaceDesc& Surface() const { return surface_; }
