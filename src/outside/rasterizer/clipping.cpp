@@ -6,9 +6,6 @@
 namespace dioramix::raster {
 namespace {
 
-/// A little beyond the guard band, so that rounding never cuts at a vertex that other triangles use unclipped.
-constexpr float kSideLimit = kGuardBand + 8;
-
 struct Plane {
   double x, y, z, constant;
 
@@ -58,13 +55,6 @@ ClipPolygon ClipToPlane(const ClipPolygon& polygon, const Plane& plane) {
 }
 
 }  // namespace
-
-Point3 ClipVertex::ToScreen(const Projection& projection) const {
-  const Point3 q = {static_cast<float>(x), static_cast<float>(y), std::max(static_cast<float>(z), kNearPlane)};
-  const Point3 screen = projection.ToScreen(q);
-  const auto limit = [](float value) { return value > -kSideLimit ? std::min(value, kSideLimit) : -kSideLimit; };
-  return {limit(screen.x), limit(screen.y), screen.z};
-}
 
 ClipPolygon ClipTriangle(const std::array<ClipVertex, 3>& triangle, const Projection& projection) {
   ClipPolygon polygon = {{triangle[0], triangle[1], triangle[2]}, 3};

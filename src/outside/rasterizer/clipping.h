@@ -1,11 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
 #include "outside/rasterizer/projection.h"
 
 namespace dioramix::raster {
+
+/// A little beyond the guard band, so that rounding never cuts at a vertex that other triangles use unclipped.
+inline constexpr float kSideLimit = kGuardBand + 8;
 
 /// A vertex in q space. Its position is in doubles, because a cut may lie very far from both ends of its edge.
 struct ClipVertex {
@@ -14,7 +18,12 @@ struct ClipVertex {
   Point3 texCoord;
 
   /// The pixel position and 1 / q.z of a vertex that clipping has left.
-  Point3 ToScreen(const Projection& projection) const;
+  Point3 ToScreen(const Projection& projection) const {
+    const Point3 q = {static_cast<float>(x), static_cast<float>(y), std::max(static_cast<float>(z), kNearPlane)};
+    const Point3 screen = projection.ToScreen(q);
+    const auto limit = [](float value) { return value > -kSideLimit ? std::min(value, kSideLimit) : -kSideLimit; };
+    return {limit(screen.x), limit(screen.y), screen.z};
+  }
 };
 
 struct ClipPolygon {

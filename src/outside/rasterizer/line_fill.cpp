@@ -25,7 +25,7 @@ struct LineEnd {
   Varyings varyings = {};
 };
 
-LineEnd Project(const ClipVertex& vertex, const DrawCall& call) {
+HWY_INLINE LineEnd Project(const ClipVertex& vertex, const DrawCall& call) {
   const Shading& shading = call.shading;
   const Point3 screen = vertex.ToScreen(call.projection);
   const Point3 light =
@@ -87,7 +87,7 @@ HWY_INLINE void Walk(const LineEnd& a, const LineEnd& b, DrawCall& call) {
     const size_t count = std::min(kLanes, static_cast<size_t>(end - step));
     const Ints along = hn::Min(Splat(step) + hn::Iota(kInt, 0), Splat(end - 1));
     const Floats t = (ToFloats(along) + half - Splat(a.position[kMajor])) / Splat(span[kMajor]);
-    const auto add = [&](Ints across, Ints coverage) HWY_ATTR {
+    const auto add = [&](Ints across, Ints coverage) HWY_ATTR __attribute__((always_inline)) {
       AddFragments({kMajor == 0 ? along : across, kMajor == 0 ? across : along, coverage, t}, count, a, b, call);
     };
     const Floats across = Splat(a.position[kMinor]) + Splat(span[kMinor]) * t;
@@ -106,14 +106,15 @@ HWY_INLINE void Walk(const LineEnd& a, const LineEnd& b, DrawCall& call) {
 
 void FillLine(ClipVertex& a, ClipVertex& b, DrawCall& call) {
   if (!ClipLine(a, b, call.projection)) return;
-  LineEnd from = Project(a, call);
-  LineEnd to = Project(b, call);
-  if (call.shading.IsMipmapped()) AddDerivatives(from, to);
+  LineEnd ends[] = {Project(a, call), Project(b, call)};
+  if (call.shading.IsMipmapped()) AddDerivatives(ends[0], ends[1]);
 
-  const Point2 span = to.position - from.position;
-  const size_t major = std::abs(span.x) >= std::abs(span.y) ? 0 : 1;
-  if (span[major] < 0) std::swap(from, to);
-  major == 0 ? Walk<0>(from, to, call) : Walk<1>(from, to, call);
+  const Point2 span = ends[1].position - ends[0].position;
+  if (std::abs(span.x) >= std::abs(span.y)) {
+    Walk<0>(ends[span.x < 0], ends[!(span.x < 0)], call);
+  } else {
+    Walk<1>(ends[span.y < 0], ends[!(span.y < 0)], call);
+  }
 }
 
 void FillPoint(const ClipVertex& point, DrawCall& call) {
@@ -133,7 +134,7 @@ namespace dioramix::raster {
 HWY_EXPORT(FillLine);
 HWY_EXPORT(FillPoint);
 
-void FillLine(ClipVertex a, ClipVertex b, DrawCall& call) { HWY_DYNAMIC_DISPATCH(FillLine)(a, b, call); }
+void FillLine(ClipVertex& a, ClipVertex& b, DrawCall& call) { HWY_DYNAMIC_DISPATCH(FillLine)(a, b, call); }
 void FillPoint(const ClipVertex& point, DrawCall& call) { HWY_DYNAMIC_DISPATCH(FillPoint)(point, call); }
 
 }  // namespace dioramix::raster

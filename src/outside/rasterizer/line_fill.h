@@ -7,7 +7,8 @@ namespace dioramix::raster {
 
 /// Adds the fragments of a line one pixel wide between two points of q space, which need not be clipped. It covers the
 /// pixel centres from its lower end up to, but not including, its higher one, so that joined lines do not overlap.
-void FillLine(ClipVertex a, ClipVertex b, DrawCall& call);
+/// The ends are left as clipping makes them.
+void FillLine(ClipVertex& a, ClipVertex& b, DrawCall& call);
 
 /// Adds the fragment that a point of q space falls in.
 void FillPoint(const ClipVertex& point, DrawCall& call);

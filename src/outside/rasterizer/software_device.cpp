@@ -164,7 +164,8 @@ void SoftwareDevice::DrawLine2D(float x0, float y0, float x1, float y1, uint32_t
   shading.smoothLines = true;
   // At q.z = 1, the default projection leaves x and y as they are.
   DrawCall call = {fragments_, shading, ColorTarget(shading), targets_.Clip(), Projection{}};
-  FillLine({x0, y0, 1}, {x1, y1, 1}, call);
+  ClipVertex from = {x0, y0, 1}, to = {x1, y1, 1};
+  FillLine(from, to, call);
   call.Flush();
 }
 
