@@ -11,6 +11,9 @@
 namespace dioramix {
 namespace {
 
+/// One is retired in each frame, so this also holds a description that keeps loading itself to that pace.
+constexpr size_t kMaxPendingLoads = 1024;
+
 std::optional<String> UrlToRequest(IHostServices& services, const String& path, const String& base) {
   if (!IsRelativePath(path) || base.IsEmpty()) return path;
 
@@ -38,6 +41,7 @@ SceneLoadListener* PendingLoads::Start(KLRScene& scene) {
 
 bool PendingLoads::Open(KLRScene& scene, std::string_view path, std::string_view base, std::function<void()> completion,
                         std::function<void()> ready) {
+  if (listeners_.size() >= kMaxPendingLoads) return false;
   const ComPtr<IHostServices> services = scene.GetServices();
   const std::optional<String> url = services ? UrlToRequest(*services, path, base) : std::nullopt;
   const ComPtr<SceneLoadListener> listener = url ? Start(scene) : nullptr;

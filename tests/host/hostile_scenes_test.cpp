@@ -46,6 +46,17 @@ TEST(HostileScenes, ActionsStartOnlySoManyLoadsInAFrame) {
   EXPECT_EQ(player.Get("Made", "visb"), "1");
 }
 
+TEST(HostileScenes, RequestsForDescriptionsDoNotPileUp) {
+  int32_t requests = 0;
+  const auto count = [&](std::string_view) { return ++requests > 0; };
+  TestPlayer player(std::string(kBox) + "<KLRAction Name='Many'>" + Repeat("<KLRLoadKLX Path='arm.gltf'/>", 1000) +
+                        "</KLRAction><KLRInteractor><KeyDown Action='Many'/></KLRInteractor>",
+                    {.width = 32, .height = 24, .page = {.allowsUrl = count}}, "tests/scenes/deformers");
+  player.Run(Repeat("@key down 65\n@wait 0.02\n", 3));
+  EXPECT_GE(requests, 1000);
+  EXPECT_LT(requests, 1100);
+}
+
 TEST(HostileScenes, ThePageCanConfineWhatIsFetched) {
   std::vector<std::string> asked;
   const auto refuse = [&](std::string_view url) {
