@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "comparison.h"
-#include "outside/normals/normal_generator.h"
+#include "outside/normals/smooth_normals.h"
 #include "scene/normal_generator.h"
 #include "scene/objects/mesh_normals.h"
 #include "scene/objects/primitives.h"

@@ -27,7 +27,7 @@ struct Spheres {
   std::vector<Point3> points;
   std::vector<uint32_t> indices;
   float radius = 1;
-  std::vector<Point3> centres = {{0, 0, kDistance}};
+  std::vector<Point3> centers = {{0, 0, kDistance}};
 };
 
 /// With 2 x rings x segments triangles.
@@ -51,10 +51,10 @@ Spheres MakeCrowd() {
   constexpr int kColumns = 50;
   constexpr int kRows = 40;
   Spheres crowd = MakeSphere(10, 25, 0.0265f);
-  crowd.centres.clear();
+  crowd.centers.clear();
   for (int i = 0; i < kColumns * kRows; ++i) {
     const Point2 cell = {static_cast<float>(i % kColumns), static_cast<float>(i / kColumns)};
-    crowd.centres.push_back({(cell.x - 24.5f) * 0.078f, (cell.y - 19.5f) * 0.055f, kDistance});
+    crowd.centers.push_back({(cell.x - 24.5f) * 0.078f, (cell.y - 19.5f) * 0.055f, kDistance});
   }
   return crowd;
 }
@@ -77,9 +77,9 @@ class OurRenderer {
     device_.BeginScene();
     device_.SetBackImage(nullptr);
     device_.SetForeImage(nullptr);
-    for (const Point3& centre : spheres.centres) {
+    for (const Point3& center : spheres.centers) {
       Matrix34 matrix(spheres.radius);
-      matrix.Translate(centre);
+      matrix.Translate(center);
       device_.SetVertexPositions(spheres.points);
       device_.SetVertexNormals(spheres.points);
       device_.SetObjectTransform(matrix, {1, 1, 1}, {}, true);
@@ -109,9 +109,9 @@ class PeerRenderer {
 
   void Draw(const Spheres& spheres) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const Point3& centre : spheres.centres) {
+    for (const Point3& center : spheres.centers) {
       glLoadIdentity();
-      glTranslatef(centre.x, centre.y, -centre.z);
+      glTranslatef(center.x, center.y, -center.z);
       glScalef(spheres.radius, spheres.radius, -spheres.radius);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(spheres.indices.size()), GL_UNSIGNED_INT, nullptr);
     }

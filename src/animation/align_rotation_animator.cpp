@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 #include "animation/interpolators/interpolator.h"
 #include "animation/interpolators/rotation_value.h"
+#include "foundation/numeric.h"
 
 namespace dioramix {
 namespace {
@@ -30,7 +30,7 @@ Quat TurnAgainst(Point3 front, Point3 motion) {
   const Point3 axis = Cross(motion, front);
   const float sine = std::min(Length(axis), 1.0f);
   const float acute = std::asin(sine);
-  const float angle = Dot(motion, front) >= 0 ? std::numbers::pi_v<float> - acute : acute;
+  const float angle = Dot(motion, front) >= 0 ? kPiF - acute : acute;
   return Quat::FromAxisAngle(angle, sine < kLeastSine ? PerpendicularTo(front) : axis);
 }
 

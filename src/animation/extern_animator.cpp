@@ -83,7 +83,7 @@ void KLRExternAnimator::OnClassReady(int32_t status) {
 
 ComPtr<IKLRTimeBase> KLRExternAnimator::CreateExternal(KLRScene& scene, KeptElement* element) {
   IHostServices* services = scene.GetServices();
-  const ComPtr<IKLRTimeBase> component = services ? services->Create<IKLRTimeBase>(classPath_) : nullptr;
+  ComPtr<IKLRTimeBase> component = services ? services->Create<IKLRTimeBase>(classPath_) : nullptr;
   if (!component) return nullptr;
   HandOverName(*component, element);
   if (!component->SetOwner(scene.GetRepository())) return nullptr;
@@ -144,7 +144,7 @@ void KLRExternAnimator::Forget() {
 
 IKLRComponent* KLRExternAnimator::GetInterfaceById(FourCC code) {
   if (code == kTypeCode || code == "ixtr"_cc) return this;
-  return external_ ? external_->GetInterfaceById(code) : Base::GetInterfaceById(code);
+  return external_ ? external_->GetInterfaceById(code) : Component::GetInterfaceById(code);
 }
 
 int32_t KLRExternAnimator::GetPropertyCount() {

@@ -10,8 +10,7 @@
 namespace dioramix {
 namespace {
 
-constexpr float kRadiansPerDegree = 0.017453292f;
-constexpr float kDegreesPerRadian = 57.295776f;
+constexpr float kDegreesPerRadianRoundedDown = 57.295776f;
 
 bool HoldsDegrees(FourCC id) { return id != "rrot"_cc && id != "look"_cc; }
 
@@ -80,7 +79,8 @@ std::optional<TypedValue> ConvertForProperty(const TypedValue& value, FourCC id,
   if (const auto* text = std::get_if<String>(&value)) return IsTextType(type) ? value : ParseValue(*text, type);
   if (const auto* rotation = std::get_if<Quat>(&value)) {
     if (type == property_type::kBool) return AllNonZero(*rotation);
-    if (type == property_type::kPoint3 && HoldsDegrees(id)) return EulerAngles(*rotation) * kDegreesPerRadian;
+    if (type == property_type::kPoint3 && HoldsDegrees(id))
+      return EulerAngles(*rotation) * kDegreesPerRadianRoundedDown;
   }
   return ConvertNumbers(value, type);
 }

@@ -1,7 +1,5 @@
 #include "component/value_text.h"
 
-#include <algorithm>
-
 #include "component/value_parts.h"
 #include "foundation/text_scan.h"
 

@@ -11,21 +11,14 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-/// Removes the first `length` characters of `text`, or all that it has, and answers them.
-std::string_view Take(std::string_view& text, size_t length) {
-  const std::string_view taken = text.substr(0, length);
-  text.remove_prefix(taken.size());
-  return taken;
-}
-
 /// Reads up to the next header or the end. A key without '=' or without a value is dropped.
 void ReadEntries(std::string_view& text, IniSection& section) {
   while (!(text = SkipSpaces(text)).empty() && text.front() != '[') {
-    const std::string_view key = Take(text, text.find_first_of("= \t\r\n"));
-    Take(text, text.find_first_not_of(" \t"));
+    const std::string_view key = TakeFront(text, text.find_first_of("= \t\r\n"));
+    TakeFront(text, text.find_first_not_of(" \t"));
     if (!text.starts_with('=')) continue;
-    Take(text, text.find_first_not_of("= \t"));
-    const std::string_view value = Take(text, text.find_first_of(kLineEnd));
+    TakeFront(text, text.find_first_not_of("= \t"));
+    const std::string_view value = TakeFront(text, text.find_first_of(kLineEnd));
     if (!value.empty()) section.AddEntry(key, value);
   }
 }
@@ -65,7 +58,7 @@ ResultCode IniFile::Load(const FilePath& path) {
 
 ResultCode IniFile::Parse(std::string_view text) {
   while (!(text = SkipSpaces(text)).empty()) {
-    const std::string_view line = Take(text, IniLineLength(text));
+    const std::string_view line = TakeFront(text, IniLineLength(text));
     const size_t nameEnd = line.starts_with('[') ? line.find(']') : line.npos;
     IniSection* section = nameEnd == line.npos ? nullptr : &AddSection(line.substr(1, nameEnd - 1));
     if (text.empty()) return kBadFileSyntax;

@@ -11,6 +11,10 @@ inline constexpr double kPi = 3.141592653589793;
 inline constexpr double kHalfPi = kPi / 2;
 inline constexpr double kTwoPi = kPi * 2;
 inline constexpr float kPiF = static_cast<float>(kPi);
+inline constexpr float kRadiansPerDegree = static_cast<float>(kPi / 180);
+inline constexpr float kDegreesPerRadian = static_cast<float>(180 / kPi);
+
+inline constexpr int32_t kMillisecondsPerSecond = 1000;
 
 template <std::floating_point Real>
 constexpr Real ToRadians(Real degrees) {

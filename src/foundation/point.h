@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/numeric.h"
+
 namespace dioramix {
 
 /// A position in whole pixels: x to the right, y down.
@@ -23,6 +25,10 @@ struct Point2 {
   constexpr float operator[](size_t axis) const { return axis == 0 ? x : y; }
   friend constexpr bool operator==(Point2, Point2) = default;
 };
+
+constexpr Point2 ToPoint2(Point p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+/// Toward zero, like `Truncate`.
+constexpr Point ToPoint(Point2 p) { return {Truncate(p.x), Truncate(p.y)}; }
 
 constexpr Point2 operator+(Point2 a, Point2 b) { return {a.x + b.x, a.y + b.y}; }
 constexpr Point2 operator-(Point2 a, Point2 b) { return {a.x - b.x, a.y - b.y}; }

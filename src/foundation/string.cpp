@@ -12,12 +12,12 @@
 namespace dioramix {
 namespace {
 
-constexpr size_t kNowhere = std::string_view::npos;
-
-int32_t ToIndex(size_t position) { return position == kNowhere ? String::kNone : static_cast<int32_t>(position); }
+int32_t ToIndex(size_t position) {
+  return position == std::string_view::npos ? String::kNone : static_cast<int32_t>(position);
+}
 
 /// A negative length means all.
-size_t ToLength(int32_t length) { return length < 0 ? kNowhere : static_cast<size_t>(length); }
+size_t ToLength(int32_t length) { return length < 0 ? std::string_view::npos : static_cast<size_t>(length); }
 
 /// The first `length` characters, or fewer when a NUL comes sooner.
 std::string_view Front(std::string_view text, int32_t length) {
@@ -30,7 +30,7 @@ char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a'
 
 std::string Replaced(std::string_view source, std::string_view find, std::string_view replacement) {
   std::string result;
-  for (size_t match; !find.empty() && (match = source.find(find)) != kNowhere;) {
+  for (size_t match; !find.empty() && (match = source.find(find)) != std::string_view::npos;) {
     result.append(source.substr(0, match)).append(replacement);
     source.remove_prefix(match + find.size());
   }
@@ -39,7 +39,7 @@ std::string Replaced(std::string_view source, std::string_view find, std::string
 
 std::string WithoutTrailingZeros(std::string_view text) {
   std::string result;
-  for (size_t point; (point = text.find('.')) != kNowhere;) {
+  for (size_t point; (point = text.find('.')) != std::string_view::npos;) {
     const size_t end = std::min(text.find_first_not_of("0123456789.", point), text.size());
     std::string_view run = text.substr(point, end - point);
     // Every point of the run gets its turn, and one that ends up last goes.
@@ -98,7 +98,7 @@ bool String::Swap(String& other) {
 bool String::Assign(std::string_view text, int32_t length, int32_t offset) {
   if (readOnly_) return false;
   text = Front(text, length);
-  text_.replace(std::clamp(offset, 0, Length()), kNowhere, text);
+  text_.replace(std::clamp(offset, 0, Length()), std::string_view::npos, text);
   null_ = null_ && text_.empty();
   return true;
 }
@@ -123,11 +123,11 @@ bool String::AssignMid(std::string_view source, int32_t start, int32_t count) {
 
 bool String::AssignRange(std::string_view source, int32_t first, int32_t last) {
   if (ToLength(first) > std::min(ToLength(last), source.size() - 1)) return false;
-  return AssignMid(source.substr(0, last < 0 ? kNowhere : ToLength(last) + 1), first);
+  return AssignMid(source.substr(0, last < 0 ? std::string_view::npos : ToLength(last) + 1), first);
 }
 
 bool String::AssignEndingAt(std::string_view source, int32_t last, int32_t count) {
-  source = source.substr(0, last < 0 ? kNowhere : ToLength(last) + 1);
+  source = source.substr(0, last < 0 ? std::string_view::npos : ToLength(last) + 1);
   return AssignMid(source, ToIndex(source.size() - std::min(ToLength(count), source.size())));
 }
 
@@ -137,9 +137,9 @@ bool String::AssignReplaced(std::string_view source, std::string_view find, std:
 
 bool String::GetToken(std::string_view source, int32_t start, int32_t* next, std::string_view delimiters) {
   const size_t first = source.find_first_not_of(delimiters, ToLength(start));
-  if (readOnly_ || first == kNowhere) return false;
+  if (readOnly_ || first == std::string_view::npos) return false;
   size_t end = source.find_first_of(delimiters, first);
-  while (end != kNowhere && source[end - 1] == '\\') end = source.find_first_of(delimiters, end + 1);
+  while (end != std::string_view::npos && source[end - 1] == '\\') end = source.find_first_of(delimiters, end + 1);
   end = std::min(end, source.size());
   if (next) *next = ToIndex(end + 1);
   return Assign(source.substr(first, end - first));
@@ -246,16 +246,6 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
   return EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && EqualsIgnoreCase(text.substr(text.size() - suffix.size()), suffix);
-}
-
-std::string ToLower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), LowerCase);
-  return lower;
 }
 
 std::string FormatText(const char* format, ...) {

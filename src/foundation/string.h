@@ -129,8 +129,6 @@ int32_t SafeStrCmp(const char* a, const char* b);
 // Letter case is that of ASCII.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
-bool EndsWithIgnoreCase(std::string_view text, std::string_view suffix);
-std::string ToLower(std::string_view text);
 
 /// `printf` into a new text of any length, whatever the locale.
 [[gnu::format(printf, 1, 2)]] std::string FormatText(const char* format, ...);

@@ -11,6 +11,18 @@ namespace dioramix {
 constexpr bool IsWhitespace(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
 constexpr bool IsBlankChar(char c) { return IsWhitespace(c) || c == '\0'; }
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+/// Of ASCII, whatever the locale.
+constexpr bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool IsLetterOrDigit(char c) { return IsLetter(c) || IsDigit(c); }
+/// Whether `c` is a byte of a UTF-8 sequence other than its first.
+constexpr bool ContinuesUtf8(char c) { return (c & 0xC0) == 0x80; }
+
+/// Removes the first `length` characters of `text`, or all that it has, and answers them.
+constexpr std::string_view TakeFront(std::string_view& text, size_t length) {
+  const std::string_view taken = text.substr(0, length);
+  text.remove_prefix(taken.size());
+  return taken;
+}
 
 /// `text` without its leading whitespace.
 constexpr std::string_view SkipSpaces(std::string_view text) {

@@ -8,7 +8,6 @@
 namespace dioramix {
 namespace {
 
-constexpr size_t kNowhere = std::string_view::npos;
 constexpr std::string_view kSeparators = "/\\";
 constexpr std::string_view kNetworkPrefix = "\\\\";
 constexpr std::string_view kLocalRoot = "file:///";
@@ -20,7 +19,7 @@ std::optional<size_t> HeadLength(std::string_view url) {
   }
   if (!url.starts_with(kNetworkPrefix)) return std::nullopt;
   const size_t serverEnd = url.find('\\', kNetworkPrefix.size());
-  return serverEnd == kNowhere ? url.size() : serverEnd + 1;
+  return serverEnd == std::string_view::npos ? url.size() : serverEnd + 1;
 }
 
 /// Empty when there is none.
@@ -30,7 +29,7 @@ std::string_view RootOf(std::string_view url) {
   if (!head) return {};
   const size_t end = url.find_first_of(kSeparators, *head);
   if (end == *head) return {};
-  return end == kNowhere ? url : url.substr(0, end + 1);
+  return end == std::string_view::npos ? url : url.substr(0, end + 1);
 }
 
 /// A relative path as the number of folders that it climbs and the way down from there.
@@ -43,7 +42,8 @@ Route PlanRoute(std::string_view path) {
   Route route;
   std::vector<std::string_view> folders;
   // A query or fragment is not part of the path, whatever it holds.
-  for (size_t end; (end = path.find_first_of("/?#")) != kNowhere && path[end] == '/'; path.remove_prefix(end + 1)) {
+  for (size_t end; (end = path.find_first_of("/?#")) != std::string_view::npos && path[end] == '/';
+       path.remove_prefix(end + 1)) {
     const std::string_view folder = path.substr(0, end);
     if (folder == ".") continue;
     if (folder != "..") {
@@ -66,7 +66,7 @@ std::optional<std::string_view> Climb(std::string_view base, size_t climbs) {
   for (; climbs > 0 && (root.empty() || folder.size() > root.size()); --climbs) {
     if (folder.ends_with('/')) folder.remove_suffix(1);
     const size_t slash = folder.rfind('/');
-    if (slash == kNowhere || slash == 0) return root.empty() ? std::nullopt : std::optional(root);
+    if (slash == std::string_view::npos || slash == 0) return root.empty() ? std::nullopt : std::optional(root);
     folder = folder.substr(0, slash + 1);
   }
   return folder.size() > root.size() ? folder : root;
@@ -83,6 +83,10 @@ std::string Join(std::string_view folder, std::string_view rest) {
 bool IsRelativePath(const String& path) {
   const std::string_view text = path;
   return !path.IsNull() && !text.starts_with(kNetworkPrefix) && text.find(':') >= text.find_first_of(kSeparators);
+}
+
+bool IsNetworkUrl(std::string_view url) {
+  return StartsWithIgnoreCase(url, "http:") || StartsWithIgnoreCase(url, "https:");
 }
 
 ResultCode GetUrlRoot(std::string_view url, String& root) {
@@ -111,7 +115,7 @@ ResultCode ResolveRelativeUrl(const String& base, const String& relative, String
 std::string_view StripFileName(std::string_view path) {
   const std::string_view name = FindFileName(path);
   const size_t folderLength = path.size() - name.size();
-  const bool isFile = name == "#" || name.find('.') != kNowhere;
+  const bool isFile = name == "#" || name.find('.') != std::string_view::npos;
   return isFile && folderLength > 1 ? path.substr(0, folderLength) : path;
 }
 
@@ -119,7 +123,7 @@ std::string_view FindFileName(std::string_view path) { return path.substr(path.f
 
 std::string_view FindExtension(std::string_view path) {
   const size_t last = path.find_last_of("./\\:");
-  return path.substr(last != kNowhere && path[last] == '.' ? last : path.size());
+  return path.substr(last != std::string_view::npos && path[last] == '.' ? last : path.size());
 }
 
 std::string DecodePercents(std::string_view url) {
@@ -136,7 +140,7 @@ std::string DecodePercents(std::string_view url) {
 }
 
 ResultCode ConvertSlashes(String& text, char separator) {
-  if (text.IsNull() || kSeparators.find(separator) == kNowhere) return kBadArgument;
+  if (text.IsNull() || kSeparators.find(separator) == std::string_view::npos) return kBadArgument;
   return text.AssignReplaced(text, separator == '/' ? "\\" : "/", {&separator, 1}) ? kOk : kBadArgument;
 }
 

@@ -14,6 +14,9 @@ namespace dioramix {
 /// "/a" is relative: to the root of its base.
 bool IsRelativePath(const String& path);
 
+/// Whether the scheme is http or https, in any letter case.
+bool IsNetworkUrl(std::string_view url);
+
 /// The scheme (ftp, file, http or https) and host with the separator after them, or the server and share of a network
 /// name. That of a local file's URL is "file:///"; any other empty host gives "". `kBadArgument`, and no change, for a
 /// text of another form.

@@ -2,6 +2,7 @@
 
 #include "component/component_versions.h"
 #include "foundation/memory.h"
+#include "foundation/numeric.h"
 #include "host/frame_loop.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -41,15 +42,17 @@ std::string DescribeVersions(const ServiceLink& link, KLRScene* scene) {
 }  // namespace
 
 int32_t ComputeFrameRate(uint32_t milliseconds) {
-  return milliseconds == 0 ? 0 : static_cast<int32_t>((int64_t{kTimedFrames} * 1000 + milliseconds - 1) / milliseconds);
+  return milliseconds == 0
+             ? 0
+             : static_cast<int32_t>((int64_t{kTimedFrames} * kMillisecondsPerSecond + milliseconds - 1) / milliseconds);
 }
 
 void ShowInformationBox(const ServiceLink& link, KLRScene* scene, FrameLoop& frames) {
   const int32_t rate = ComputeFrameRate(TimeFrames(frames));
   const MemoryUsage memory = GetMemoryUsage();
-  const std::string text =
-      FormatText("MemUsage [%d]  MaxMem [%d]\rFPS (anim + blit + draw + shadow) [%d]\r %s",
-                 Saturate(memory.currentBytes), Saturate(memory.peakBytes), rate, DescribeVersions(link, scene).c_str());
+  const std::string text = FormatText("MemUsage [%d]  MaxMem [%d]\rFPS (anim + blit + draw + shadow) [%d]\r %s",
+                                      Saturate(memory.currentBytes), Saturate(memory.peakBytes), rate,
+                                      DescribeVersions(link, scene).c_str());
   ShowMessageBox("Memory info", text.substr(0, kLongestText));
 }
 

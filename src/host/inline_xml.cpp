@@ -3,14 +3,12 @@
 namespace dioramix {
 namespace {
 
-constexpr size_t kNowhere = std::string_view::npos;
-
 /// A longer name, such as "KLRSceneParms", is not the root's.
 bool HasRootElement(std::string_view text) {
   constexpr std::string_view kTag = "<KLRScene";
-  for (size_t at; (at = text.find(kTag)) != kNowhere;) {
+  for (size_t at; (at = text.find(kTag)) != std::string_view::npos;) {
     text.remove_prefix(at + kTag.size());
-    if (text.substr(0, 1).find_first_of(" \t\r\n/>") != kNowhere) return true;
+    if (text.substr(0, 1).find_first_of(" \t\r\n/>") != std::string_view::npos) return true;
   }
   return false;
 }
@@ -22,7 +20,7 @@ std::optional<std::string> WrapInlineXml(std::string_view text) {
 
   std::string document(text.substr(0, text.find_last_not_of("()") + 1));
   if (!HasRootElement(text)) document = R"(<KLRScene Version="3">)" + document + "</KLRScene>";
-  if (text.find("<?xml version") == kNowhere) document = R"(<?xml version="1.0"?>)" + document;
+  if (text.find("<?xml version") == std::string_view::npos) document = R"(<?xml version="1.0"?>)" + document;
   return document;
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "foundation/numeric.h"
+
 namespace dioramix {
 namespace {
 
@@ -17,7 +19,7 @@ constexpr auto kCoverage = [] {
   std::array<uint8_t, 17> table{};
   for (size_t count = 0; count < table.size(); ++count) {
     const double empty = static_cast<double>(count) / 16;
-    const auto background = static_cast<int32_t>(256 * empty / (1 - (1 - empty) * 0.3333334) + 0.5);
+    const int32_t background = Truncate(256 * empty / (1 - (1 - empty) * 0.3333334) + 0.5);
     table[count] = static_cast<uint8_t>(255 - std::min(background, 255));
   }
   return table;

@@ -44,8 +44,8 @@ bool CopyAcrossDepths(const SurfaceDesc& dst, const SurfaceDesc& src, bool plain
       return true;  // Even when the sizes differ and nothing is drawn; callers rely on it.
     case Depths(24, 24): return plain && CopyPixels(dst, src);
     case Depths(8, 32):
-      return dst.depth == 32 && ConvertPixels(dst, src, [](uint8_t* out, const uint8_t* grey) {
-               StorePixel(out, KeepDestAlphaOp(PackRgb(*grey, *grey, *grey), LoadPixel(out)));
+      return dst.depth == 32 && ConvertPixels(dst, src, [](uint8_t* out, const uint8_t* gray) {
+               StorePixel(out, KeepDestAlphaOp(PackRgb(*gray, *gray, *gray), LoadPixel(out)));
              });
     case Depths(24, 32):
       return ConvertPixels(dst, src,

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "foundation/text_scan.h"
+
 namespace dioramix {
 namespace {
 
@@ -45,7 +47,7 @@ std::optional<char32_t> TakeUtf8(std::string_view& text) {
 
   char32_t character = lead & 0x7F >> ones;
   for (size_t i = 1; i < ones; ++i) {
-    if ((text[i] & 0xC0) != 0x80) return std::nullopt;
+    if (!ContinuesUtf8(text[i])) return std::nullopt;
     character = character << 6 | (text[i] & 0x3F);
   }
   const bool surrogate = character >= 0xD800 && character <= 0xDFFF;
@@ -73,7 +75,7 @@ std::u32string DecodeLatin1(std::string_view text) {
 std::u32string DecodeCodePage(std::string_view text, const char* codePage) {
   static_assert(sizeof(wchar_t) == sizeof(char32_t));
   const iconv_t converter = iconv_open("WCHAR_T", codePage);
-  if (converter == reinterpret_cast<iconv_t>(-1)) return DecodeLatin1(text);
+  if (reinterpret_cast<intptr_t>(converter) == -1) return DecodeLatin1(text);
 
   std::u32string characters(text.size(), kReplacementCharacter);
   char* in = const_cast<char*>(text.data());

@@ -1,7 +1,5 @@
 #include "imaging/device_context.h"
 
-#include <algorithm>
-
 #include "imaging/axis_map.h"
 #include "imaging/pixel_format.h"
 #include "platform/fonts.h"
@@ -12,8 +10,8 @@ namespace {
 /// The coverage from which a sample of a 1-bit surface is inked.
 constexpr uint8_t kInkThreshold = 128;
 
-constexpr uint32_t Grey(uint32_t level) { return PackRgb(level, level, level); }
-constexpr uint32_t GreyLevelOf(uint32_t color) { return (RedOf(color) + GreenOf(color) + BlueOf(color)) / 3; }
+constexpr uint32_t Gray(uint32_t level) { return PackRgb(level, level, level); }
+constexpr uint32_t GrayLevelOf(uint32_t color) { return (RedOf(color) + GreenOf(color) + BlueOf(color)) / 3; }
 
 /// Pixels of one bit run from the top of their byte.
 constexpr uint8_t BitOfColumn(int32_t x) { return static_cast<uint8_t>(0x80 >> x % 8); }
@@ -37,8 +35,8 @@ uint16_t Pack16(uint32_t color, ChannelBits bits) {
 uint32_t ReadColor(const SurfaceDesc& surface, int32_t x, int32_t y) {
   const uint8_t* bytes = surface.Row(y) + ptrdiff_t{x} * surface.bitsPerPixel / 8;
   switch (surface.bitsPerPixel) {
-    case 1: return Grey(*bytes & BitOfColumn(x) ? 0 : 1);
-    case 8: return Grey(255u - *bytes);
+    case 1: return Gray(*bytes & BitOfColumn(x) ? 0 : 1);
+    case 8: return Gray(255u - *bytes);
     case 16: return Unpack16(surface.Row<uint16_t>(y)[x], ChannelBitsOf(surface.formatCode));
     case 24: return PackRgb(bytes[0], bytes[1], bytes[2]);
     default: return surface.Row<uint32_t>(y)[x] & kRgbMask;
@@ -49,9 +47,9 @@ void WriteColor(const SurfaceDesc& surface, int32_t x, int32_t y, uint32_t color
   uint8_t* bytes = surface.Row(y) + ptrdiff_t{x} * surface.bitsPerPixel / 8;
   switch (surface.bitsPerPixel) {
     case 1:
-      *bytes = static_cast<uint8_t>(GreyLevelOf(color) == 0 ? *bytes | BitOfColumn(x) : *bytes & ~BitOfColumn(x));
+      *bytes = static_cast<uint8_t>(GrayLevelOf(color) == 0 ? *bytes | BitOfColumn(x) : *bytes & ~BitOfColumn(x));
       break;
-    case 8: *bytes = static_cast<uint8_t>(255 - GreyLevelOf(color)); break;
+    case 8: *bytes = static_cast<uint8_t>(255 - GrayLevelOf(color)); break;
     case 16: surface.Row<uint16_t>(y)[x] = Pack16(color, ChannelBitsOf(surface.formatCode)); break;
     case 24:
       bytes[0] = static_cast<uint8_t>(RedOf(color));

@@ -21,10 +21,10 @@ constexpr size_t kStripBytes = 4096;
 double Share(float radius) { return 1.0 - std::pow(0.1, 1.0 / (2.0 * radius)); }
 
 /// The share with 15 fractional bits, for `FilterLine`.
-int32_t WideCoefficient(float radius) { return Truncate(Share(radius) * 32768); }
+int32_t WideCoefficient(float radius) { return Truncate(Share(radius) * (1 << 15)); }
 
 /// The share with 16 fractional bits, for the kernels; it saturates just under one half.
-int16_t LaneCoefficient(float radius) { return Truncate<int16_t>(Share(radius) * 65536); }
+int16_t LaneCoefficient(float radius) { return Truncate<int16_t>(Share(radius) * (1 << 16)); }
 
 /// In 1/16384 of a level; it grows with the radius, as the filter's loss to rounding does.
 int64_t Bias(float radius) { return 1625 * int64_t{Truncate(radius)}; }

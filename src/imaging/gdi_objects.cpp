@@ -7,10 +7,12 @@ namespace dioramix {
 namespace {
 
 std::shared_ptr<const Font> OpenFont(const FontStyle& style) {
+  constexpr int32_t kThinnestWeight = 100;
+  constexpr double kWeightRange = 800;
   constexpr double kPointsPerInch = 72.0;
   FontRequest request{.face = std::string(style.face),
                       .averageWidth = style.width,
-                      .weight = 100 + Truncate<int16_t>(style.weight * 800.0),
+                      .weight = kThinnestWeight + Truncate<int16_t>(style.weight * kWeightRange),
                       .angle = static_cast<float>(style.angle),
                       .italic = style.italic,
                       .underline = style.underline,

@@ -12,6 +12,10 @@ constexpr auto kReciprocals = [] {
   return table;
 }();
 
+constexpr int32_t kGreenHue = 512;
+constexpr int32_t kBlueHue = 1024;
+constexpr int32_t kFullTurn = 1536;
+
 constexpr int32_t kRising = 1;
 constexpr int32_t kFalling = -1;
 
@@ -26,12 +30,12 @@ Hsl InSector(int32_t primary, int32_t direction, int32_t largest, int32_t middle
 Hsl RgbToHsl(uint8_t red, uint8_t green, uint8_t blue) {
   if (red >= green) {
     if (green >= blue) return InSector(0, kRising, red, green, blue);
-    if (red >= blue) return InSector(1535, kFalling, red, blue, green);
-    return InSector(1024, kRising, blue, red, green);
+    if (red >= blue) return InSector(kFullTurn - 1, kFalling, red, blue, green);
+    return InSector(kBlueHue, kRising, blue, red, green);
   }
-  if (red >= blue) return InSector(511, kFalling, green, red, blue);
-  if (green >= blue) return InSector(512, kRising, green, blue, red);
-  return InSector(1023, kFalling, blue, green, red);
+  if (red >= blue) return InSector(kGreenHue - 1, kFalling, green, red, blue);
+  if (green >= blue) return InSector(kGreenHue, kRising, green, blue, red);
+  return InSector(kBlueHue - 1, kFalling, blue, green, red);
 }
 
 }  // namespace dioramix

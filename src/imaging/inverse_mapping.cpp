@@ -17,9 +17,7 @@ int64_t ToFixed(double value, int64_t limit) {
   return std::clamp(Truncate<int64_t>(std::nearbyint(value * SourceSpan::kOne)), -limit, limit);
 }
 
-Rect PixelAt(Point3 point) {
-  return Rect::FromSize(1, 1).Translated(Truncate(std::floor(point.x)), Truncate(std::floor(point.y)));
-}
+Rect PixelAt(Point3 point) { return Rect::FromSize(1, 1).Translated(Floor(point.x), Floor(point.y)); }
 
 }  // namespace
 

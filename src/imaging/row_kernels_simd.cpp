@@ -170,8 +170,8 @@ void Narrow(uint8_t* out, const uint16_t* in, size_t count) {
 void Smooth(uint16_t* out, const uint16_t* in, size_t count, size_t spacing) {
   size_t i = 0;
   for (; i + kWordLanes <= count; i += kWordLanes) {
-    const Words neighbours = AverageRound(LoadU(kWords, in + i - spacing), LoadU(kWords, in + i + spacing));
-    StoreU(AverageRound(neighbours, LoadU(kWords, in + i)), kWords, out + i);
+    const Words neighbors = AverageRound(LoadU(kWords, in + i - spacing), LoadU(kWords, in + i + spacing));
+    StoreU(AverageRound(neighbors, LoadU(kWords, in + i)), kWords, out + i);
   }
   if (i < count) ScalarKernels().smooth(out + i, in + i, count - i, spacing);
 }

@@ -10,13 +10,13 @@ namespace dioramix {
 namespace {
 
 /// The two source pixels around a position along one axis, and how far it lies toward the second, in 256ths.
-struct Neighbours {
+struct Neighbors {
   int32_t first;
   int32_t second;
   uint32_t fraction;
 };
 
-Neighbours NeighboursOf(int64_t position, int32_t size) {
+Neighbors NeighborsOf(int64_t position, int32_t size) {
   const int64_t fromFirstCenter = position - SourceSpan::kOne / 2;
   if (fromFirstCenter < 0) return {0, 0, 0};
   const auto first = static_cast<int32_t>(fromFirstCenter >> SourceSpan::kFractionBits);
@@ -34,8 +34,8 @@ constexpr uint32_t BlendByQuarters(uint32_t from, uint32_t to, uint32_t fraction
 template <class Sample, auto kBlend>
 void SampleFiltered(const SurfaceDesc src, SourceSpan span, Sample* out) {
   for (; span.count > 0; span.Skip(1)) {
-    const Neighbours x = NeighboursOf(span.u, src.width);
-    const Neighbours y = NeighboursOf(span.v, src.height);
+    const Neighbors x = NeighborsOf(span.u, src.width);
+    const Neighbors y = NeighborsOf(span.v, src.height);
     const Sample a = src.Row<Sample>(y.first)[x.first];
     const Sample b = src.Row<Sample>(y.first)[x.second];
     const Sample c = src.Row<Sample>(y.second)[x.first];
@@ -63,7 +63,7 @@ void SampleAlongRow(const SurfaceDesc& src, SourceSpan span, uint32_t* out) {
   out += margin.count;
 
   const RowKernels& kernels = BestKernels();
-  const Neighbours y = NeighboursOf(span.v, src.height);
+  const Neighbors y = NeighborsOf(span.v, src.height);
   const int64_t lastCenter = src.width * SourceSpan::kOne - kFirstCenter;
   std::array<uint32_t, 512> lower;
   for (SourceSpan part; (part = takeUpTo(lastCenter, lower.size())).count > 0; out += part.count) {

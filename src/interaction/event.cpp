@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "component/host_event.h"
-#include "foundation/numeric.h"
 #include "scene/scene.h"
 
 namespace dioramix {
@@ -37,13 +36,8 @@ PropertyRows KLREvent::Properties() {
       Row::Value<int32_t>("_dx_"_cc, &Self::GetDeltaX, &Self::SetDeltaX),
       Row::Value<int32_t>("_dy_"_cc, &Self::GetDeltaY, &Self::SetDeltaY),
       Row::Value<Point2>(
-          "dxdy"_cc,
-          [](Self& self) {
-            return Point2{static_cast<float>(self.delta_.x), static_cast<float>(self.delta_.y)};
-          },
-          [](Self& self, Point2 delta) {
-            self.delta_ = {Truncate(delta.x), Truncate(delta.y)};
-          }),
+          "dxdy"_cc, [](Self& self) { return ToPoint2(self.delta_); },
+          [](Self& self, Point2 delta) { self.delta_ = ToPoint(delta); }),
       Row::Value<int32_t>("eror"_cc, &Self::error_),
       Row::Raw("hnld"_cc, property_type::kInt, sizeof(int32_t), &Self::ReadHandled, &Self::WriteHandled),
       Row::Value<int32_t>("_du_"_cc, &Self::GetDeltaX, &Self::SetDeltaX),

@@ -14,7 +14,7 @@ constexpr float kPickReach = 1;
 Point2 PositionOf(IKLRCursors& cursors) {
   Point position;
   cursors.GetPosition(position.x, position.y);
-  return {static_cast<float>(position.x), static_cast<float>(position.y)};
+  return ToPoint2(position);
 }
 
 float Fraction(float value, int32_t size) { return size == 0 ? 0 : value / static_cast<float>(size); }

@@ -1,13 +1,13 @@
 #include "interaction/manipulation.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "platform/input.h"
 #include "scene/instance_tree_iterator.h"
 #include "scene/objects/camera.h"
 #include "scene/objects/geometry3d.h"
 #include "scene/scene.h"
+#include "scene/tree_bounds.h"
 
 namespace dioramix {
 namespace {
@@ -25,8 +25,6 @@ struct Stroke {
 
   Point2 Amount() const { return (previous - current) * factor; }
 };
-
-Point2 ToPoint2(Point point) { return {static_cast<float>(point.x), static_cast<float>(point.y)}; }
 
 Matrix34 Growth(const Stroke& stroke) { return Matrix34(std::clamp(stroke.Amount().x + 1, kMinGrowth, kMaxGrowth)); }
 
@@ -59,21 +57,6 @@ Matrix34 Move(const Stroke& stroke, const KLRInstance3d& instance, const Matrix3
   return move;
 }
 
-/// Of all the geometry, in the root's space.
-std::optional<Box3> MeasureTree(KLRInstance3d& root) {
-  const Matrix34 toRoot = root.GetLocalMatrix().GetInverse();
-  std::optional<Box3> total;
-  KLRInstanceTreeIterator it(&root);
-  for (KLRInstance3d* instance = &root; instance; instance = it.Next()) {
-    const KLRGeometry3d* geometry = instance->GetGeometry();
-    if (!geometry) continue;
-    const Box3 box = (geometry->GetObjectMatrix() * it.GetWorldMatrix() * toRoot).TransformBox(geometry->GetBounds());
-    if (!total) total = box;
-    total->Union(box);
-  }
-  return total;
-}
-
 }  // namespace
 
 void ManipulateSelection(KLRScene& scene, Point previous, Point current, float factor) {
@@ -89,7 +72,7 @@ void ManipulateSelection(KLRScene& scene, Point previous, Point current, float f
 }
 
 void FitToUnitBox(KLRScene& scene) {
-  const Point3 size = MeasureTree(*scene.GetRootInstance()).value_or(Box3{}).Size();
+  const Point3 size = MeasureTree(*scene.GetRootInstance()).Size();
   const float extent = std::max({size.x, size.y, size.z});
   if (!(extent > kMinExtent)) return;
 

@@ -25,8 +25,7 @@ void Warp(KLRScene& scene, Point2 point) {
 }
 
 Point2 CenterOf(const Rect& view) {
-  return {static_cast<float>((int64_t{view.left} + view.right) / 2),
-          static_cast<float>((int64_t{view.top} + view.bottom) / 2)};
+  return ToPoint2({Saturate((int64_t{view.left} + view.right) / 2), Saturate((int64_t{view.top} + view.bottom) / 2)});
 }
 
 int32_t SideOf(float value, int32_t low, int32_t high) {
@@ -84,7 +83,7 @@ void PointerTracker::MarkHandled(const KLRScene& scene) {
 std::optional<Gesture> PointerTracker::Move(KLRScene& scene, const Rect& view) {
   PointerState& pointer = scene.GetPointerState();
   const Point2 movement = pointer.mousePosition - pointer.inputPoint;
-  delta_ = {Truncate(movement.x), Truncate(movement.y)};
+  delta_ = ToPoint(movement);
   travel_ += {std::abs(static_cast<float>(delta_.x)), std::abs(static_cast<float>(delta_.y))};
 
   if (!pointer.leftDown && !pointer.rightDown) {

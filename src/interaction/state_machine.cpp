@@ -140,6 +140,7 @@ const KLRTransition* KLRStateMachine::FindTransition(const String& event) const 
   return found == transitionIndex_.end() ? nullptr : &transitions_[found->second];
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the action may remove the stored transition.
 bool KLRStateMachine::RunTransition(KLRTransition transition, KLREvent& event) {
   const ComPtr<KLRInterpreter> interpreter = interpreter_;
   if (!interpreter || !interpreter->IsValidCommand(transition.action)) return false;

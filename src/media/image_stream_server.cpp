@@ -126,7 +126,7 @@ ComPtr<KLRTexture> KLRImageStreamServer::StartStream(std::string_view url, KLRTe
   if (const KLRImageStream* playing = FindStream(url)) return GetStreamTexture(*playing);
 
   KLRImageStream* stream = GetFreeStream();
-  const ComPtr<KLRTexture> target = stream ? OrNewTexture(texture) : nullptr;
+  ComPtr<KLRTexture> target = stream ? OrNewTexture(texture) : nullptr;
   if (!target) return nullptr;
 
   target->SetRuno(true);

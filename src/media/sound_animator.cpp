@@ -15,8 +15,6 @@ namespace {
 
 constexpr float kSecondsPerMillisecond = 0.001f;
 
-bool IsLetterOrDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 /// The size of an empty text is 0, without room for its zero.
 Property SizedZeroWhenEmpty(Property row) {
   row.measure = [withZero = std::move(row.measure)](KLRComponentImpl& self) {

@@ -1,6 +1,5 @@
 #include "media/stream_object_builder.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "component/repository.h"
@@ -109,7 +108,7 @@ ComPtr<T> StreamObjectBuilder::FindObject(std::string_view name) const {
 
 template <class T>
 ComPtr<T> StreamObjectBuilder::MakeOwnedObject(std::string_view name) const {
-  const ComPtr<T> object = MakeObject<T>();
+  ComPtr<T> object = MakeObject<T>();
   object->SetName(name);
   object->SetOwner(GetRepository());
   return object;

@@ -17,8 +17,6 @@ CursorHandle SetCurrentCursor(CursorHandle cursor) {
   return cursor;
 }
 
-CursorHandle GetCurrentCursor() { return current; }
-
 void SetCursorVisible(bool visible) {
   isVisible = visible;
   GetDisplayBackend().OnCursorChanged(current.get(), isVisible);

@@ -23,7 +23,6 @@ using CursorHandle = std::shared_ptr<const Cursor>;
 
 /// Answers the previous cursor.
 CursorHandle SetCurrentCursor(CursorHandle cursor);
-CursorHandle GetCurrentCursor();
 void SetCursorVisible(bool visible);
 
 /// Moves the pointer.

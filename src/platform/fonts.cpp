@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <span>
 
 #include "foundation/numeric.h"
@@ -32,7 +31,7 @@ constexpr int64_t kReach = INT16_MAX;
 using Paint = std::function<void(const InkSpan&)>;
 
 FT_Matrix MakeMatrix(double xx, double xy, double yx, double yy) {
-  const auto fixed = [](double value) { return std::lround(value * kFixedOne); };
+  const auto fixed = [](double value) { return Round<FT_Pos>(value * kFixedOne); };
   return {fixed(xx), fixed(xy), fixed(yx), fixed(yy)};
 }
 
@@ -57,8 +56,8 @@ class OutlinePainter {
     params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
     params.gray_spans = PaintSpans;
     params.user = this;
-    FT_Outline_Translate(&outline, std::lround((penX - std::floor(penX)) * kSubpixels),
-                         std::lround((std::floor(penY) - penY) * kSubpixels));
+    FT_Outline_Translate(&outline, Round<FT_Pos>((penX - std::floor(penX)) * kSubpixels),
+                         Round<FT_Pos>((std::floor(penY) - penY) * kSubpixels));
     FT_Outline_Render(FontCatalog::Get().Library(), &outline, &params);
   }
 
@@ -85,8 +84,8 @@ class OutlineFont final : public Font {
         query_(std::move(query)),
         face_(face),
         stretch_(StretchToAverageWidth()),
-        cos_(std::cos(request.angle * std::numbers::pi / 180)),
-        sin_(std::sin(request.angle * std::numbers::pi / 180)) {}
+        cos_(std::cos(request.angle * kPi / 180)),
+        sin_(std::sin(request.angle * kPi / 180)) {}
 
   std::string_view GetFamily() const override { return face_->family_name ? face_->family_name : ""; }
   int32_t GetAscent() const override { return WholePixels(face_->ascender); }
@@ -156,7 +155,7 @@ class OutlineFont final : public Font {
 
     FT_Outline* outline = &face->glyph->outline;
     if (query_.bold && !(face->style_flags & FT_STYLE_FLAG_BOLD)) {
-      FT_Outline_Embolden(outline, std::lround(kEmboldening * face->units_per_EM));
+      FT_Outline_Embolden(outline, Round<FT_Pos>(kEmboldening * face->units_per_EM));
     }
     const double slant = query_.italic && !(face->style_flags & FT_STYLE_FLAG_ITALIC) ? kObliqueSlant : 0.0;
     const double scale = PixelsPerUnit(face) * kSubpixels;
@@ -169,9 +168,9 @@ class OutlineFont final : public Font {
   /// pixel, so that no seam shows.
   void DrawRule(OutlinePainter& painter, double x, double y, double length, int32_t height) const {
     const int32_t thickness = std::max(WholePixels(face_->underline_thickness), 1);
-    const FT_Pos right = std::lround((length + 0.5) * kSubpixels);
-    const FT_Pos top = std::lround(height * kSubpixels);
-    const FT_Pos bottom = std::lround((height - thickness) * kSubpixels);
+    const FT_Pos right = Round<FT_Pos>((length + 0.5) * kSubpixels);
+    const FT_Pos top = Round<FT_Pos>(height * kSubpixels);
+    const FT_Pos bottom = Round<FT_Pos>((height - thickness) * kSubpixels);
     FT_Vector corners[] = {{0, bottom}, {0, top}, {right, top}, {right, bottom}};
 
     // The types of these two differ between versions of FreeType.

@@ -3,8 +3,8 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <limits>
 
+#include "foundation/numeric.h"
 #include "foundation/string.h"
 #include "platform/shared_library.h"
 
@@ -30,8 +30,7 @@ bool IsKnownFormat(int format) {
 }
 
 uint32_t ToMilliseconds(sf_count_t frames, int sampleRate) {
-  constexpr double kLongest = std::numeric_limits<uint32_t>::max();
-  return static_cast<uint32_t>(std::clamp(1000.0 * static_cast<double>(frames) / sampleRate, 0.0, kLongest));
+  return Truncate<uint32_t>(kMillisecondsPerSecond * static_cast<double>(frames) / sampleRate);
 }
 
 }  // namespace

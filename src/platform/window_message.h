@@ -59,6 +59,9 @@ enum class MouseFlag : uint8_t { LeftButton = 1, RightButton = 2, Shift = 4, Con
 
 enum class ControlClass { Other, Button, ComboBox, ListBox, Static };
 
+/// The `wheelDelta` of one notch away from the user.
+inline constexpr int32_t kWheelNotch = 120;
+
 /// Something that happened to a window. Each message fills only the fields that name it.
 struct WindowMessage {
   WindowHandle window = WindowHandle::None;
@@ -66,7 +69,7 @@ struct WindowMessage {
 
   Point position;               ///< Mouse messages, MouseWheel and DropFiles: in client coordinates.
   Flags<MouseFlag> mouseFlags;  ///< Mouse messages and MouseWheel.
-  int32_t wheelDelta = 0;       ///< MouseWheel: 120 for a notch away from the user.
+  int32_t wheelDelta = 0;       ///< MouseWheel.
 
   uint32_t key = 0;          ///< Key messages: a `VirtualKey`, or the character for Char and SystemChar.
   uint16_t repeatCount = 1;  ///< Key messages: how many strokes this one stands for.

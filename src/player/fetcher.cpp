@@ -1,7 +1,6 @@
 #include "player/fetcher.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "foundation/string.h"
+#include "foundation/text_scan.h"
 #include "foundation/url.h"
 
 namespace dioramix {
@@ -63,7 +63,7 @@ std::string LocateFile(std::string_view url, FilePath& file) {
 std::string_view SafeExtension(std::string_view url) {
   constexpr size_t kMaxLength = 16;
   const std::string_view extension = FindExtension(WithoutQuery(url));
-  const auto isPlain = [](unsigned char c) { return c == '.' || std::isalnum(c); };
+  const auto isPlain = [](char c) { return c == '.' || IsLetterOrDigit(c); };
   return extension.size() <= kMaxLength && std::all_of(extension.begin(), extension.end(), isPlain) ? extension : "";
 }
 
@@ -90,10 +90,6 @@ void RecordOutcome(const HttpTransfer& transfer, Fetched& result) {
 }
 
 }  // namespace
-
-bool IsNetworkUrl(std::string_view url) {
-  return StartsWithIgnoreCase(url, "http:") || StartsWithIgnoreCase(url, "https:");
-}
 
 bool HasSceneExtension(std::string_view path) {
   constexpr std::string_view kExtensions[] = {".klx", ".KLX", ".xml", ".XML", ".klz", ".KLZ"};

@@ -11,8 +11,6 @@
 
 namespace dioramix {
 
-bool IsNetworkUrl(std::string_view url);
-
 /// Whether the name of a file ends as that of a scene description does.
 bool HasSceneExtension(std::string_view path);
 

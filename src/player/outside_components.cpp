@@ -5,7 +5,7 @@
 #include "outside/jpeg/jpeg_reader.h"
 #include "outside/klz/klz_decompressor.h"
 #include "outside/mesh/gltf_reader.h"
-#include "outside/normals/normal_generator.h"
+#include "outside/normals/smooth_normals.h"
 #include "outside/rasterizer/rasterizer.h"
 #include "outside/streaming/data_source.h"
 #include "outside/streaming/stream_codec.h"

@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint32_t kBlankPageColor = 0xFFFFFF;
 constexpr uint32_t kFrameMilliseconds = 16;
-constexpr float kWheelNotch = 120;
 
 // Loading takes several ticks of which the host sees nothing, so rest means a run of quiet ticks.
 constexpr int32_t kQuietTicksAtRest = 8;
@@ -101,13 +100,13 @@ void Player::PlayFrame() {
 
 void Player::Play(double seconds) {
   if (IsClockVirtual()) {
-    for (auto ticks = Round<int64_t>(seconds * 1000 / kTickMilliseconds); ticks > 0; --ticks) {
+    for (auto ticks = Round<int64_t>(seconds * kMillisecondsPerSecond / kTickMilliseconds); ticks > 0; --ticks) {
       AdvanceVirtualClock(kTickMilliseconds);
       Tick();
     }
     return;
   }
-  for (double left = seconds * 1000; left > 0 && !closed_;) {
+  for (double left = seconds * kMillisecondsPerSecond; left > 0 && !closed_;) {
     const uint32_t start = GetMilliseconds();
     PlayFrame();
     left -= GetMilliseconds() - start;

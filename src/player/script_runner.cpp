@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "foundation/text_scan.h"
+#include "imaging/pixel_math.h"
 #include "player/png_writer.h"
 
 namespace dioramix {
@@ -165,7 +166,7 @@ ExitStatus ScriptRunner::Pixel(Arguments& arguments) {
   if (!arguments.AreValid()) return ExitStatus::Usage;
   const auto frame = player_.GetFrame();
   if (!frame || !Rect::FromSize(frame->width, frame->height).Contains(at)) return ExitStatus::Usage;
-  transcript_.Result(FormatText("%06X", frame->data[at.y * frame->width + at.x] & 0xFFFFFF));
+  transcript_.Result(FormatText("%06X", frame->data[at.y * frame->width + at.x] & kRgbMask));
   return ExitStatus::Success;
 }
 

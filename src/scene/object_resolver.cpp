@@ -10,7 +10,6 @@
 #include "scene/objects/geometry3d.h"
 #include "scene/objects/instance3d.h"
 #include "scene/objects/material.h"
-#include "scene/objects/texture.h"
 #include "scene/scene.h"
 #include "scene/time_interfaces.h"
 

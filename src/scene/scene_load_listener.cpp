@@ -23,8 +23,8 @@ ResultCode SceneLoadListener::Notify(int32_t status) {
 
   if (status == 0) {
     if (const Callback ready = std::exchange(ready_, nullptr)) ready();
-    const bool cancelled = !loader_;
-    if (!cancelled && scene && !localPath_.IsEmpty()) loader->Load(scene.Get(), &localPath_, base_, nullptr, nullptr);
+    const bool canceled = !loader_;
+    if (!canceled && scene && !localPath_.IsEmpty()) loader->Load(scene.Get(), &localPath_, base_, nullptr, nullptr);
   }
   loader->SetLoadDone(true);
   return kOk;

@@ -25,8 +25,6 @@ auto Choice(void (KLRScene::*set)(Enum)) {
   return [set](KLRScene& scene, int32_t value) { (scene.*set)(static_cast<Enum>(value)); };
 }
 
-Point2 ToPoint2(Point point) { return {static_cast<float>(point.x), static_cast<float>(point.y)}; }
-
 void SetCorner(int32_t& x, int32_t& y, Point2 corner) {
   x = Truncate(corner.x);
   y = Truncate(corner.y);

@@ -9,6 +9,7 @@
 #include "animation/command_args.h"
 #include "animation/keys/key_text.h"
 #include "animation/keys/typed_keys_animators.h"
+#include "support/leak_checked_test.h"
 
 namespace dioramix {
 
@@ -38,10 +39,8 @@ MATCHER_P(IsCloseTo, expected, "") {
 }
 
 /// Builds tracks from key text, and fails a test that leaves an object alive.
-class AnimationTest : public ::testing::Test {
+class AnimationTest : public LeakCheckedTest {
  protected:
-  void TearDown() override { EXPECT_EQ(GetLiveObjectCount(), liveBefore_); }
-
   /// A running animator of the named type.
   static ComPtr<KLRKeysAnimator> Empty(std::string_view type) {
     const ComPtr<KLRKeysAnimator> keys = MakeObject<TypedKeysAnimator>(*FindKeyKind(type));
@@ -74,9 +73,6 @@ class AnimationTest : public ::testing::Test {
   KeyTextContext context{.version = 4,
                          .resolve = [](std::string_view) { return nullptr; },
                          .reportError = [this](std::string_view message) { error = message; }};
-
- private:
-  const int32_t liveBefore_ = GetLiveObjectCount();
 };
 
 template <size_t kCount>

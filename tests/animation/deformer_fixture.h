@@ -7,7 +7,7 @@
 #include "animation/reset_verts_animator.h"
 #include "animation/skeleton/boner.h"
 #include "animation/vert_morph.h"
-#include "outside/normals/normal_generator.h"
+#include "outside/normals/smooth_normals.h"
 #include "scene/normal_generator.h"
 #include "scene/scene.h"
 #include "support/fake_services.h"

@@ -5,6 +5,7 @@
 #include "component/component.h"
 #include "component/component_ref.h"
 #include "component/host_interfaces.h"
+#include "support/leak_checked_test.h"
 
 namespace dioramix {
 
@@ -56,15 +57,6 @@ class Lamp : public Component<Lamp> {
   String file;
   ComponentRef<Lamp> next;
   ComponentRefList<Lamp> children;
-};
-
-/// Fails a test that leaves an object alive.
-class LeakCheckedTest : public ::testing::Test {
- protected:
-  ~LeakCheckedTest() override { EXPECT_EQ(GetLiveObjectCount(), liveBefore_); }
-
- private:
-  int32_t liveBefore_ = GetLiveObjectCount();
 };
 
 }  // namespace dioramix

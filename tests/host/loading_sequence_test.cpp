@@ -57,9 +57,10 @@ TEST_F(LoadingSequenceTest, ResolvesUrlsWhenTheyAreAdded) {
   }
 
   for (Tick(); host->download; Tick(2)) std::exchange(host->download, {})->OnDownload({.kind = Kind::Ended});
-  EXPECT_THAT(host->TakeLog(), ElementsAre("download http://a/b/source.klx", "blku 0", "download http://a/b/" + longName,
-                                           "download file:///home/ClearScene.klx", "download file:///root.klx",
-                                           "download C:\\a.klx", "download \\\\server\\a.klx"));
+  EXPECT_THAT(host->TakeLog(),
+              ElementsAre("download http://a/b/source.klx", "blku 0", "download http://a/b/" + longName,
+                          "download file:///home/ClearScene.klx", "download file:///root.klx", "download C:\\a.klx",
+                          "download \\\\server\\a.klx"));
 }
 
 TEST_F(LoadingSequenceTest, TheEndNoticeLosesNoFileWheneverItComes) {
@@ -92,19 +93,20 @@ TEST_F(LoadingSequenceTest, ReportsEachFailureAndGoesOn) {
   Deliver(*host->download, SceneWith("sound"));
   Tick(3);
   EXPECT_TRUE(Has("sound"));
-  EXPECT_THAT(host->TakeLog(), ElementsAre("download a:refused", "blku 0", "XMLErrors 1020", "download a:failed",
-                                           "XMLErrors 1020", "download a:broken", "XMLErrors 1020", "download a:sound"));
+  EXPECT_THAT(host->TakeLog(),
+              ElementsAre("download a:refused", "blku 0", "XMLErrors 1020", "download a:failed", "XMLErrors 1020",
+                          "download a:broken", "XMLErrors 1020", "download a:sound"));
 }
 
-TEST_F(LoadingSequenceTest, ACancelledDownloadIsNeverHeardOfAgain) {
+TEST_F(LoadingSequenceTest, ACanceledDownloadIsNeverHeardOfAgain) {
   Start();
   for (const char* command : {"LoadKLX(a:old)", "LoadKLX(a:dropped)"}) Execute(command);
   Tick();
-  const ComPtr<IDownloadCallback> cancelled = host->download;
+  const ComPtr<IDownloadCallback> canceled = host->download;
   Execute("ClearScene");
   Execute("LoadKLX(a:new)");
   Tick();
-  Deliver(*cancelled, SceneWith("old"));
+  Deliver(*canceled, SceneWith("old"));
   Tick(3);
   EXPECT_FALSE(Has("old"));
 

@@ -11,23 +11,12 @@
 #include <vector>
 
 #include "imaging/window_dc.h"
+#include "support/leak_checked_test.h"
 #include "support/test_host.h"
 
 namespace dioramix::testing {
 
 using Lines = std::vector<std::string>;
-
-/// Fails a test that leaves objects or windows behind.
-class LeakCheckedTest : public ::testing::Test {
- protected:
-  ~LeakCheckedTest() override {
-    EXPECT_EQ(GetLiveObjectCount(), objects_);
-    EXPECT_THAT(GetAllWindows(), ::testing::IsEmpty());
-  }
-
- private:
-  int32_t objects_ = GetLiveObjectCount();
-};
 
 /// A host, its site and its tracking component in one. It writes down what it is told, and leaves downloads and
 /// requests for the test to answer.

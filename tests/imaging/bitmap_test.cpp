@@ -42,7 +42,7 @@ TEST(DibBitmap, CountsItsDeviceContext) {
   EXPECT_EQ(bitmap.Surface().Row<uint32_t>(0)[1], 0x123456u);
 }
 
-TEST(DibBitmap, DrawsRowsCountedFromTheTopThroughItsGreyRamp) {
+TEST(DibBitmap, DrawsRowsCountedFromTheTopThroughItsGrayRamp) {
   DibBitmap bitmap(2, 2, 8, false);
   bitmap.Surface().Row(1)[1] = 0xF0;
   Image32 page = Image32::Filled(4, 1, 1);

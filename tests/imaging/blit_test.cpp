@@ -113,13 +113,13 @@ TEST(Blit, ConvertsBetweenDepths) {
   std::vector<uint8_t> bytes(9);
   SurfaceDesc packed;
   packed.Init(bytes.data(), 9, 3, 1, 24);
-  Image8 greys = Image8::Filled(3, 1);
+  Image8 grays = Image8::Filled(3, 1);
 
   EXPECT_TRUE(canvas.Blit(packed, {}, colors, {}));
   EXPECT_THAT(bytes, ElementsAre(255, 255, 255, 255, 0, 0, 0, 255, 0));
-  EXPECT_TRUE(canvas.Blit(greys, {}, colors, {}));
-  EXPECT_THAT(greys.pixels, ElementsAre(255, 127, 64));
-  EXPECT_TRUE(canvas.Blit(colors, {}, greys, {}));
+  EXPECT_TRUE(canvas.Blit(grays, {}, colors, {}));
+  EXPECT_THAT(grays.pixels, ElementsAre(255, 127, 64));
+  EXPECT_TRUE(canvas.Blit(colors, {}, grays, {}));
   EXPECT_THAT(colors.pixels, ElementsAre(0xAAFFFFFF, 0xBB7F7F7F, 0xCC404040));
   EXPECT_TRUE(canvas.Blit(colors, {}, packed, {}));
   EXPECT_THAT(colors.pixels, ElementsAre(0xFFFFFF, 0xFF0000, 0x00FF00));
@@ -129,11 +129,11 @@ TEST(Blit, AnswersForWhatItCannotDraw) {
   const PixelCanvas canvas;
   Image16 wide = Image16::Filled(4, 1);
   Image16 narrow = Image16::Filled(2, 1, 7);
-  Image8 greys = Image8::Filled(4, 1);
+  Image8 grays = Image8::Filled(4, 1);
   EXPECT_TRUE(canvas.Blit(wide, {}, narrow, {}));
   EXPECT_THAT(wide.pixels, Each(0));
-  EXPECT_FALSE(canvas.Blit(greys, {}, greys, Rect{0, 0, 2, 1}));
-  EXPECT_FALSE(canvas.Blit(wide, {}, greys, {}));
+  EXPECT_FALSE(canvas.Blit(grays, {}, grays, Rect{0, 0, 2, 1}));
+  EXPECT_FALSE(canvas.Blit(wide, {}, grays, {}));
   EXPECT_FALSE(canvas.Blit(wide, {}, SurfaceDesc{}, {}));
 }
 

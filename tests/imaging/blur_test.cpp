@@ -55,15 +55,15 @@ TEST(SmoothingBlur, GivesTheDefinedPixelsAlsoForRadiiBeyondTheSurface) {
     for (const bool wrap : {false, true}) {
       const PixelCanvas canvas{.wrapEdges = wrap};
       Image32 colors = Image32::Noise(71, 10, 1), expectedColors = colors;
-      Image8 greys = Image8::Noise(71, 10, 2), expectedGreys = greys;
+      Image8 grays = Image8::Noise(71, 10, 2), expectedGrays = grays;
       FilterLines(expectedColors.Surface().SubRect(rect),
                   [&](Samples& line, bool, int32_t) { SmoothByDefinition(line, radius, wrap); });
-      FilterLines(expectedGreys.Surface().Flipped().SubRect(rect),
+      FilterLines(expectedGrays.Surface().Flipped().SubRect(rect),
                   [&](Samples& line, bool, int32_t) { SmoothByDefinition(line, radius, false); });
       EXPECT_TRUE(canvas.Blur32(colors, rect, static_cast<float>(radius)));
-      EXPECT_TRUE(canvas.Blur8(greys.Surface().Flipped(), rect, static_cast<float>(radius)));
+      EXPECT_TRUE(canvas.Blur8(grays.Surface().Flipped(), rect, static_cast<float>(radius)));
       EXPECT_EQ(colors.pixels, expectedColors.pixels) << radius;
-      EXPECT_EQ(greys.pixels, expectedGreys.pixels) << radius;
+      EXPECT_EQ(grays.pixels, expectedGrays.pixels) << radius;
     }
   }
 }
@@ -128,16 +128,16 @@ TEST(ExpBlur, GivesTheDefinedPixelsAtEveryWidth) {
       ExpBlur32(colors, source, static_cast<float>(r.radius), true, true);
       EXPECT_EQ(colors.pixels, expectedColors.pixels) << width;
 
-      Image8 greys = Image8::Noise(width, 9, 2), expectedGreys = greys;
-      FilterLines(expectedGreys, [&](Samples& line, bool vertical, int32_t x) {
+      Image8 grays = Image8::Noise(width, 9, 2), expectedGrays = grays;
+      FilterLines(expectedGrays, [&](Samples& line, bool vertical, int32_t x) {
         const Pass eights{true, r.lanes8, (1625 * r.radius >> 7) + 127, false};
         const Pass fours{false, r.wide, (1625 * r.radius >> 6) + 255, true};
         if (!vertical) return DecayByDefinition(line, wide, wide);
         if (x < width / 8 * 8) return DecayByDefinition(line, eights, eights);
         if (width < 8 && x < width / 4 * 4) DecayByDefinition(line, fours, fours);
       });
-      ExpBlur8(greys, greys, static_cast<float>(r.radius), true, true);
-      EXPECT_EQ(greys.pixels, expectedGreys.pixels) << width;
+      ExpBlur8(grays, grays, static_cast<float>(r.radius), true, true);
+      EXPECT_EQ(grays.pixels, expectedGrays.pixels) << width;
     }
   }
 }

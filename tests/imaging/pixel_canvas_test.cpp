@@ -51,9 +51,9 @@ TEST(InvertRect, ChoosesChannelsOnlyAt32Bits) {
   EXPECT_FALSE(canvas.InvertRect(colors, {}, false, false));
   EXPECT_TRUE(canvas.InvertRect(colors, {}, true, false));
   EXPECT_THAT(colors.pixels, ElementsAre(0x01FDFCFB, 0x01020304));
-  Image8 greys = Image8::Filled(2, 1, 5);
-  EXPECT_TRUE(canvas.InvertRect(greys, {}, false, false));
-  EXPECT_THAT(greys.pixels, ElementsAre(250, 5));
+  Image8 grays = Image8::Filled(2, 1, 5);
+  EXPECT_TRUE(canvas.InvertRect(grays, {}, false, false));
+  EXPECT_THAT(grays.pixels, ElementsAre(250, 5));
 }
 
 TEST(Masks, AreStretchedAndWeighJustUnderOne) {
@@ -62,10 +62,10 @@ TEST(Masks, AreStretchedAndWeighJustUnderOne) {
   EXPECT_TRUE(PixelCanvas().FillMask(colors, {}, mask, {}, 0xFFFFFFFF));
   EXPECT_THAT(colors.pixels, ElementsAre(0xFEFEFEFE, 0xFEFEFEFE, 0x7F7F7F7F, 0x7F7F7F7F));
 
-  Image8 greys = Image8::Filled(2, 1, 200);
-  EXPECT_TRUE(PixelCanvas{.transparency = 0.5f}.BlendMask8(greys, {}, mask, {}, 0));
-  EXPECT_THAT(greys.pixels, ElementsAre(100, 150));
-  EXPECT_FALSE(PixelCanvas().FillMask(greys, {}, mask, {}, 0));
+  Image8 grays = Image8::Filled(2, 1, 200);
+  EXPECT_TRUE(PixelCanvas{.transparency = 0.5f}.BlendMask8(grays, {}, mask, {}, 0));
+  EXPECT_THAT(grays.pixels, ElementsAre(100, 150));
+  EXPECT_FALSE(PixelCanvas().FillMask(grays, {}, mask, {}, 0));
 }
 
 TEST(Masks, AreMadeFromAlpha) {

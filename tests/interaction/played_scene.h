@@ -7,19 +7,15 @@
 #include <string>
 
 #include "component/value_text.h"
+#include "support/leak_checked_test.h"
 #include "support/test_host.h"
 
 namespace dioramix::testing {
 
 /// Scenes in a player of 200 x 150 pixels, where a unit at z = 0 is 50 pixels. Handlers tell what ran by calling the
 /// page's script. Nothing may outlive the player.
-class PlayedScene : public ::testing::Test {
+class PlayedScene : public LeakCheckedTest {
  protected:
-  void TearDown() override {
-    player.reset();
-    EXPECT_EQ(GetLiveObjectCount(), liveObjects_);
-  }
-
   /// The cube "A" is under the pixel (45, 45), "B" under (155, 45), and nothing under (100, 120).
   static std::string Cubes(const std::string& insideA = "", const std::string& insideB = "") {
     const auto cube = [](const std::string& name, const std::string& x, const std::string& inside) {
@@ -74,9 +70,6 @@ class PlayedScene : public ::testing::Test {
   }
 
   std::optional<TestPlayer> player;
-
- private:
-  int32_t liveObjects_ = GetLiveObjectCount();
 };
 
 }  // namespace dioramix::testing

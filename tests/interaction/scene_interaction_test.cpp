@@ -52,7 +52,7 @@ class SceneInteractionTest : public LoaderFixture {
 
 TEST_F(SceneInteractionTest, DragGoesOnPastTheEdgeOfTheView) {
   const ComPtr<PointerHost> pointer = RestartWithPointerHost();
-  constexpr Point kCentre{200, 200};
+  constexpr Point kCenter{200, 200};
   const auto send = [&](HostEventCode code, Point at) {
     pointer->position = at;
     HostEvent event(code);
@@ -63,15 +63,15 @@ TEST_F(SceneInteractionTest, DragGoesOnPastTheEdgeOfTheView) {
   EXPECT_FALSE(send(HostEventCode::LeftDown, {10, 50}));
   EXPECT_TRUE(pointer->captured);
   EXPECT_EQ(moveTo({0, 50}), (Point{0, 50}));
-  EXPECT_EQ(moveTo({-5, 50}), kCentre);
-  EXPECT_EQ(moveTo({190, 200}), kCentre);
-  EXPECT_EQ(moveTo({200, 210}), kCentre);
+  EXPECT_EQ(moveTo({-5, 50}), kCenter);
+  EXPECT_EQ(moveTo({190, 200}), kCenter);
+  EXPECT_EQ(moveTo({200, 210}), kCenter);
   EXPECT_TRUE(pointer->wraps);
   EXPECT_EQ(moveTo({201, 200}), (Point{0, 50}));
   EXPECT_FALSE(pointer->wraps);
 
-  EXPECT_EQ(moveTo({0, 401}), kCentre);
-  EXPECT_TRUE(send(HostEventCode::LeftUp, kCentre)) << "the drag was handled";
+  EXPECT_EQ(moveTo({0, 401}), kCenter);
+  EXPECT_TRUE(send(HostEventCode::LeftUp, kCenter)) << "the drag was handled";
   EXPECT_EQ(pointer->position, (Point{0, 50}));
   EXPECT_FALSE(pointer->wraps || pointer->captured);
 

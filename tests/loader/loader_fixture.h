@@ -10,6 +10,7 @@
 #include "scene/objects/camera.h"
 #include "scene/objects/geometry3d.h"
 #include "scene/objects/material.h"
+#include "support/leak_checked_test.h"
 #include "support/program.h"
 #include "support/test_host.h"
 
@@ -21,10 +22,9 @@ MATCHER_P3(IsPoint, x, y, z, "") {
 }
 
 /// A started scene with a real host, and a folder of files for it. Nothing that a test loads may outlive it.
-class LoaderFixture : public ::testing::Test {
+class LoaderFixture : public LeakCheckedTest {
  protected:
   void SetUp() override {
-    liveObjects_ = GetLiveObjectCount();
     host = MakeTestHost(folder.Path());
     repository = MakeObject<KLRRepository>();
     scene = MakeObject<KLRScene>();
@@ -41,7 +41,6 @@ class LoaderFixture : public ::testing::Test {
     scene.Reset();
     repository.Reset();
     host.Reset();
-    EXPECT_EQ(GetLiveObjectCount(), liveObjects_);
   }
 
   /// The root's start tag shares the first line with the first of the elements.
@@ -103,7 +102,6 @@ class LoaderFixture : public ::testing::Test {
   }
 
   KLRXmlDocument document_;
-  int32_t liveObjects_ = 0;
 };
 
 }  // namespace dioramix::testing

@@ -11,9 +11,9 @@
 namespace dioramix {
 namespace {
 
-constexpr uint32_t kGrey = 0xFF808080, kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
+constexpr uint32_t kGray = 0xFF808080, kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
 
-ComPtr<KLRTexture> MakeTexture(int32_t side, uint32_t color = kGrey) {
+ComPtr<KLRTexture> MakeTexture(int32_t side, uint32_t color = kGray) {
   const auto texture = MakeObject<KLRTexture>();
   texture->CreateImage(side, side, 32);
   PixelCanvas().FillRect(*texture->GetSurfaceDesc(), {}, color);
@@ -66,7 +66,7 @@ TEST(Emboss, TextThatCrossesAnEdgeIsCutThere) {
   emboss->Tick(nullptr, 0);
   const std::vector<uint32_t> cut = PixelsOf(*small->GetSurfaceDesc());
   EXPECT_EQ(cut, PixelsOf(large->GetSurfaceDesc()->SubRect({48, 48, 80, 80})));
-  EXPECT_NE(cut, std::vector(32 * 32, kGrey));
+  EXPECT_NE(cut, std::vector(32 * 32, kGray));
 
   emboss->SetCentered(false);
   emboss->SetTextPosition({std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()});

@@ -165,7 +165,7 @@ TEST(Network, ARemoteSceneCannotNameLocalFiles) {
   EXPECT_THAT(result.errors, HasSubstr("cannot use local files"));
 }
 
-TEST(Network, AStalledDownloadHoldsUpNothingAndCanBeCancelled) {
+TEST(Network, AStalledDownloadHoldsUpNothingAndCanBeCanceled) {
   setenv("no_proxy", "*", 1);
   const LoopbackServer server({{"/stalled", ""}, {"/quick.klz?x=1", Found("quick")}});
   Fetcher fetcher("test");

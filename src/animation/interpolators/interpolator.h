@@ -44,8 +44,8 @@ struct Ease {
 
 /// The component flags of an interpolator.
 enum class InterpolatorFlag : uint32_t {
-  OldDegrees = 0x40,      ///< Euler keys are converted as in scenes up to version 3; see KeyRotation.
-  HonourRowOrder = 0x80,  ///< Pictures are blended whole, and turned over where their row orders differ.
+  OldDegrees = 0x40,     ///< Euler keys are converted as in scenes up to version 3; see KeyRotation.
+  HonorRowOrder = 0x80,  ///< Pictures are blended whole, and turned over where their row orders differ.
 };
 
 /// Shapes one segment of a key-frame track. For each value it is given the segment, eases the position within it,

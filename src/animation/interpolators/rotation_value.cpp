@@ -1,19 +1,21 @@
 #include "animation/interpolators/rotation_value.h"
 
 #include "animation/keys/numeric_key.h"
+#include "foundation/numeric.h"
 
 namespace dioramix {
 namespace {
 
-constexpr float kKeyDegree = 0.017453292f;
-constexpr float kOldKeyDegree = 0.017470747f;
+constexpr float kOldRadiansPerDegree = 0.017470747f;
 
 }  // namespace
 
 Quat KeyRotation(KLRKey& key, bool oldDegrees) {
   const KLRNumericKey* numeric = key.AsNumeric();
   switch (numeric ? numeric->GetComponentCount() : 0) {
-    case 3: return Quat::FromEuler(numeric->GetEffectiveValue().ToPoint3() * (oldDegrees ? kOldKeyDegree : kKeyDegree));
+    case 3:
+      return Quat::FromEuler(numeric->GetEffectiveValue().ToPoint3() *
+                             (oldDegrees ? kOldRadiansPerDegree : kRadiansPerDegree));
     case 4: return numeric->GetEffectiveValue().ToQuat();
     default: return {};
   }

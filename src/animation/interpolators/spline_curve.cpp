@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "foundation/numeric.h"
 
 namespace dioramix {
 namespace {
@@ -11,7 +12,6 @@ constexpr float kStraightCosineSquared = 0.9f;
 constexpr float kLeastPositionStepSquared = 0.000001f;
 constexpr float kLeastAxisStepSquared = 0.0001f;
 constexpr float kParallelTolerance = 0.0001f;
-constexpr float kPi = std::numbers::pi_v<float>;
 
 struct Tangents {
   KeyValue start;
@@ -91,9 +91,9 @@ float KLRQuatBezier::Distance(const Quat& a, const Quat& b) {
   const Point3 zb = ZImage(b);
   const float cosine = Dot(za, zb);
   if (std::abs(cosine - 1) < kParallelTolerance) return 0;
-  if (std::abs(cosine + 1) < kParallelTolerance) return kPi;
+  if (std::abs(cosine + 1) < kParallelTolerance) return kPiF;
   const float acute = std::asin(std::min(Length(Cross(za, zb)), 1.0f));
-  return cosine >= 0 ? acute : kPi - acute;
+  return cosine >= 0 ? acute : kPiF - acute;
 }
 
 bool KLRQuatBezier::NeedsSubdivision(const Quat& a, const Quat& b, const Quat& middle) {

@@ -20,8 +20,6 @@ class KLRCatRomSplineInterpolator : public Component<KLRCatRomSplineInterpolator
   bool Interpolate(Bytes out, PropertyTypeCode type, float parameter) override;
 
   /// Of the segment last given.
-  const Curve& GetCurve() const { return curve_; }
-  const ArcLengthTable& GetArcTable() const { return arcTable_; }
 
   /// For a rotation spline the values are quaternions.
   SplineControls GetControlPoints(const Segment& segment) const;

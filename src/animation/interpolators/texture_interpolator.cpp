@@ -53,7 +53,7 @@ bool KLRTxtInterpolator::Draw(KLRTexture& destination, KLRTexture& picture, floa
   if (!to || !from) return false;
 
   const PixelCanvas canvas{.transparency = transparency};
-  if (TestFlag(InterpolatorFlag::HonourRowOrder)) {
+  if (TestFlag(InterpolatorFlag::HonorRowOrder)) {
     return canvas.Blit(*to, {}, InRowOrderOf(destination, picture, *from), {}, kSmooth);
   }
   return canvas.Blit(*to, destination.GetImageRect(), *from, picture.GetImageRect(), kSmooth);
@@ -69,7 +69,7 @@ bool KLRTxtInterpolator::ApplyValue(IKLRComponent& target, FourCC id, ConstBytes
   if (!blend || target.GetPropertyType(id) != property_type::kBitmap) return false;
 
   texture->SetDirty(true);
-  const bool reorders = TestFlag(InterpolatorFlag::HonourRowOrder);
+  const bool reorders = TestFlag(InterpolatorFlag::HonorRowOrder);
   if (id == "pixl"_cc && !reorders) return Draw(*texture, *work_, 0);
 
   // 'pixr' would go on showing the work texture's pixels after they are freed, so it gets a copy too.

@@ -12,7 +12,7 @@ class KLRTxtKey;
 
 /// The component flags of a key.
 enum class KeyFlag : uint32_t {
-  HonourRowOrder = 0x40,  ///< A texture key turns an upside-down picture over as it captures it.
+  HonorRowOrder = 0x40,  ///< A texture key turns an upside-down picture over as it captures it.
 };
 
 /// One sample of a key-frame track: a time and a value, which is either numbers or a texture.

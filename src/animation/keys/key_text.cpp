@@ -15,13 +15,6 @@ constexpr int32_t kLastVersionWithOldDegrees = 3;
 constexpr int32_t kLastVersionWithRowOrder = 2;
 constexpr size_t kCodeLength = 4;
 
-/// Takes up to `length` characters off `text`.
-std::string_view Take(std::string_view& text, size_t length) {
-  const std::string_view taken = text.substr(0, length);
-  text.remove_prefix(taken.size());
-  return taken;
-}
-
 /// Takes a real off `text`, which stays as it is if there is none.
 bool TakeReal(std::string_view& text, float& real) {
   std::string_view rest;
@@ -53,7 +46,7 @@ class KeyValueReader {
 
   bool Read(std::span<const float> times, size_t& index) {
     while (index < times.size() && SkipKeySeparators(text_)) {
-      switch (Take(text_, 1).front()) {
+      switch (TakeFront(text_, 1).front()) {
         case 's':
         case 'S': key_.interpolation = Interpolation::CatmullRom; break;
         case 't':
@@ -123,7 +116,7 @@ class KeyValueReader {
   }
 
   bool ReadTextureKey(float time) {
-    IKLRComponent* object = context_.resolve(Trimmed(Take(text_, text_.find(']'))));
+    IKLRComponent* object = context_.resolve(Trimmed(TakeFront(text_, text_.find(']'))));
     return object ? format_.AddTextureKey(time, TextureOf(object)) : Fail("texture not found");
   }
 
@@ -205,7 +198,7 @@ class TrackTextReader {
     hasTime_ = false;
     // The '*' is part of the code, as are any blanks after its second character. Stored scenes rely on it.
     const bool hasCode = text.size() > 1 && !IsWhitespace(text[1]);
-    const std::string_view code = Take(text, hasCode ? kCodeLength : 1);
+    const std::string_view code = TakeFront(text, hasCode ? kCodeLength : 1);
     return format_.AddCaptureKey(time_, hasCode ? CodeOf(code) : 0);
   }
 
@@ -226,7 +219,7 @@ bool AddNamedTextureKey(const KLRKeyFormat& format, float time, std::string_view
 }  // namespace
 
 uint32_t ParseCaptureCode(std::string_view& text) {
-  const std::string_view code = Take(text, std::min(text.find_first_of(" \t\r\n"), kCodeLength));
+  const std::string_view code = TakeFront(text, std::min(text.find_first_of(" \t\r\n"), kCodeLength));
   return code.size() < 2 ? 0 : CodeOf(code);
 }
 
@@ -246,7 +239,7 @@ bool ReadTrackText(KLRKeysAnimator& keys, KeyKind format, TextPieces pieces) {
 }
 
 bool ReadTextureTrackText(KLRKeysAnimator& keys, TextPieces pieces, const KeyTextContext& context) {
-  if (context.version <= kLastVersionWithRowOrder) keys.SetFlag(KeysAnimatorFlag::HonourRowOrder, true);
+  if (context.version <= kLastVersionWithRowOrder) keys.SetFlag(KeysAnimatorFlag::HonorRowOrder, true);
 
   const KLRKeyFormat format(keys, KeyKind::Texture);
   bool hasTime = false;

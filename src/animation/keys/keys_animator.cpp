@@ -185,7 +185,7 @@ bool KLRKeysAnimator::CaptureKeyValues(uint32_t code) {
       if (!object) continue;
       KeyTrack& track = TrackOf(target);
       KLRKey& key = *track[index].key;
-      key.SetFlag(KeyFlag::HonourRowOrder, TestFlag(KeysAnimatorFlag::HonourRowOrder));
+      key.SetFlag(KeyFlag::HonorRowOrder, TestFlag(KeysAnimatorFlag::HonorRowOrder));
       const bool captured = key.SetValueFromProperty(*object, GetTargetInt(target), valueType_);
       if (captured) track.ResolveFrom(index);
       capturedAll &= captured;

@@ -26,7 +26,7 @@ enum class KeyKind : FourCC {
 
 /// The component flags of a keys animator, beside TimeFlag.
 enum class KeysAnimatorFlag : uint32_t {
-  HonourRowOrder = 0x80000,  ///< Handed on to its texture keys and interpolators; set for scenes before version 3.
+  HonorRowOrder = 0x80000,  ///< Handed on to its texture keys and interpolators; set for scenes before version 3.
 };
 
 /// Plays one track of keys, and writes its value to each target's property: the one whose id is the target's value.

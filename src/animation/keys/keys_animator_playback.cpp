@@ -97,7 +97,7 @@ KLRInterpolator& KLRKeysAnimator::InterpolatorFor(const KeyTrack& track, int32_t
 
 bool KLRKeysAnimator::Sample(KLRInterpolator& interpolator, const KeyTrack& track, TrackPosition position, Bytes out,
                              PropertyTypeCode type) const {
-  interpolator.SetFlag(InterpolatorFlag::HonourRowOrder, TestFlag(KeysAnimatorFlag::HonourRowOrder));
+  interpolator.SetFlag(InterpolatorFlag::HonorRowOrder, TestFlag(KeysAnimatorFlag::HonorRowOrder));
   interpolator.SetSegment(track.SegmentAt(position.index));
   return interpolator.Interpolate(out, type, interpolator.EaseParameter(position.fraction));
 }

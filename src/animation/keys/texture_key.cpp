@@ -13,7 +13,7 @@ bool KLRTxtKey::SetValueFromProperty(IKLRComponent& object, FourCC, PropertyType
   if (!picture) return false;
 
   const KLRTexture* source = TextureOf(&object);
-  if (TestFlag(KeyFlag::HonourRowOrder) && source && source->TestFlag(TextureFlag::UpsideDown)) {
+  if (TestFlag(KeyFlag::HonorRowOrder) && source && source->TestFlag(TextureFlag::UpsideDown)) {
     picture = picture->Flipped();
   }
   // Always a new texture: the old one may be shared with this key's clones for other targets.

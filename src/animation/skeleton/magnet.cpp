@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "foundation/numeric.h"
 
 namespace dioramix {
 namespace {
 
 float Falloff(Point3 inZone) {
   const float squared = LengthSquared(inZone);
-  return squared <= 1 ? static_cast<float>((std::cos(std::sqrt(squared) * std::numbers::pi) + 1) / 2) : 0;
+  return squared <= 1 ? static_cast<float>((std::cos(std::sqrt(squared) * kPi) + 1) / 2) : 0;
 }
 
 bool IsDirtyInstance(const ComPtr<KLRInstance3d>& instance) { return instance && instance->IsDirty(); }

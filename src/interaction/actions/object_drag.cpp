@@ -1,6 +1,5 @@
 #include "interaction/actions/object_drag.h"
 
-#include "foundation/numeric.h"
 #include "interaction/event.h"
 #include "interaction/script_context.h"
 #include "scene/objects/instance3d.h"
@@ -10,8 +9,6 @@ namespace dioramix {
 namespace {
 
 constexpr float kAmountPerPixel = 0.01f;
-
-Point ToPixel(Point2 point) { return {Truncate(point.x), Truncate(point.y)}; }
 
 }  // namespace
 
@@ -24,7 +21,7 @@ ResultCode KLRObjectDrag::Execute(KLRScriptContext& context, KLRScene* scene) {
   if (const KLREvent* event = scene ? As<KLREvent>(scene->GetCurrentEvent()) : nullptr) {
     const bool wasSelected = instance->IsSelected();
     instance->SetSelected(true);
-    scene->ManipulateSelection(ToPixel(event->GetPreviousPoint()), ToPixel(event->GetPoint()), kAmountPerPixel);
+    scene->ManipulateSelection(ToPoint(event->GetPreviousPoint()), ToPoint(event->GetPoint()), kAmountPerPixel);
     instance->SetSelected(wasSelected);
   }
   return kOk;

@@ -10,7 +10,8 @@
 namespace dioramix {
 namespace {
 
-constexpr float kRadiansPerDegree = 1.0f / 180 * kPiF;
+/// In radians: one last bit away from `kRadiansPerDegree`.
+constexpr float kCameraDegree = 1.0f / 180 * kPiF;
 /// Stands in for a scale of 0, which would leave the view without an inverse.
 constexpr float kSmallestScale = 0.0001f;
 /// From this version on "Translate" counts y the other way, and "LookAt" is in degrees about x, y and z.
@@ -33,7 +34,7 @@ constexpr Row kDistances[] = {
 /// From degrees about x, y and z to the camera's yaw, pitch and roll.
 template <auto kSetter>
 void SetRotationLimit(KLRCamera& camera, const Point3& degrees) {
-  (camera.*kSetter)(Point3{degrees.y, degrees.x, degrees.z} * kRadiansPerDegree);
+  (camera.*kSetter)(Point3{degrees.y, degrees.x, degrees.z} * kCameraDegree);
 }
 
 using PointRow = PointAttributeRow<KLRCamera>;
@@ -89,7 +90,7 @@ void Translate(KLRCamera& camera, const KLRXmlNode& element, int32_t version) {
 
 void LookAt(KLRCamera& camera, const KLRXmlNode& element, int32_t version) {
   const Point3 look = Overlay(camera.GetLook(), element);
-  camera.SetLook(version >= kFirstVersionWithSceneAxes ? Point3{-look.y, look.x, look.z} * kRadiansPerDegree : look);
+  camera.SetLook(version >= kFirstVersionWithSceneAxes ? Point3{-look.y, look.x, look.z} * kCameraDegree : look);
 }
 
 constexpr Keyword<Placement> kPlacements[] = {

@@ -1,22 +1,12 @@
 #include "loader/readers/color_reader.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 
-#include "foundation/numeric.h"
 #include "loader/readers/attributes.h"
+#include "scene/render/pixel_color.h"
 
 namespace dioramix {
-namespace {
-
-/// The top byte of the component as a 16-bit fraction, which is rounded to even first.
-uint32_t ToByte(float component) {
-  constexpr float kFractionOne = 65536;
-  return std::min(Truncate<uint32_t>(std::nearbyint(component * kFractionOne)) >> 8, 0xFFu);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool ReadColor(LoadState& load, const KLRXmlNode& element, Point3& color) {
   static constexpr std::string_view kNames[] = {"r", "g", "b"};
@@ -25,7 +15,7 @@ bool ReadColor(LoadState& load, const KLRXmlNode& element, Point3& color) {
   return false;
 }
 
-uint32_t PackColorRGB(Point3 color) { return ToByte(color.x) << 16 | ToByte(color.y) << 8 | ToByte(color.z); }
+uint32_t PackColorRGB(Point3 color) { return ColorToRGB(color); }
 
 uint32_t PackColorText(std::string_view text) {
   std::array<float, 3> rgb{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/numeric.h"
+#include "imaging/pixel_math.h"
 #include "loader/readers/attributes.h"
 #include "scene/objects/light_texture_generator.h"
 
@@ -27,7 +28,7 @@ uint32_t ReadLightColor(const KLRXmlNode& element) {
   const auto byte = [&](std::string_view name) {
     return static_cast<uint32_t>(std::clamp(element.GetIntAttribute(name).value_or(0), 0, 0xFF));
   };
-  return byte("r") << 16 | byte("g") << 8 | byte("b");
+  return PackRgb(byte("r"), byte("g"), byte("b"));
 }
 
 /// Without "z", "x" and "y" are a place on the picture, from 0 to 1.

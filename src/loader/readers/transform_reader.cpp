@@ -2,12 +2,11 @@
 
 #include <array>
 
+#include "foundation/numeric.h"
 #include "loader/readers/attributes.h"
 
 namespace dioramix {
 namespace {
-
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 /// A child of a "Transform", which writes one part of it.
 struct Command {

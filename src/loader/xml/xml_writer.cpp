@@ -1,5 +1,7 @@
 #include "loader/xml/xml_writer.h"
 
+#include "foundation/text_scan.h"
+
 namespace dioramix {
 namespace {
 
@@ -152,7 +154,7 @@ void WriteFlatDescendants(const KLRXmlNode& top, bool skipWhitespace, std::strin
 std::optional<std::string> ParameterNamed(std::string_view value, const XmlWriter::ParameterLookup& parameters) {
   if (!parameters || value.empty()) return std::nullopt;
   const char first = value.front();
-  const bool isName = (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z') || first == '_';
+  const bool isName = IsLetter(first) || first == '_';
   return isName ? parameters(value) : std::nullopt;
 }
 

@@ -15,11 +15,15 @@ namespace {
 using State = IStreamDataSource::State;
 
 /// In vertices and faces, of all nodes together.
-Allowance MeshAllowance(uint64_t inputSize) { return Allowance(std::min<uint64_t>((1 << 21) + 4 * inputSize, 1 << 26)); }
+Allowance MeshAllowance(uint64_t inputSize) {
+  constexpr uint64_t kLeast = 1 << 21, kPerByte = 4, kMost = 1 << 26;
+  return Allowance(std::min(kLeast + kPerByte * inputSize, kMost));
+}
 
 /// In pixels, of all textures together.
 Allowance PixelAllowance(uint64_t inputSize) {
-  return Allowance(std::min<uint64_t>((1 << 25) + 512 * inputSize, 1 << 29));
+  constexpr uint64_t kLeast = 1 << 25, kPerByte = 512, kMost = 1 << 29;
+  return Allowance(std::min(kLeast + kPerByte * inputSize, kMost));
 }
 
 class MaterialRecord : public Implements<MaterialRecord, IKlr3ReaderData> {
@@ -203,7 +207,9 @@ class GltfReader : public Implements<GltfReader, IKlr3Reader, IImageFrames, IStr
     if (Failed(source_->ReadAll(file))) throw DamagedFile("cannot be read");
     pending_ = std::make_unique<PendingModel>(std::move(file));
 
-    const auto request = [this](const GltfResource& resource) { return pending_->sideFiles.Request(*source_, resource); };
+    const auto request = [this](const GltfResource& resource) {
+      return pending_->sideFiles.Request(*source_, resource);
+    };
     const GltfDocument& document = pending_->document;
     for (const GltfTexture& texture : pending_->materials.textures) request(document.images[texture.image]);
     return std::all_of(document.buffers.begin(), document.buffers.end(), request);
@@ -219,8 +225,9 @@ class GltfReader : public Implements<GltfReader, IKlr3Reader, IImageFrames, IStr
       if (!model.sideFiles.Load(document, image)) continue;
 
       IStreamDataSource* ownFile = model.sideFiles.GetSource(image);
-      AddRecord(RecordKind::Image, i,
-                MakeObject<ImageRecord>(document.GetImage(texture.image), texture, ownFile ? ownFile : source_, pixels));
+      AddRecord(
+          RecordKind::Image, i,
+          MakeObject<ImageRecord>(document.GetImage(texture.image), texture, ownFile ? ownFile : source_, pixels));
     }
     *pixels = PixelAllowance(document.inputSize);
   }

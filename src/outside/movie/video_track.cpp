@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "foundation/numeric.h"
+
 namespace dioramix {
 namespace {
 
@@ -78,13 +80,14 @@ bool VideoTrack::SendPacket() {
 }
 
 int64_t VideoTrack::TimeOf(const AVFrame& frame) {
-  const double given = static_cast<double>(frame.best_effort_timestamp) * av_q2d(stream_->time_base) * 1000;
+  const double given =
+      static_cast<double>(frame.best_effort_timestamp) * av_q2d(stream_->time_base) * kMillisecondsPerSecond;
   const double stamp = frame.best_effort_timestamp != AV_NOPTS_VALUE && std::isfinite(given) ? given : nextStamp_;
   const double rate = av_q2d(av_guess_frame_rate(container_.get(), stream_, nullptr));
-  nextStamp_ = stamp + 1000 / (rate > 0 ? rate : kDefaultPicturesPerSecond);
+  nextStamp_ = stamp + kMillisecondsPerSecond / (rate > 0 ? rate : kDefaultPicturesPerSecond);
 
   if (!origin_) origin_ = stamp;
-  return std::llround(std::clamp(stamp - *origin_, 0.0, kLongestMilliseconds));
+  return Round<int64_t>(std::clamp(stamp - *origin_, 0.0, kLongestMilliseconds));
 }
 
 }  // namespace dioramix

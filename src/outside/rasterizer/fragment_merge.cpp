@@ -1,5 +1,6 @@
 #include "outside/rasterizer/fragment_merge.h"
 
+#include "imaging/pixel_math.h"
 #include "outside/rasterizer/simd_targets.h"
 #define HWY_TARGET_INCLUDE "outside/rasterizer/fragment_merge.cpp"
 #include <hwy/foreach_target.h>
@@ -9,8 +10,6 @@
 HWY_BEFORE_NAMESPACE();
 namespace dioramix::raster::HWY_NAMESPACE {
 namespace {
-
-constexpr uint32_t kColorBits = 0x00FFFFFF;
 
 HWY_INLINE Words Blend(Words source, Words behind) {
   const Channels alpha = ForBothChannels(hn::ShiftRight<24>(source));
@@ -22,7 +21,7 @@ HWY_INLINE Words Blend(Words source, Words behind) {
 /// Rounds exactly as the vector form does.
 HWY_INLINE uint32_t Blend(uint32_t source, uint32_t behind) {
   constexpr uint32_t kEveryOther = 0x00FF00FF;
-  const uint32_t alpha = source >> 24;
+  const uint32_t alpha = AlphaOf(source);
   const auto blendTwo = [&](int shift) {
     const uint32_t biased =
         (source >> shift & kEveryOther) * alpha + (behind >> shift & kEveryOther) * (255 - alpha) + 0x00800080;
@@ -33,18 +32,18 @@ HWY_INLINE uint32_t Blend(uint32_t source, uint32_t behind) {
 
 template <MergeMode kMode>
 HWY_INLINE bool MergePixel(const MergeTarget& target, int32_t x, int32_t y, float w, uint32_t color) {
-  if (kMode == MergeMode::Blend && color >> 24 == 0) return false;
+  if (kMode == MergeMode::Blend && AlphaOf(color) == 0) return false;
   float& stored = target.depth.Row<float>(y)[x];
   const float depth = w + target.depthOffset;
-  if (target.testDepth && !(depth * target.depthFavour >= stored)) return false;
+  if (target.testDepth && !(depth * target.depthFavor >= stored)) return false;
   if (target.writeDepth) stored = depth;
 
   if constexpr (kMode == MergeMode::LowerMask) {
     uint8_t& byte = target.color.Row(y)[x];
-    byte = std::min(byte, static_cast<uint8_t>(color >> 24));
+    byte = std::min(byte, static_cast<uint8_t>(AlphaOf(color)));
   } else if constexpr (kMode != MergeMode::DepthOnly) {
     uint32_t& pixel = target.color.Row<uint32_t>(y)[x];
-    pixel = (kMode == MergeMode::Blend ? Blend(color, pixel) : color) & kColorBits;
+    pixel = (kMode == MergeMode::Blend ? Blend(color, pixel) : color) & kRgbMask;
   }
   return true;
 }
@@ -59,13 +58,13 @@ HWY_INLINE bool MergeRun(const MergeTarget& target, int32_t x, int32_t y, size_t
   if constexpr (kMode == MergeMode::Blend) {
     passed = hn::AndNot(hn::RebindMask(kFloat, hn::ShiftRight<24>(color) == Splat(0u)), passed);
   }
-  if (target.testDepth) passed = hn::And(passed, depth * Splat(target.depthFavour) >= stored);
+  if (target.testDepth) passed = hn::And(passed, depth * Splat(target.depthFavor) >= stored);
   if (target.writeDepth) StoreLanes(hn::IfThenElse(passed, depth, stored), storedDepth);
 
   if constexpr (kMode != MergeMode::DepthOnly) {
     uint32_t* pixels = target.color.Row<uint32_t>(y) + x;
     const Words behind = LoadLanes(pixels);
-    const Words merged = (kMode == MergeMode::Blend ? Blend(color, behind) : color) & Splat(kColorBits);
+    const Words merged = (kMode == MergeMode::Blend ? Blend(color, behind) : color) & Splat(kRgbMask);
     StoreLanes(hn::IfThenElse(hn::RebindMask(kWord, passed), merged, behind), pixels);
   }
   return !hn::AllFalse(kFloat, passed);

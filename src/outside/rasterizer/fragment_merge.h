@@ -21,7 +21,7 @@ struct MergeTarget {
   bool testDepth = false;
   bool writeDepth = false;
   float depthOffset = 0;  ///< A fragment's depth is w plus this.
-  float depthFavour = 1;  ///< It passes when its depth times this reaches the stored one.
+  float depthFavor = 1;   ///< It passes when its depth times this reaches the stored one.
 
   /// Starts to load what a fragment at this pixel will meet. Inlined by force, or GCC drops the call as having no
   /// effect.

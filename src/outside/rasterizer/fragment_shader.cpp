@@ -1,5 +1,6 @@
 #include "outside/rasterizer/fragment_shader.h"
 
+#include "imaging/pixel_math.h"
 #include "outside/rasterizer/simd_targets.h"
 #define HWY_TARGET_INCLUDE "outside/rasterizer/fragment_shader.cpp"
 #include <hwy/foreach_target.h>
@@ -149,13 +150,13 @@ void LightEachPixel(const Shading& shading, Fragments& fragments) {
 
 HWY_INLINE Points ApplyTone(LightTone tone, const Points& light) {
   if (tone == LightTone::Colored) return light;
-  Floats grey = Dot(light, {Splat(0.299f), Splat(0.587f), Splat(0.114f)});
-  if (tone == LightTone::FourGreys) {
+  Floats gray = Dot(light, {Splat(0.299f), Splat(0.587f), Splat(0.114f)});
+  if (tone == LightTone::FourGrays) {
     // Even steps up to the neutral value, so that the brightest tone is the colour itself.
     const Floats step = Splat(kNeutralLight / 4.0f);
-    grey = (ClampTo(hn::Floor(grey / step), 3) + Splat(1.0f)) * step;
+    gray = (ClampTo(hn::Floor(gray / step), 3) + Splat(1.0f)) * step;
   }
-  return {grey, grey, grey};
+  return {gray, gray, gray};
 }
 
 HWY_INLINE Words ToByte(Floats value) { return AsWords(ToInts(ClampTo(value, 255) + Splat(0.5f))); }
@@ -173,7 +174,7 @@ void LightFromVertices(LightTone tone, Fragments& fragments) {
 
 void ApplyCoverage(Fragments& fragments) {
   for (size_t i = 0, count = fragments.count; i < count; i += kLanes) {
-    const Words factor = hn::ShiftLeft<24>(LoadLanes(&fragments.coverage[i])) | Splat(0x00FFFFFFu);
+    const Words factor = hn::ShiftLeft<24>(LoadLanes(&fragments.coverage[i])) | Splat(kRgbMask);
     StoreLanes(Modulate(LoadLanes(&fragments.color[i]), factor), &fragments.color[i]);
   }
 }

@@ -33,8 +33,8 @@ std::optional<Box3> Projection::ProjectBox(const Matrix34& toView, const Box3& b
   for (int i = 0; i < kBoxCorners; ++i) {
     if (corners[i].z < kNearPlane) continue;
     include(corners[i]);
-    for (const int neighbour : {i ^ 1, i ^ 2, i ^ 4}) {
-      if (corners[neighbour].z < kNearPlane) include(CutAtNearPlane(corners[i], corners[neighbour]));
+    for (const int neighbor : {i ^ 1, i ^ 2, i ^ 4}) {
+      if (corners[neighbor].z < kNearPlane) include(CutAtNearPlane(corners[i], corners[neighbor]));
     }
   }
   return bounds;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "foundation/numeric.h"
+#include "imaging/pixel_math.h"
 #include "outside/rasterizer/draw_state.h"
 #include "outside/rasterizer/texture_stages.h"
 #include "scene/render/pixel_color.h"
@@ -26,11 +27,11 @@ struct ModeTraits {
 /// In the order of the codes.
 constexpr ModeTraits kModes[] = {
     {Base::Color, Lighting::PerVertex},                        // Gouraud
-    {Base::Color, Lighting::PerVertex, LightTone::Grey},       // Intensity
-    {Base::Color, Lighting::PerVertex, LightTone::FourGreys},  // Sketch
+    {Base::Color, Lighting::PerVertex, LightTone::Gray},       // Intensity
+    {Base::Color, Lighting::PerVertex, LightTone::FourGrays},  // Sketch
     {Base::Color},                                             // Flat
     {Base::Texel},                                             // Texture
-    {Base::Texel, Lighting::PerVertex, LightTone::Grey},       // TextureI
+    {Base::Texel, Lighting::PerVertex, LightTone::Gray},       // TextureI
     {Base::Texel, Lighting::PerVertex},                        // TextureRGB
     {.style = FillStyle::Edges},                               // Wire
     {.style = FillStyle::Vertices},                            // Point
@@ -65,14 +66,14 @@ void AddDiffuseTexture(const DrawState& state, TextureStages& stages, Base base,
 
   const uint32_t tint = MultiplyColors(base == Base::TexelTimesColor ? shading.color : kWhite,
                                        isMask ? state.Get(RasterState::ShadowColor) : kWhite);
-  shading.color = (shading.color & ~kWhite) | tint;
+  shading.color = (shading.color & kAlphaMask) | tint;
 }
 
 }  // namespace
 
 Shading FlatShading(uint32_t color, float opacity) {
   const auto alpha = static_cast<uint32_t>(std::clamp(Round(opacity * 255), 0, 255));
-  return {.color = alpha << 24 | (color & kWhite)};
+  return {.color = alpha << 24 | (color & kRgbMask)};
 }
 
 Shading ChooseShading(const DrawState& state, TextureStages& stages, bool hasTexCoords) {

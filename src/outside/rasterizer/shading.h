@@ -32,7 +32,7 @@ enum Varying : size_t {
 /// What is drawn of each triangle.
 enum class FillStyle { Solid, Edges, Vertices };
 enum class Lighting { None, PerVertex, PerPixel };
-enum class LightTone { Colored, Grey, FourGreys };
+enum class LightTone { Colored, Gray, FourGrays };
 
 /// How the fragments of one draw get their colour.
 struct Shading {

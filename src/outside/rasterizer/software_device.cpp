@@ -1,7 +1,5 @@
 #include "outside/rasterizer/software_device.h"
 
-#include <cmath>
-
 #include "imaging/device_context.h"
 #include "outside/rasterizer/line_fill.h"
 #include "scene/render/pixel_color.h"
@@ -10,7 +8,7 @@ namespace dioramix::raster {
 namespace {
 
 /// The share of its depth by which each unit of edge bias favours a line.
-constexpr float kFavourPerBias = 0.005f;
+constexpr float kFavorPerBias = 0.005f;
 constexpr float kFullLineWeight = 256;
 
 Matrix34 Compose(Matrix34 matrix, const Point3& scale, const Point3& offset) {
@@ -115,35 +113,36 @@ DrawCall SoftwareDevice::PrepareDraw(Primitive primitive) {
     target.writeDepth = state_.zBuffer && state_.fillMode;
     target.depthOffset = projection_.offset.z;
   }
-  if (drawsLines) target.depthFavour = 1 + kFavourPerBias * state_.edgeBias;
+  if (drawsLines) target.depthFavor = 1 + kFavorPerBias * state_.edgeBias;
   return {fragments_, shading, target, targets_.Clip(), object_.GetProjection()};
 }
 
 template <class Paint>
 void SoftwareDevice::Draw(Primitive primitive, Paint paint) {
   DrawCall call = PrepareDraw(primitive);
-  MeshPainter painter(object_, state_.frontSide, call);
-  paint(painter);
+  MeshPipeline pipeline(object_, state_.frontSide, call);
+  paint(pipeline);
   call.Flush();
 
   NormalTally& tally = tallies_[state_.frontSide];
-  tally.faces += painter.GetTally().faces;
-  tally.turned += painter.GetTally().turned;
+  tally.faces += pipeline.GetTally().faces;
+  tally.turned += pipeline.GetTally().turned;
   if (IsPicking() && call.anyPassed) picks_.Record();
 }
 
 void SoftwareDevice::DrawTriangles(Indices positions, Indices normals, Indices texCoords) {
   const CornerIndices corners = CornerIndices::From(positions, normals, texCoords);
-  Draw(Primitive::Faces, [&](MeshPainter& painter) { painter.DrawTriangles(corners, &faceFlags_, faceBase_); });
+  Draw(Primitive::Faces, [&](MeshPipeline& pipeline) { pipeline.DrawTriangles(corners, &faceFlags_, faceBase_); });
 }
 
 void SoftwareDevice::DrawSegments(Indices quads) {
-  Draw(Primitive::Faces, [&](MeshPainter& painter) { painter.DrawQuads(quads); });
+  Draw(Primitive::Faces, [&](MeshPipeline& pipeline) { pipeline.DrawQuads(quads); });
 }
 
 void SoftwareDevice::ClassifyFaces(Indices positions) {
   DrawCall nowhere = {.fragments = fragments_, .projection = object_.GetProjection()};
-  MeshPainter(object_, state_.frontSide, nowhere).DrawTriangles(CornerIndices::From(positions), &faceFlags_, faceBase_);
+  MeshPipeline(object_, state_.frontSide, nowhere)
+      .DrawTriangles(CornerIndices::From(positions), &faceFlags_, faceBase_);
 }
 
 /// Whether most faces of the side that edges belong to had their normals turned. An open surface seen from behind
@@ -155,7 +154,7 @@ bool SoftwareDevice::NormalsWereTurned() const {
 
 void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCoords) {
   const CornerIndices ends = CornerIndices::From(positions, normals, texCoords);
-  Draw(Primitive::Edges, [&](MeshPainter& painter) { painter.DrawEdges(ends, NormalsWereTurned()); });
+  Draw(Primitive::Edges, [&](MeshPipeline& pipeline) { pipeline.DrawEdges(ends, NormalsWereTurned()); });
 }
 
 void SoftwareDevice::DrawLine2D(float x0, float y0, float x1, float y1, uint32_t color, float weight) {

@@ -5,7 +5,7 @@
 #include "outside/rasterizer/accumulation_buffer.h"
 #include "outside/rasterizer/current_object.h"
 #include "outside/rasterizer/draw_state.h"
-#include "outside/rasterizer/mesh_painter.h"
+#include "outside/rasterizer/mesh_pipeline.h"
 #include "outside/rasterizer/pick_buffer.h"
 #include "outside/rasterizer/render_targets.h"
 #include "outside/rasterizer/texture_stages.h"
@@ -128,7 +128,7 @@ class SoftwareDevice final : public IRasterDevice {
   void UpdateProjection();
   MergeTarget ColorTarget(const Shading& shading) const;
   DrawCall PrepareDraw(Primitive primitive);
-  /// Runs `paint(MeshPainter&)` as one draw under the current state.
+  /// Runs `paint(MeshPipeline&)` as one draw under the current state.
   template <class Paint>
   void Draw(Primitive primitive, Paint paint);
   bool NormalsWereTurned() const;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <bit>
 
+#include "imaging/pixel_math.h"
+
 namespace dioramix::raster {
 namespace {
 
 constexpr int64_t kMaxTexels = int64_t{1} << 27;
-constexpr uint32_t kColorBits = 0x00FFFFFF;
-constexpr uint32_t kAlphaBits = 0xFF000000;
 
 /// An 8-bit pixel is spread over all four channels.
 uint32_t ReadPixel(const SurfaceDesc& surface, int32_t x, int32_t y) {
@@ -16,7 +16,7 @@ uint32_t ReadPixel(const SurfaceDesc& surface, int32_t x, int32_t y) {
   return surface.Row(y)[x * std::max(surface.depth / 8, 1)] * 0x01010101u;
 }
 
-uint32_t Brightness(uint32_t pixel) { return ((pixel >> 16 & 0xFF) + 2 * (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 4; }
+uint32_t Brightness(uint32_t pixel) { return (RedOf(pixel) + 2 * GreenOf(pixel) + BlueOf(pixel)) / 4; }
 
 uint32_t ReadGradient(const SurfaceDesc& surface, int32_t x, int32_t y) {
   const auto slope = [](uint32_t before, uint32_t after) {
@@ -36,9 +36,9 @@ struct Conversion {
 };
 
 Conversion ConversionFor(TexelFormat format, bool isMask) {
-  if (format == TexelFormat::Opaque) return {kColorBits, kAlphaBits, 0};
-  if (format == TexelFormat::Light) return {kColorBits, kNeutralLight << 24, 0};
-  return {~0u, isMask ? kColorBits : 0, format == TexelFormat::InvertedCoverage ? kAlphaBits : 0};
+  if (format == TexelFormat::Opaque) return {kRgbMask, kAlphaMask, 0};
+  if (format == TexelFormat::Light) return {kRgbMask, kNeutralLight << 24, 0};
+  return {~0u, isMask ? kRgbMask : 0, format == TexelFormat::InvertedCoverage ? kAlphaMask : 0};
 }
 
 using Block = std::array<uint32_t, 4>;
@@ -57,13 +57,13 @@ uint32_t PlainAverage(const Block& texels) {
 /// Weighted by coverage, so that the colour of transparent texels does not bleed into distant ones.
 uint32_t Average(const Block& texels) {
   const auto [a, b, c, d] = texels;
-  if ((((a ^ b) | (a ^ c) | (a ^ d)) & kAlphaBits) == 0) return PlainAverage(texels);
+  if ((((a ^ b) | (a ^ c) | (a ^ d)) & kAlphaMask) == 0) return PlainAverage(texels);
 
-  const uint32_t coverage = (a >> 24) + (b >> 24) + (c >> 24) + (d >> 24);
-  uint32_t average = PlainAverage(texels) & kAlphaBits;
+  const uint32_t coverage = AlphaOf(a) + AlphaOf(b) + AlphaOf(c) + AlphaOf(d);
+  uint32_t average = PlainAverage(texels) & kAlphaMask;
   for (const int shift : {0, 8, 16}) {
     uint32_t sum = coverage / 2;
-    for (const uint32_t texel : texels) sum += (texel >> shift & 0xFF) * (texel >> 24);
+    for (const uint32_t texel : texels) sum += (texel >> shift & 0xFF) * AlphaOf(texel);
     average |= sum / coverage << shift;
   }
   return average;

@@ -14,10 +14,6 @@ namespace {
 
 using State = IStreamDataSource::State;
 
-bool IsHttpUrl(std::string_view url) {
-  return StartsWithIgnoreCase(url, "http:") || StartsWithIgnoreCase(url, "https:");
-}
-
 /// Whether `path` names something below a folder, however a resolver or a server goes on to read it.
 bool StaysInFolder(std::string_view path) {
   const bool hasControl = std::any_of(path.begin(), path.end(), [](unsigned char c) { return c < ' '; });
@@ -88,7 +84,7 @@ class StreamDataSource : public Implements<StreamDataSource, IStreamDataSource, 
     if (!StaysInFolder(path)) return nullptr;
 
     // The URL of a local file holds its path as it is.
-    const bool remote = IsHttpUrl(url_);
+    const bool remote = IsNetworkUrl(url_);
     std::string url = remote ? url_.substr(0, url_.find_first_of("?#")) : url_;
     url.resize(url.size() - FindFileName(url).size());
     url += remote ? PercentEncode(path) : std::string(path);
@@ -100,7 +96,7 @@ class StreamDataSource : public Implements<StreamDataSource, IStreamDataSource, 
   }
 
   void ReportDamage(std::string_view reason) override {
-    ShowMessageBox(IsHttpUrl(url_) || !download_ ? url_ : download_->GetFile().Str(), reason);
+    ShowMessageBox(IsNetworkUrl(url_) || !download_ ? url_ : download_->GetFile().Str(), reason);
   }
 
  private:

@@ -10,7 +10,6 @@
 namespace dioramix {
 namespace {
 
-constexpr int32_t kWheelNotch = 120;
 constexpr int kPrimaryDisplay = 0;
 
 Rect ToRect(const SDL_Rect& r) { return Rect::FromSize(r.w, r.h).Translated(r.x, r.y); }

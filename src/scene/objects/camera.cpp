@@ -3,38 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/numeric.h"
 #include "platform/input.h"
-#include "scene/instance_tree_iterator.h"
-#include "scene/objects/geometry3d.h"
 #include "scene/objects/instance3d.h"
 #include "scene/scene.h"
+#include "scene/tree_bounds.h"
 
 namespace dioramix {
 namespace {
-
-constexpr float kRadiansPerDegree = 0.017453292f;
-constexpr float kDegreesPerRadian = 57.29578f;
 
 /// Between (yaw, pitch, roll) and angles about (x, y, z), in either direction.
 constexpr Point3 SwapXY(const Point3& angles) { return {angles.y, angles.x, angles.z}; }
 
 constexpr bool IsFreeMode(CameraMode mode) {
   return mode == CameraMode::Walk || mode == CameraMode::Panorama || mode == CameraMode::Still;
-}
-
-/// The bounds of all geometry, in the space of the root's children; the origin when there is none.
-Box3 GeometryBounds(KLRInstance3d& root) {
-  std::optional<Box3> total;
-  const Matrix34 toRoot = root.GetLocalMatrix().GetInverse();
-  KLRInstanceTreeIterator walk(&root);
-  for (KLRInstance3d* instance = &root; instance; instance = walk.Next()) {
-    KLRGeometry3d* geometry = instance->GetGeometry();
-    if (!geometry) continue;
-    const Box3 box = (geometry->GetObjectMatrix() * walk.GetWorldMatrix() * toRoot).TransformBox(geometry->GetBounds());
-    if (!total) total = box;
-    total->Union(box);
-  }
-  return total.value_or(Box3{});
 }
 
 }  // namespace
@@ -188,7 +170,7 @@ void KLRCamera::LeaveOrbit(CameraMode mode) {
 }
 
 void KLRCamera::FitToScene(KLRScene& scene) {
-  const Box3 bounds = GeometryBounds(*scene.GetRootInstance());
+  const Box3 bounds = MeasureTree(*scene.GetRootInstance());
   const Point3 size = bounds.Size();
   pose_.pivot = bounds.Center();
   pose_.distance = 2 * std::max({size.x, size.y, size.z});

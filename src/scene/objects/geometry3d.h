@@ -55,7 +55,7 @@ enum class ShapeKind : uint32_t {
 /// For the sides (a, b), (b, c) and (c, a) of a face; kNoIndex where there is none.
 struct FaceEdges {
   Triangle edges{kNoIndex, kNoIndex, kNoIndex};
-  Triangle neighbours{kNoIndex, kNoIndex, kNoIndex};
+  Triangle neighbors{kNoIndex, kNoIndex, kNoIndex};
 };
 
 /// The mesh that 3D instances show, with its groups, bounds, edges and drawing options.

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "component/host_interfaces.h"
+#include "foundation/numeric.h"
 #include "scene/normal_generator.h"
 #include "scene/objects/geometry3d.h"
 #include "scene/objects/mesh_normals.h"
@@ -16,7 +16,7 @@ void ClampIndices(IndexArray& indices, const PointArray& points) {
 }
 
 float DegreesFromCosine(float cosine) {
-  return static_cast<float>(std::acos(std::clamp<double>(cosine, -1, 1)) * 180 / std::numbers::pi);
+  return static_cast<float>(std::acos(std::clamp<double>(cosine, -1, 1)) * 180 / kPi);
 }
 
 bool TakeFlatNormals(Mesh& mesh, std::span<const Point3> normals) {
@@ -70,7 +70,7 @@ FaceEdges KLRGeometry3d::GetFaceEdges(uint32_t face) const {
     result.edges[side] = edgeTable_->FindEdge((*vertices)[side], (*vertices)[(side + 1) % 3]);
     if (result.edges[side] == kNoIndex) continue;
     const KLREdge& edge = edgeTable_->GetEdges()[result.edges[side]];
-    result.neighbours[side] = edge.face0 == face ? edge.face1 : edge.face0;
+    result.neighbors[side] = edge.face0 == face ? edge.face1 : edge.face0;
   }
   return result;
 }

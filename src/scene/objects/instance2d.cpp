@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "foundation/numeric.h"
+#include "foundation/text_scan.h"
 #include "imaging/bitmap_surface.h"
 #include "imaging/pixel_canvas.h"
 #include "imaging/soft_shadow.h"
 #include "scene/objects/instance3d.h"
 #include "scene/objects/material.h"
 #include "scene/objects/texture.h"
+#include "scene/render/pixel_color.h"
 
 namespace dioramix {
 namespace {
@@ -17,6 +19,7 @@ namespace {
 constexpr size_t kMaxTextBytes = 255;
 constexpr float kSmallestTextSize = 0.0001f;
 constexpr float kSmallestRadiusChange = 0.1f;
+constexpr uint32_t kDefaultTextColor = 0xFFFFD52C;
 constexpr float kChannelStep = 1.0f / 255;
 
 // The owner's material slots.
@@ -28,15 +31,9 @@ std::string_view CutText(std::string_view text) {
   constexpr size_t kLongestSequence = 4;
   if (text.size() <= kMaxTextBytes) return text;
   for (size_t end = kMaxTextBytes; end > kMaxTextBytes - kLongestSequence; --end) {
-    const bool continues = (text[end] & 0xC0) == 0x80;
-    if (!continues) return text.substr(0, end);
+    if (!ContinuesUtf8(text[end])) return text.substr(0, end);
   }
   return text.substr(0, kMaxTextBytes);
-}
-
-uint32_t PackColor(Point3 color) {
-  const auto channel = [](float value) -> uint32_t { return Truncate<uint8_t>(value * 255); };
-  return channel(color.x) << 16 | channel(color.y) << 8 | channel(color.z);
 }
 
 Point3 UnpackColor(uint32_t packed) {
@@ -104,7 +101,7 @@ void KLRInstance2d::Init() {
   text_ = "...";
   font_ = "";
   style_ = {.size = 32, .charset = style_.charset};
-  textColor_ = 0xFFFFD52C;
+  textColor_ = kDefaultTextColor;
   shadowColor_ = 0;
   shadowRadius_ = 3;
   shadow_ = true;
@@ -146,7 +143,7 @@ Point3 KLRInstance2d::GetTextColor() const { return UnpackColor(textColor_); }
 Point3 KLRInstance2d::GetShadowColor() const { return UnpackColor(shadowColor_); }
 
 void KLRInstance2d::Recolor(uint32_t& packed, Point3 color) {
-  const uint32_t wanted = PackColor(color);
+  const uint32_t wanted = ColorToRGB255(color);
   if (wanted == packed) return;
   packed = wanted;
   SetDirty(true);

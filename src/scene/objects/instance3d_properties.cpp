@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/numeric.h"
 #include "scene/objects/geometry3d.h"
 #include "scene/objects/instance2d.h"
 #include "scene/objects/instance3d.h"
@@ -13,8 +14,6 @@ namespace {
 using Instance = KLRInstance3d;
 using InstanceRow = PropertiesOf<Instance>;
 
-constexpr float kDegreesPerRadian = 57.29578f;
-constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kSmallestScale = 0.00001f;
 constexpr int32_t kMixed = -1;
 

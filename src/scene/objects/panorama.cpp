@@ -48,13 +48,13 @@ class PanoramaBuilder {
 
   template <class T>
   ComPtr<T> MakeNamed(std::string_view fallback) const {
-    const ComPtr<T> object = MakeObject<T>();
+    ComPtr<T> object = MakeObject<T>();
     object->SetName(NameOr(fallback));
     return object;
   }
 
   ComPtr<KLRInstance3d> MakeInstance() const {
-    const auto instance = MakeNamed<KLRInstance3d>("KLRPano");
+    auto instance = MakeNamed<KLRInstance3d>("KLRPano");
     instance->SetZBuffered(false);
     instance->SetAntiAliased(false);
     return instance;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "foundation/numeric.h"
 #include "scene/objects/mesh_normals.h"
 
 namespace dioramix {
@@ -37,10 +38,10 @@ void AddRing(Mesh& mesh, uint32_t step, float endV) {
   const double quarters = step == 0            ? kPoleInset
                           : step == 2 * kBands ? 2 - kPoleInset
                                                : static_cast<double>(step) / kBands;
-  const double radius = std::sin(quarters * std::numbers::pi / 2);
-  const auto height = static_cast<float>(step == kBands ? 0 : std::cos(quarters * std::numbers::pi / 2));
+  const double radius = std::sin(quarters * kPi / 2);
+  const auto height = static_cast<float>(step == kBands ? 0 : std::cos(quarters * kPi / 2));
   for (uint32_t i = 0; i < kRingPoints; ++i) {
-    const double angle = 2 * std::numbers::pi * i / kRingPoints;
+    const double angle = 2 * kPi * i / kRingPoints;
     AddPoint(mesh, {static_cast<float>(radius * std::cos(angle)), height, static_cast<float>(radius * std::sin(angle))},
              endV);
   }

@@ -1,9 +1,9 @@
 #include "scene/objects/primitive_meshes.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
+#include "foundation/numeric.h"
 #include "scene/objects/mesh_normals.h"
 
 namespace dioramix {
@@ -66,7 +66,7 @@ void AddFlatCell(Mesh& mesh, const Quad& vertices, uint32_t normal, const Quad& 
 PointArray Directions(uint32_t count, uint32_t cells, double start = 0, double sweep = kFullTurn) {
   PointArray directions;
   for (uint32_t i = 0; i < count; ++i) {
-    const double angle = (start + sweep * i / cells) * 2 * std::numbers::pi / kFullTurn;
+    const double angle = (start + sweep * i / cells) * 2 * kPi / kFullTurn;
     directions.Add({static_cast<float>(std::cos(angle)), 0, static_cast<float>(std::sin(angle))});
   }
   return directions;
@@ -198,8 +198,8 @@ std::optional<Mesh> MakeSphereMesh(uint32_t resolution) {
   const PointArray directions = Directions(resolution, resolution);
   for (uint32_t row = 0; row <= resolution; ++row) {
     const double t = row == 0 ? kInset : row == resolution ? kFarInset : Fraction(row, resolution);
-    const auto y = static_cast<float>(std::cos(std::numbers::pi * t));
-    AddRing(mesh, directions, static_cast<float>(std::sin(std::numbers::pi * t)), y);
+    const auto y = static_cast<float>(std::cos(kPi * t));
+    AddRing(mesh, directions, static_cast<float>(std::sin(kPi * t)), y);
     AddTexRow(mesh, resolution, 0.5f + 0.5f * y);
   }
   // The normals radiate from above the centre; the lighting of stored scenes relies on it.

@@ -17,7 +17,7 @@ namespace dioramix {
 namespace {
 
 constexpr int32_t kTextureSize = 256;
-constexpr float kTextureCenter = kTextureSize / 2;
+constexpr float kTextureCenter = kTextureSize / 2.0f;
 constexpr uint32_t kNoShadow = 255;
 /// The share of the texture's width that the casters take without blur. It falls to nothing at kRadiusLimit.
 constexpr double kSharpShare = 0.7;

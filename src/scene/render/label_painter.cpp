@@ -7,6 +7,7 @@
 #include "imaging/image_transformer.h"
 #include "scene/objects/instance2d.h"
 #include "scene/objects/material.h"
+#include "scene/render/pixel_color.h"
 
 namespace dioramix {
 namespace {
@@ -64,11 +65,6 @@ LabelParts ArrangeParts(const RenderContext& context, const KLRInstance3d& insta
 
 Rect PixelAt(Point2 point) { return Rect::FromSize(1, 1).Translated(Floor(point.x), Floor(point.y)); }
 
-uint32_t PackTruncated(const Point3& color) {
-  const auto channel = [](float value) { return uint32_t{Truncate<uint8_t>(value * 255)}; };
-  return channel(color.x) << 16 | channel(color.y) << 8 | channel(color.z);
-}
-
 void DrawPicture(const RenderContext& context, ImageTransformer& transformer, const Picture& picture, uint32_t color) {
   const SurfaceDesc* frame = context.device.GetSurfaceDesc();
   if (!picture.texture || !frame) return;
@@ -122,7 +118,7 @@ void DrawLabel(const RenderContext& context, const DisplayListEntry& entry, KLRI
   ImageTransformer transformer(parts.content.texture->TestFlag(TextureFlag::InvertAlpha));
   transformer.SetOpacity(instance.GetOpacity());
   transformer.clipRect = device.GetClipRect();
-  DrawPicture(context, transformer, parts.shadow, PackTruncated(label.GetShadowColor()));
+  DrawPicture(context, transformer, parts.shadow, ColorToRGB255(label.GetShadowColor()));
   DrawPicture(context, transformer, parts.content, color);
 }
 

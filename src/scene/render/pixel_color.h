@@ -17,4 +17,7 @@ uint32_t ColorToPixel16(const Point3& color);
 /// For a surface of 8 (red alone), 16 or 32 bits; 0 for any other depth.
 uint32_t ColorToPixel(int32_t bitsPerPixel, const Point3& color);
 
+/// Like `ColorToRGB`, but each channel becomes floor(255 x value), as labels have it.
+uint32_t ColorToRGB255(const Point3& color);
+
 }  // namespace dioramix

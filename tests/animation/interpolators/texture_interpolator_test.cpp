@@ -47,18 +47,18 @@ TEST_F(TextureInterpolatorTest, FadesStraightIntoItsOnlyTargetAtTheLargerSize) {
 
 TEST_F(TextureInterpolatorTest, SeveralTargetsFadeFromTheirOwnPicturesOnceCaptured) {
   const auto dark = Solid(0);
-  const auto grey = Solid(100);
+  const auto gray = Solid(100);
   const auto keys = Fade(nullptr, Solid(200).Get(), {dark.Get()});
   keys->Animate(0.5f);
   EXPECT_EQ(BlueOf(*dark), 0);
 
   EXPECT_TRUE(keys->CaptureKeyValues());
-  keys->AddTarget(grey.Get(), "pixl"_cc);
+  keys->AddTarget(gray.Get(), "pixl"_cc);
   EXPECT_TRUE(keys->CaptureKeyValues());
   keys->Animate(0.9f);
   keys->Animate(0.5f);
   EXPECT_NEAR(BlueOf(*dark), 100, 1);
-  EXPECT_NEAR(BlueOf(*grey), 150, 1);
+  EXPECT_NEAR(BlueOf(*gray), 150, 1);
 
   dark->SetName("dark");
   keys->AddTarget(dark.Get(), "name"_cc);
@@ -86,7 +86,7 @@ TEST_F(TextureInterpolatorTest, OldScenesTurnAPictureIntoTheTargetsRowOrder) {
   keys->Animate(1);
   EXPECT_EQ(BlueOf(*target, 0), 255);
 
-  keys->SetFlag(KeysAnimatorFlag::HonourRowOrder, true);
+  keys->SetFlag(KeysAnimatorFlag::HonorRowOrder, true);
   keys->Animate(1);
   EXPECT_EQ(BlueOf(*target, 0), 0);
   EXPECT_EQ(BlueOf(*target, 3), 255);

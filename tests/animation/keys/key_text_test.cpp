@@ -112,7 +112,7 @@ TEST_F(KeyTextTest, TextureTracksResolveANameBeforeTakingItForACode) {
   const std::string_view pieces[] = {" 0 wood ", "\n", "1", "\n", "*", "2 abcd", "3 nowhere"};
   EXPECT_FALSE(ReadTextureTrackText(*keys, pieces, context));
   EXPECT_EQ(Describe(*keys), "0=wood 1*0 2*61626364");
-  EXPECT_TRUE(keys->TestFlag(KeysAnimatorFlag::HonourRowOrder));
+  EXPECT_TRUE(keys->TestFlag(KeysAnimatorFlag::HonorRowOrder));
   EXPECT_EQ(Describe(*Track("Texture", "[ wood ] * [wood")), "0=wood 1*0 2=wood");
 }
 

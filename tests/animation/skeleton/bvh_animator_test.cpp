@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "animation/deformer_fixture.h"
-#include "animation/skeleton/skin_groups.h"
 
 namespace dioramix {
 namespace {

@@ -16,7 +16,7 @@ std::vector<float> ColumnWeights(const KLRVertexGroup& group) {
   return weights;
 }
 
-TEST(SkinGroupsTest, BordersAreSplitAndTheirNeighboursSoftenedUnlessRigid) {
+TEST(SkinGroupsTest, BordersAreSplitAndTheirNeighborsSoftenedUnlessRigid) {
   const ComPtr<KLRGeometry3d> soft = MakeLimb();
   ASSERT_TRUE(BuildVertexGroupWeights(*soft, 10, false));
   EXPECT_THAT(ColumnWeights(*soft->GetVertexGroups()[2]), ElementsAre(1, 0.75f, 0.5f, 0.25f, 0));

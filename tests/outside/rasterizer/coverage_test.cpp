@@ -14,7 +14,7 @@ constexpr uint32_t kHalfWhite = 0x808080;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-TEST_F(RasterCoverage, CentresOnTopAndLeftEdgesAreInside) {
+TEST_F(RasterCoverage, CentersOnTopAndLeftEdgesAreInside) {
   for (const int32_t side : {3, 30}) {
     Clear();
     const float end = 2.5f + static_cast<float>(side);

@@ -127,20 +127,20 @@ TEST_F(RasterShading, MipLevelsFollowTheFootprint) {
   for (uint32_t i = 0; i < 64 * 64; ++i) stripes.pixels.push_back(i & 2 ? 200 : 0);
   Bind(TextureStage::Diffuse, stripes, TextureHint::Mipmapped);
   device.SetRenderMode(RenderMode::Texture);
-  const auto greyPixels = [&](Point2 scale, float bias) {
+  const auto grayPixels = [&](Point2 scale, float bias) {
     device.SetTextureScale(scale.x, scale.y);
     device.SetStateFloat(RasterFloatState::MipBias, bias);
     Draw(Quad());
     return Count(100);
   };
-  EXPECT_EQ(greyPixels({1, 1}, 1), 0);
-  EXPECT_EQ(greyPixels({2, 2}, 1), 0);
-  EXPECT_EQ(greyPixels({4, 1}, 1), kSize * kSize);
-  EXPECT_EQ(greyPixels({1, 4}, 1), kSize * kSize);
-  EXPECT_EQ(greyPixels({1e6f, 1}, 1), kSize * kSize);
-  EXPECT_EQ(greyPixels({1, 1}, 4), kSize * kSize);
+  EXPECT_EQ(grayPixels({1, 1}, 1), 0);
+  EXPECT_EQ(grayPixels({2, 2}, 1), 0);
+  EXPECT_EQ(grayPixels({4, 1}, 1), kSize * kSize);
+  EXPECT_EQ(grayPixels({1, 4}, 1), kSize * kSize);
+  EXPECT_EQ(grayPixels({1e6f, 1}, 1), kSize * kSize);
+  EXPECT_EQ(grayPixels({1, 1}, 4), kSize * kSize);
   device.SetNoMipmaps(true);
-  EXPECT_EQ(greyPixels({5, 5}, 4), 0);
+  EXPECT_EQ(grayPixels({5, 5}, 4), 0);
 }
 
 TEST_F(RasterShading, AlphaAndMasksAreCoverage) {
@@ -221,7 +221,7 @@ TEST_F(RasterShading, TheFrameAsATextureIsASnapshot) {
   }
 }
 
-TEST_F(RasterShading, EdgesAreSmoothedAndFavouredByTheirBias) {
+TEST_F(RasterShading, EdgesAreSmoothedAndFavoredByTheirBias) {
   device.SetColor({});
   Draw(Quad({0, 0, kSize, kSize}, 1));
   device.SetColor({1, 1, 1});

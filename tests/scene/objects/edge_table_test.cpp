@@ -38,7 +38,7 @@ TEST_F(EdgeTable, ThirdFaceStartsAnotherEdgeAndDegenerateFacesCloseNoStranger) {
   mesh.positionIndices.Append(IndexArray{0, 0, 0, 1, 2, 0});
   const KLREdgeTable& table = Build(mesh);
   EXPECT_THAT(table.GetEdges()[table.FindEdge(2, 1)], FieldsAre(3, kNoIndex, 1, 2, false));
-  EXPECT_THAT(geometry_.GetFaceEdges(0).neighbours, ElementsAre(3, 3, 3));
+  EXPECT_THAT(geometry_.GetFaceEdges(0).neighbors, ElementsAre(3, 3, 3));
 }
 
 TEST_F(EdgeTable, AttributesOrderTheFacesAndFindSeams) {

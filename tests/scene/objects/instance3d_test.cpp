@@ -11,6 +11,7 @@
 #include "scene/objects/geometry3d.h"
 #include "scene/objects/instance2d.h"
 #include "scene/objects/material.h"
+#include "support/leak_checked_test.h"
 
 namespace dioramix {
 namespace {
@@ -45,13 +46,7 @@ void ExpectPoint(const Instance& instance, FourCC id, Point3 expected) {
   EXPECT_LT(Distance(actual, expected), 1e-3f) << actual.x << " " << actual.y << " " << actual.z;
 }
 
-class Instance3dTest : public testing::Test {
- protected:
-  void TearDown() override { EXPECT_EQ(GetLiveObjectCount(), liveAtStart_); }
-
- private:
-  int32_t liveAtStart_ = GetLiveObjectCount();
-};
+using Instance3dTest = LeakCheckedTest;
 
 TEST_F(Instance3dTest, ListsItsPropertiesBeforeTheCommonOnes) {
   const Instance instance = Make();

@@ -1,6 +1,6 @@
 #include "scene/objects/mesh_normals.h"
 
-#include "outside/normals/normal_generator.h"
+#include "outside/normals/smooth_normals.h"
 #include "scene/normal_generator.h"
 #include "scene/objects/primitives.h"
 #include "support/fake_services.h"

@@ -12,6 +12,7 @@
 #include "scene/objects/texture.h"
 #include "scene/scene.h"
 #include "support/fake_services.h"
+#include "support/leak_checked_test.h"
 
 namespace dioramix {
 namespace {
@@ -46,7 +47,7 @@ class RecordingStream : public Component<RecordingStream, KLRTimeBase, IKLRImage
   std::vector<KLRTexture*> targets;
 };
 
-class PanoramaBuilding : public testing::Test {
+class PanoramaBuilding : public LeakCheckedTest {
  protected:
   PanoramaBuilding() {
     static constexpr ClassRegistryEntry kStream[] = {{"", class_id::kImageStream, CreateObject<RecordingStream>}};
@@ -60,7 +61,6 @@ class PanoramaBuilding : public testing::Test {
     scene_->ResetScene();
     repository_.Clear();
     scene_.Reset();
-    EXPECT_EQ(GetLiveObjectCount(), objectsBefore_);
   }
 
   KLRGeometry3d* Geometry() { return scene_->GetPanorama()->GetGeometry(); }
@@ -72,7 +72,6 @@ class PanoramaBuilding : public testing::Test {
   const ClassRegistry libraryClasses_ = ClassRegistry::Get();
   FakeServices services_;
   KLRRepository repository_;
-  const int32_t objectsBefore_ = GetLiveObjectCount();
   ComPtr<KLRScene> scene_ = MakeObject<KLRScene>();
 };
 

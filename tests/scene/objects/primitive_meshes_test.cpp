@@ -103,7 +103,7 @@ TEST(PrimitiveMeshes, RefuseNoFacesAndTooMany) {
   EXPECT_TRUE(MakeCylinderMesh(4, 0, 0, 90, false, true)) << "a sector always has one band";
 }
 
-TEST(PrimitiveMeshes, SphereNormalsRadiateFromAboveTheCentre) {
+TEST(PrimitiveMeshes, SphereNormalsRadiateFromAboveTheCenter) {
   const Mesh sphere = MakeSphereMesh(2).value();
   EXPECT_THAT(sphere.positions[2], IsRoughly({1, 0, 0}));
   EXPECT_THAT(sphere.normals[2], IsRoughly(Normalized({1, -0.5f, 0})));

@@ -1,12 +1,12 @@
-#include "outside/normals/normal_generator.h"
+#include "outside/normals/smooth_normals.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <numeric>
 #include <vector>
 
 #include "component/component_object.h"
+#include "foundation/numeric.h"
 #include "scene/normal_generator.h"
 #include "scene/objects/mesh_normals.h"
 
@@ -25,7 +25,7 @@ class Faces {
   explicit Faces(const NormalGenRequest& request)
       : indices_(request.faceIndices),
         groups_(request.groups),
-        minCosine_(static_cast<float>(std::cos(request.creaseDegrees * std::numbers::pi / 180)) - kCosineTolerance),
+        minCosine_(static_cast<float>(std::cos(request.creaseDegrees * kPi / 180)) - kCosineTolerance),
         areaNormals_(indices_.size() / 3),
         unitNormals_(areaNormals_.size()),
         bounds_(request.positions.size() + 2) {

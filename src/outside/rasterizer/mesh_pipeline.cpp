@@ -1,4 +1,4 @@
-#include "outside/rasterizer/mesh_painter.h"
+#include "outside/rasterizer/mesh_pipeline.h"
 
 #include <algorithm>
 #include <utility>
@@ -7,14 +7,14 @@
 
 namespace dioramix::raster {
 
-MeshPainter::MeshPainter(CurrentObject& object, bool frontSide, DrawCall& call)
+MeshPipeline::MeshPipeline(CurrentObject& object, bool frontSide, DrawCall& call)
     : object_(object),
       call_(call),
       mesh_(object.GetMesh(call.shading)),
       clockwise_(object.FrontIsClockwise() == frontSide),
       fillClip_(call.shading.style == FillStyle::Solid ? call.clip : Rect{}) {}
 
-void MeshPainter::DrawTriangles(const CornerIndices& corners, FaceFlagSet* flags, size_t faceBase) {
+void MeshPipeline::DrawTriangles(const CornerIndices& corners, FaceFlagSet* flags, size_t faceBase) {
   CulledChunk chunk;
   const size_t total = corners.Count() / 3;
   for (size_t first = 0; first < total; first += CulledChunk::kMaxTriangles) {
@@ -27,7 +27,7 @@ void MeshPainter::DrawTriangles(const CornerIndices& corners, FaceFlagSet* flags
   }
 }
 
-void MeshPainter::DrawQuads(Indices quads) {
+void MeshPipeline::DrawQuads(Indices quads) {
   std::array<uint32_t, 3 * CulledChunk::kMaxTriangles> triangles;
   size_t count = 0;
   const auto flush = [&] { DrawTriangles(CornerIndices::From({triangles.data(), std::exchange(count, 0)})); };
@@ -41,7 +41,7 @@ void MeshPainter::DrawQuads(Indices quads) {
   flush();
 }
 
-void MeshPainter::DrawEdges(const CornerIndices& ends, bool turnNormals) {
+void MeshPipeline::DrawEdges(const CornerIndices& ends, bool turnNormals) {
   for (size_t i = 0; i + 1 < ends.Count(); i += 2) {
     std::optional<ClipVertex> a = object_.GetCorner(mesh_, ends, i);
     std::optional<ClipVertex> b = object_.GetCorner(mesh_, ends, i + 1);
@@ -56,7 +56,7 @@ void MeshPainter::DrawEdges(const CornerIndices& ends, bool turnNormals) {
   }
 }
 
-std::optional<MeshPainter::Triangle> MeshPainter::GetTriangle(const CornerIndices& corners, size_t number) const {
+std::optional<MeshPipeline::Triangle> MeshPipeline::GetTriangle(const CornerIndices& corners, size_t number) const {
   Triangle triangle;
   for (size_t i = 0; i < triangle.size(); ++i) {
     const std::optional<ClipVertex> corner = object_.GetCorner(mesh_, corners, 3 * number + i);
@@ -66,7 +66,7 @@ std::optional<MeshPainter::Triangle> MeshPainter::GetTriangle(const CornerIndice
   return triangle;
 }
 
-void MeshPainter::FillSurvivors(const CornerIndices& corners, CulledChunk& chunk) {
+void MeshPipeline::FillSurvivors(const CornerIndices& corners, CulledChunk& chunk) {
   const TriangleList list = {mesh_, corners, clockwise_};
   const auto needsClipping = [](uint32_t number) { return (number & CulledChunk::kNeedsClipping) != 0; };
 
@@ -83,7 +83,7 @@ void MeshPainter::FillSurvivors(const CornerIndices& corners, CulledChunk& chunk
   }
 }
 
-bool MeshPainter::FillClipped(const CornerIndices& corners, size_t number) {
+bool MeshPipeline::FillClipped(const CornerIndices& corners, size_t number) {
   const std::optional<Triangle> triangle = GetTriangle(corners, number);
   if (!triangle) return false;
   const double turn = ScreenTurn(*triangle);
@@ -93,7 +93,7 @@ bool MeshPainter::FillClipped(const CornerIndices& corners, size_t number) {
 }
 
 /// Draws the polygon as a little mesh of its own.
-void MeshPainter::FillPolygon(const ClipPolygon& polygon) {
+void MeshPipeline::FillPolygon(const ClipPolygon& polygon) {
   static constexpr uint32_t kFan[] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 7};
   if (polygon.count < 3) return;
 
@@ -114,7 +114,7 @@ void MeshPainter::FillPolygon(const ClipPolygon& polygon) {
   FillTriangles(fan, {chunk.survivors, chunk.survivorCount}, call_, tally_);
 }
 
-void MeshPainter::Outline(const CornerIndices& corners, const CulledChunk& chunk) {
+void MeshPipeline::Outline(const CornerIndices& corners, const CulledChunk& chunk) {
   for (size_t number = 0; number < corners.Count() / 3; ++number) {
     if (!chunk.IsFacing(number)) continue;
     const Indices corner = corners.positions.subspan(3 * number, 3);
@@ -123,7 +123,7 @@ void MeshPainter::Outline(const CornerIndices& corners, const CulledChunk& chunk
   }
 }
 
-void MeshPainter::OrientNormals(ClipVertex& a, ClipVertex& b, bool turn) const {
+void MeshPipeline::OrientNormals(ClipVertex& a, ClipVertex& b, bool turn) const {
   constexpr float kClearCosine = 0.7f;
   const Point3 scale = call_.projection.scale;
   const double eyeX = a.x / scale.x, eyeY = a.y / scale.y, eyeZ = a.z / scale.z;

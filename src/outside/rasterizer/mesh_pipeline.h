@@ -13,10 +13,10 @@
 namespace dioramix::raster {
 
 /// Takes the primitives of one draw through the pipeline, as far as the draw's fragments.
-class MeshPainter {
+class MeshPipeline {
  public:
   /// Faces are drawn on their front side, or else on their back.
-  MeshPainter(CurrentObject& object, bool frontSide, DrawCall& call);
+  MeshPipeline(CurrentObject& object, bool frontSide, DrawCall& call);
 
   /// With `flags`, writes the triangles' face flags from `faceBase` on.
   void DrawTriangles(const CornerIndices& corners, FaceFlagSet* flags = nullptr, size_t faceBase = 0);

@@ -1,4 +1,4 @@
-#include "outside/normals/normal_generator.h"
+#include "outside/normals/smooth_normals.h"
 
 #include "component/component_object.h"
 #include "scene/normal_generator.h"
