@@ -56,7 +56,8 @@ ComPtr<IUnknown> DeviceSource::CreateOrRequest() {
   if (ComPtr<IUnknown> best = link_.CreateComponent(name)) return best;
 
   // With a stand-in there is no waiting: the better one is fetched for later components.
-  ComPtr<IUnknown> standIn = name != kPlainRasterizers.name3d ? link_.CreateComponent(kPlainRasterizers.name3d) : nullptr;
+  ComPtr<IUnknown> standIn =
+      name != kPlainRasterizers.name3d ? link_.CreateComponent(kPlainRasterizers.name3d) : nullptr;
   link_.RequestComponent(name, standIn ? nullptr : MakeObject<KLRComponentRequestCallback>(*this).Get());
   return standIn;
 }

@@ -10,9 +10,9 @@ enum class Placement : int32_t { Component = 0, HostWindow = 1, WorkArea = 2 };
 
 /// How the camera is fitted to the floating display. Any other number counts as Fill.
 enum class Presentation : int32_t {
-  Fill = 0,       ///< To the display, as to any view.
-  KeepPlace = 1,  ///< The scene stays as large as it was, and where it was on the screen.
-  KeepCorner = 2, ///< It takes the display's width, from the top left corner of the host's window.
+  Fill = 0,        ///< To the display, as to any view.
+  KeepPlace = 1,   ///< The scene stays as large as it was, and where it was on the screen.
+  KeepCorner = 2,  ///< It takes the display's width, from the top left corner of the host's window.
 };
 
 struct DisplaySettings {

@@ -81,7 +81,8 @@ void BuildCameraHome(KLRScene& scene) {
   if (!group) return;
 
   Animators animators = GetAnimators(*group);
-  if (std::find(animators.begin(), animators.end(), nullptr) != animators.end()) CompleteGroup(scene, *group, animators);
+  if (std::find(animators.begin(), animators.end(), nullptr) != animators.end())
+    CompleteGroup(scene, *group, animators);
 
   for (size_t i = 0; i < animators.size(); ++i) SetKeys(*animators[i], kTracks[i], *scene.GetCamera());
   group->ComputeDuration();

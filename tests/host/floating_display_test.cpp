@@ -145,8 +145,9 @@ TEST_F(FloatingDisplayTest, PassesItsInputOn) {
 
 TEST_F(FloatingDisplayTest, ASceneThatReopensItForEverDoesNotHangATick) {
   Set("coor", "0");
-  player->Execute("<KLRInteractor><KLRHandle Event='KLREventModalBegin' Action='KLRSetProperty' "
-                  "Target='KLRBaseComponent::smod' Value='2'/></KLRInteractor>");
+  player->Execute(
+      "<KLRInteractor><KLRHandle Event='KLREventModalBegin' Action='KLRSetProperty' "
+      "Target='KLRBaseComponent::smod' Value='2'/></KLRInteractor>");
   player.Run("SetProperty(KLRBaseComponent,smod,1)\n@wait 0.1");
   EXPECT_TRUE(IsOpen());
 }

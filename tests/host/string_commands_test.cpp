@@ -91,11 +91,12 @@ TEST_F(StringCommandsTest, ShowsAndHidesAtOnce) {
   const struct {
     const char* command;
     bool shown;
-  } kSteps[] = {{"SetVisible(box,1)", false},        {"SetVisible(box, TRUE)", true}, {"Visible(box)", false},
-                {"ToggleVisible(box)", true},        {"SetCollapsed(box,t)", false},  {"ToggleCollapsed(box)", true},
-                {"TogglePano(box)", false},          {"SetCollapsed(box,false)", true}};
+  } kSteps[] = {{"SetVisible(box,1)", false}, {"SetVisible(box, TRUE)", true},  {"Visible(box)", false},
+                {"ToggleVisible(box)", true}, {"SetCollapsed(box,t)", false},   {"ToggleCollapsed(box)", true},
+                {"TogglePano(box)", false},   {"SetCollapsed(box,false)", true}};
   for (const auto& step : kSteps) {
-    EXPECT_EQ(player.Run(std::string(step.command) + "\n@pixel 100 60"), step.shown ? "= 0\n= FF0000\n" : "= 0\n= FFFFFF\n")
+    EXPECT_EQ(player.Run(std::string(step.command) + "\n@pixel 100 60"),
+              step.shown ? "= 0\n= FF0000\n" : "= 0\n= FFFFFF\n")
         << step.command;
   }
   Expect({{"ToggleVisible(box,true)", "7"}, {"SetVisible(clock,true)", "7"}, {"TogglePano()", "7"}});
@@ -103,8 +104,9 @@ TEST_F(StringCommandsTest, ShowsAndHidesAtOnce) {
 
 TEST_F(StringCommandsTest, SwitchesThePanorama) {
   Expect({{"<KLRTextureMap Name='sky' x='8' y='8' KLRColor='0 1 0'/><KLRPanorama Type='Flat' Texture='sky'/>", "0"}});
-  EXPECT_EQ(player.Run("@settle\n@pixel 3 3\nTogglePano(Pano)\n@pixel 3 3\nSetVisible(KLRInstance.Pano,true)\n@pixel 3 3"),
-            "= 00FF00\n= 0\n= FFFFFF\n= 0\n= 00FF00\n");
+  EXPECT_EQ(
+      player.Run("@settle\n@pixel 3 3\nTogglePano(Pano)\n@pixel 3 3\nSetVisible(KLRInstance.Pano,true)\n@pixel 3 3"),
+      "= 00FF00\n= 0\n= FFFFFF\n= 0\n= 00FF00\n");
 }
 
 TEST_F(StringCommandsTest, ResetsTheCameraAndMarksTheScene) {

@@ -73,7 +73,8 @@ TEST_F(ExportsTest, RegistersItsClassesInOrderUntilOneIsRefused) {
   EXPECT_EQ(EXPORTED(KLRRegisterComponent)(&registrar), kOutOfMemory);
   EXPECT_EQ(registrar.classes.size(), 11u);
 
-  class OtherRegistrar : public Implements<OtherRegistrar, IClassRegistrar2> {} other;
+  class OtherRegistrar : public Implements<OtherRegistrar, IClassRegistrar2> {
+  } other;
   EXPECT_EQ(EXPORTED(KLRRegisterComponent)(&other), kOk);
   EXPECT_EQ(EXPORTED(KLRUnregisterComponent)(&other), kUnspecifiedFailure);
 

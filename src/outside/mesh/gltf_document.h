@@ -28,7 +28,8 @@ struct GltfResource {
 
 /// A parsed glTF 2.0 file. Nothing in it has been checked against anything else: reach its parts through `At`.
 ///
-/// The buffers and images are kept from tinygltf, which would copy the first, decode the second and open files for both.
+/// The buffers and images are kept from tinygltf, which would copy the first, decode the second and open files for
+/// both.
 struct GltfDocument {
   /// Takes a .gltf or a .glb file. Throws DamagedFile, as does everything that reads a document.
   explicit GltfDocument(std::string file);

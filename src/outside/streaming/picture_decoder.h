@@ -27,7 +27,8 @@ inline const SurfaceDesc& AllocatePicture(const PictureAllocator& allocate, uint
 
   const uint64_t pixels = uint64_t{width} * height;
   const bool plausible = pixels > 0 && pixels <= kMaxPixels && pixels / kMaxPixelsPerByte <= fileSize;
-  const SurfaceDesc* surface = plausible ? allocate(static_cast<int32_t>(width), static_cast<int32_t>(height)) : nullptr;
+  const SurfaceDesc* surface =
+      plausible ? allocate(static_cast<int32_t>(width), static_cast<int32_t>(height)) : nullptr;
   if (!surface) throw DamagedFile("the picture is too large");
   return *surface;
 }

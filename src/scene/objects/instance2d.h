@@ -186,8 +186,8 @@ class KLRInstance2d : public Component<KLRInstance2d> {
 
   uint32_t changeCount_ = 0;
   ComPtr<KLRTexture> texture_;
-  SurfaceDesc contentImage_;  ///< A view of the text bitmap, or of the texture's pixels as last seen.
-  Rect contentRect_;          ///< The part of it that is shown.
+  SurfaceDesc contentImage_;      ///< A view of the text bitmap, or of the texture's pixels as last seen.
+  Rect contentRect_;              ///< The part of it that is shown.
   uint64_t contentRevision_ = 0;  ///< The texture's, as last seen.
   ComPtr<IRasterizer> textBitmap_;
   ComPtr<IRasterizer> shadowBitmap_;

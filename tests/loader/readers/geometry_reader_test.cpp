@@ -40,8 +40,9 @@ TEST_F(GeometryReader, RefusesAnExcessiveResolutionAndGoesOn) {
 
 TEST_F(GeometryReader, AKnownNameChangesTheGeometryForThoseWhoShowIt) {
   Load("<KLRInstance Name='A'><KLRGeometry Name='G' Type='KLRCube'/></KLRInstance>");
-  Load("<KLRGeometry Name='G' Type='KLRSphere' CreaseAngle='90' NoAAMaterials='1' BackFaceCull='0' MinTriCount='12'>"
-       "<Transform><Scale Uniform='2'/></Transform></KLRGeometry>");
+  Load(
+      "<KLRGeometry Name='G' Type='KLRSphere' CreaseAngle='90' NoAAMaterials='1' BackFaceCull='0' MinTriCount='12'>"
+      "<Transform><Scale Uniform='2'/></Transform></KLRGeometry>");
 
   KLRGeometry3d* geometry = Find("A")->GetGeometry();
   ASSERT_NE(geometry, nullptr);
@@ -55,8 +56,9 @@ TEST_F(GeometryReader, AKnownNameChangesTheGeometryForThoseWhoShowIt) {
 }
 
 TEST_F(GeometryReader, TheTopLevelOfATextIsTheRepositoryToo) {
-  LoadText("<KLRGeometry Name='G' Type='KLRCube'/><KLRGeometry Name='H' Type='KLRCone'/>"
-           "<KLRGeometry Name='Faulty'><Transform><Shear/></Transform></KLRGeometry>");
+  LoadText(
+      "<KLRGeometry Name='G' Type='KLRCube'/><KLRGeometry Name='H' Type='KLRCone'/>"
+      "<KLRGeometry Name='Faulty'><Transform><Shear/></Transform></KLRGeometry>");
   EXPECT_EQ(scene->GetRootInstance()->GetGeometry(), nullptr);
   EXPECT_NE(Find<KLRGeometry3d>("G"), nullptr);
   EXPECT_EQ(Find<KLRGeometry3d>("Faulty"), nullptr);

@@ -36,9 +36,10 @@ TEST_F(MaterialReader, ReadsColorsOverThePresentOnes) {
 }
 
 TEST_F(MaterialReader, ADiffuseTextureChoosesTheModeUnlessTheElementDoes) {
-  Load("<KLRMaterial Name='A'><KLRTextureMap Name='T'/></KLRMaterial>"
-       "<KLRMaterial Name='B' RenderMode='Gouraud'><KLRTextureMap Name='T'/></KLRMaterial>"
-       "<KLRMaterial Name='C'><KLRTextureMap Type='Light' Name='L'/><KLRTextureMap Type='Odd' Name='U'/></KLRMaterial>");
+  Load(
+      "<KLRMaterial Name='A'><KLRTextureMap Name='T'/></KLRMaterial>"
+      "<KLRMaterial Name='B' RenderMode='Gouraud'><KLRTextureMap Name='T'/></KLRMaterial>"
+      "<KLRMaterial Name='C'><KLRTextureMap Type='Light' Name='L'/><KLRTextureMap Type='Odd' Name='U'/></KLRMaterial>");
   EXPECT_EQ(Find<KLRMaterial>("A")->GetRenderMode(), RenderMode::LightTexture);
   EXPECT_EQ(Find<KLRMaterial>("B")->GetRenderMode(), RenderMode::Default);
   EXPECT_EQ(Find<KLRMaterial>("B")->GetDiffuseTexture(), Find<KLRMaterial>("A")->GetDiffuseTexture());

@@ -10,7 +10,8 @@ TEST_F(PanoramaReader, ReadsOnlyTheFirstAtTheTopLevel) {
             Line("panorama creation error"));
   EXPECT_EQ(scene->GetPanorama(), nullptr);
 
-  EXPECT_EQ(Load("<KLRIpixPanorama Type='Cylinder' On='0'><KLRMaterial Name='Sky'/></KLRIpixPanorama><KLRPanorama/>"), "");
+  EXPECT_EQ(Load("<KLRIpixPanorama Type='Cylinder' On='0'><KLRMaterial Name='Sky'/></KLRIpixPanorama><KLRPanorama/>"),
+            "");
   EXPECT_EQ(scene->GetPanoramaKind(), "ipix"_cc);
   EXPECT_FALSE(scene->HasPanorama());
   EXPECT_EQ(scene->GetPanorama()->GetMaterial(0), Find<KLRMaterial>("Sky"));

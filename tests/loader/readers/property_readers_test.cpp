@@ -9,8 +9,9 @@ namespace {
 using PropertyReaders = LoaderFixture;
 
 TEST_F(PropertyReaders, ATopLevelPropertyIsTheScenesOrAnObjects) {
-  Load("<KLRInstance Name='A'/><KLRProperty Object='A' Name='note' Type='str_' Data='hello'/>"
-       "<KLRProperty Name='size' Type='klr_real' Data='2.5'/><KLRProperty Name='none' Data='1'/>");
+  Load(
+      "<KLRInstance Name='A'/><KLRProperty Object='A' Name='note' Type='str_' Data='hello'/>"
+      "<KLRProperty Name='size' Type='klr_real' Data='2.5'/><KLRProperty Name='none' Data='1'/>");
   EXPECT_EQ(Find("A")->GetTextValue("note"_cc), "hello");
   EXPECT_EQ(scene->GetValue<float>("size"_cc), 2.5f);
   EXPECT_FALSE(scene->HasProperty("none"_cc));

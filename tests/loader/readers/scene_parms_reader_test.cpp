@@ -6,9 +6,10 @@ namespace {
 using SceneParmsReader = LoaderFixture;
 
 TEST_F(SceneParmsReader, EachElementSetsOnlyWhatItNamesSoundly) {
-  Load("<KLRSceneParms RenderMode='Wire' AntiAlias='0' EdgeBias='0.25' LineBias='0.5' BackColor='0, 0.5, 1' "
-       "ClipRect='1 2 30 40' DepthOfField='2' RequiresClear='256' EdgeEffect='258'>"
-       "<KLRProperty Name='opacity' Data='0.5'/><KLRMaterial Name='Ignored'/></KLRSceneParms>");
+  Load(
+      "<KLRSceneParms RenderMode='Wire' AntiAlias='0' EdgeBias='0.25' LineBias='0.5' BackColor='0, 0.5, 1' "
+      "ClipRect='1 2 30 40' DepthOfField='2' RequiresClear='256' EdgeEffect='258'>"
+      "<KLRProperty Name='opacity' Data='0.5'/><KLRMaterial Name='Ignored'/></KLRSceneParms>");
   EXPECT_EQ(Load("<KLRSceneParms RenderMode='flat' ClipRect='5 5 5' BackColor='1 1' ShadowColor='x' PreliteColor='x' "
                  "ShadowY='-1'/>"),
             Line("Shadow Color Error") + Line("Background Color Error") + Line("Prelite Color Error"));

@@ -30,8 +30,9 @@ TEST_F(StreamPaths, AMeshStreamGetsAnInstanceAndTargetsItOnce) {
 }
 
 TEST_F(StreamPaths, TexturesOfOneFileShareAStreamWithinALoad) {
-  Load("<KLRTextureMap Path='a.jpg'/><KLRTextureMap Path='a.jpg' PreAnimator='1'/>"
-       "<KLRMaterial><KLRTextureMap Type='Light' Path='a.jpg'/></KLRMaterial><KLRTextureMap Path='a.jpg'/>");
+  Load(
+      "<KLRTextureMap Path='a.jpg'/><KLRTextureMap Path='a.jpg' PreAnimator='1'/>"
+      "<KLRMaterial><KLRTextureMap Type='Light' Path='a.jpg'/></KLRMaterial><KLRTextureMap Path='a.jpg'/>");
   LoadText("<KLRTextureMap Path='a.jpg'/>");
 
   std::string streams;

@@ -31,16 +31,18 @@ TEST_F(TextureReader, SizesAndFillsATexture) {
 }
 
 TEST_F(TextureReader, AColorKeyNeedsBothEnds) {
-  Load("<KLRTextureMap Name='A'><InvisibleColor ColorA='0 0 0' ColorB='1 0.5' Radius='2'/></KLRTextureMap>"
-       "<KLRTextureMap Name='B'><InvisibleColor ColorA='0 0 0'/></KLRTextureMap>");
+  Load(
+      "<KLRTextureMap Name='A'><InvisibleColor ColorA='0 0 0' ColorB='1 0.5' Radius='2'/></KLRTextureMap>"
+      "<KLRTextureMap Name='B'><InvisibleColor ColorA='0 0 0'/></KLRTextureMap>");
   EXPECT_TRUE(Find<KLRTexture>("A")->GetColorKey());
   EXPECT_FALSE(Find<KLRTexture>("B")->GetColorKey());
 }
 
 TEST_F(TextureReader, PaintsTheScenesLightTextureFromItsLights) {
-  Load("<KLRSceneParms><KLRTextureMap><LightProcedural ClampDiffuse='200.7'>"
-       "<Light r='300' g='-4' x='0' y='1' Intensity='1'/><Light Specularity='40'/><Light/>"
-       "</LightProcedural></KLRTextureMap></KLRSceneParms>");
+  Load(
+      "<KLRSceneParms><KLRTextureMap><LightProcedural ClampDiffuse='200.7'>"
+      "<Light r='300' g='-4' x='0' y='1' Intensity='1'/><Light Specularity='40'/><Light/>"
+      "</LightProcedural></KLRTextureMap></KLRSceneParms>");
 
   KLRLightTextureGenerator read, expected;
   ASSERT_TRUE(scene->ApplyLightGenerator(read));
