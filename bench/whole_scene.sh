@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # From start to a refined 1280x720 PNG of a model of 120,000 triangles: the player beside f3d, best of five turns each.
-# Prints "ratio picture OURS_MS PEER_MS" and "memory picture OURS_MIB PEER_MIB".
+# Prints "ratio NAME OURS_MS PEER_MS" and "memory NAME OURS_MIB PEER_MIB". In "picture" we frame the model as the peer
+# does; in "close-up" it fills our view, which is several times as many pixels to shade.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages f3d assimp-testmodels time >&2
@@ -12,12 +13,18 @@ trap "kill $!; rm -rf '$scratch'" EXIT
 read -r -u "$server" display
 
 cp /usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb "$scratch/engine.glb"
-cat >"$scratch/engine.klx" <<'END'
+
+# scene NAME DISTANCE PITCH YAW
+scene() {
+  cat >"$scratch/$1.klx" <<END
 <KLRScene Version="308">
-  <KLRCamera OrbitDist="900"><Rotate x="25" y="30" z="0"/></KLRCamera>
+  <KLRCamera OrbitDist="$2"><Rotate x="$3" y="$4" z="0"/></KLRCamera>
   <KLRTimeElem Type="KLRStream" Path="engine.glb"/>
 </KLRScene>
 END
+}
+scene picture 1550 0 0
+scene close-up 900 25 30
 
 # measure NAME COMMAND...: appends the command's wall time in microseconds and peak memory in KiB to a file.
 measure() {
@@ -28,11 +35,15 @@ measure() {
 }
 
 for _ in 1 2 3 4 5; do
-  measure ours build/release/bin/dioramix "$scratch/engine.klx" --size 1280x720 --output build/engine.png
+  for view in picture close-up; do
+    measure $view build/release/bin/dioramix "$scratch/$view.klx" --size 1280x720 --output build/engine-$view.png
+  done
   DISPLAY=:$display measure peer f3d "$scratch/engine.glb" --resolution=1280,720 --output=build/engine-peer.png
 done
 
-read -r our_time our_memory < <(sort -n "$scratch/ours")
 read -r peer_time peer_memory < <(sort -n "$scratch/peer")
-echo "ratio picture $((our_time / 1000)) $((peer_time / 1000))"
-echo "memory picture $((our_memory / 1024)) $((peer_memory / 1024))"
+for view in picture close-up; do
+  read -r our_time our_memory < <(sort -n "$scratch/$view")
+  echo "ratio $view $((our_time / 1000)) $((peer_time / 1000))"
+  echo "memory $view $((our_memory / 1024)) $((peer_memory / 1024))"
+done
