@@ -63,10 +63,10 @@ HWY_INLINE void AddFragments(const LinePixels& pixels, size_t count, const LineE
   const size_t at = out.count;
   out.count += hn::CountTrue(kInt, shown);
   const Words places = hn::ShiftLeft<Fragments::kRowShift>(AsWords(pixels.y)) | AsWords(pixels.x);
-  StoreLanes(hn::Compress(places, hn::RebindMask(kWord, shown)), &out.place[at]);
+  StoreLanes(CompressLanes(places, hn::RebindMask(kWord, shown)), &out.place[at]);
   StoreLanes(Splat(1u), &out.runLength[at]);
-  StoreLanes(AsWords(hn::Compress(pixels.coverage, shown)), &out.coverage[at]);
-  const Floats t = hn::Compress(pixels.t, hn::RebindMask(kFloat, shown));
+  StoreLanes(AsWords(CompressLanes(pixels.coverage, shown)), &out.coverage[at]);
+  const Floats t = CompressLanes(pixels.t, hn::RebindMask(kFloat, shown));
   for (size_t v = 0, end = call.shading.EndVarying(); v < end; ++v) {
     StoreLanes(Splat(a.varyings[v]) + Splat(b.varyings[v] - a.varyings[v]) * t, &out.varyings[v][at]);
   }

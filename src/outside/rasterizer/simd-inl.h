@@ -12,6 +12,7 @@
 
 #include <hwy/highway.h>
 
+#include "outside/rasterizer/compress_order.h"
 #include "outside/rasterizer/vertex_records.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -61,6 +62,19 @@ HWY_INLINE uint64_t MaskBits(IntMask mask) {
   uint8_t bytes[8] = {};
   hn::StoreMaskBits(kInt, mask, bytes);
   return kLanes > 8 ? bytes[0] | uint64_t{bytes[1]} << 8 : bytes[0];
+}
+
+/// The lanes that `mask` selects, moved to the front in order; what follows them is unspecified.
+template <class V, class M>
+HWY_INLINE V CompressLanes(V lanes, M mask) {
+  if constexpr (kLanes == 8) {
+    const hn::DFromV<V> d;
+    const Words packed = Splat(kCompressOrder8[MaskBits(hn::RebindMask(kInt, mask))]);
+    const Words order = (packed >> hn::ShiftLeft<2>(hn::Iota(kWord, 0))) & Splat(7u);
+    return hn::TableLookupLanes(lanes, hn::IndicesFromVec(d, AsInts(order)));
+  } else {
+    return hn::Compress(lanes, mask);
+  }
 }
 
 /// A `Point3` in each lane.

@@ -52,7 +52,7 @@ void CullTriangles(Records positions, Indices indices, bool clockwise, const Rec
     const Ints numbers = (hn::Iota(kInt, 0) + Splat(static_cast<int32_t>(first))) |
                          hn::IfThenElseZero(verdicts.needsClipping, AsInts(Splat(CulledChunk::kNeedsClipping)));
     const IntMask survives = hn::Or(verdicts.mayCover, verdicts.needsClipping);
-    StoreLanes(AsWords(hn::Compress(numbers, survives)), &chunk.survivors[survivorCount]);
+    StoreLanes(AsWords(CompressLanes(numbers, survives)), &chunk.survivors[survivorCount]);
     survivorCount += hn::CountTrue(kInt, survives);
   }
   chunk.survivorCount = survivorCount;
