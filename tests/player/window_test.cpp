@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
 #include "sample_scene.h"
 #include "support/program.h"
 
@@ -74,6 +77,15 @@ TEST_F(RealWindow, ResizingRedraws) {
   Xdotool({"windowsize", window_, "800", "600"});
   EXPECT_TRUE(Eventually("@pixel 399 290", "= FF0000"));
   EXPECT_EQ(Ask("@pixel 799 599"), "= 0000FF");
+}
+
+TEST_F(RealWindow, AStillSceneLeavesTheProcessorIdle) {
+  player_.Write("@settle\n");
+  ASSERT_EQ(Ask("@pixel 200 150"), "= FF0000");
+  const double before = player_.GetProcessorSeconds();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // A loop that spun or refined for ever would take the better part of the two seconds.
+  EXPECT_LT(player_.GetProcessorSeconds() - before, 0.2);
 }
 
 class RealWindowOnAPage : public RealWindow {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -98,6 +99,17 @@ ProgramResult Program::Wait() {
 ProgramResult Program::Stop() {
   kill(process_, SIGTERM);
   return Wait();
+}
+
+double Program::GetProcessorSeconds() const {
+  // The name in parentheses may hold blanks; the user and system times are the 12th and 13th fields after it.
+  const std::string stat = process_ == 0 ? "" : ReadTextFile("/proc/" + std::to_string(process_) + "/stat");
+  std::istringstream fields(stat.substr(std::min(stat.rfind(')') + 1, stat.size())));
+  std::string skipped;
+  for (int field = 0; field < 11; ++field) fields >> skipped;
+  long long user = 0, system = 0;
+  fields >> user >> system;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 ProgramResult RunPlayer(std::vector<std::string> arguments, const std::string& input) {

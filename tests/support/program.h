@@ -56,6 +56,9 @@ class Program {
   /// Asks it to end, and waits.
   ProgramResult Stop();
 
+  /// The processor time that it has used so far, in seconds; 0 once it has ended.
+  double GetProcessorSeconds() const;
+
  private:
   ScratchFolder scratch_;
   pid_t process_ = 0;
