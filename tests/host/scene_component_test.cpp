@@ -218,6 +218,14 @@ TEST_F(SceneComponentTest, SurvivesRunningOutOfMemory) {
   EXPECT_EQ(PixelAt(60, 50), 0xFF0000);
 }
 
+TEST_F(SceneComponentTest, SaysSoWhenItCannotMakeAnEvent) {
+  Start();
+  host->makesNoEvents = true;
+  EXPECT_EQ(Execute("PostEvent(a,1)"), "14");
+  EXPECT_EQ(Execute("GetLastErrCode"), "14");
+  EXPECT_EQ(Handle(HostEventCode::ModalBegin), kEventHandled) << "the page's notice is dropped";
+}
+
 TEST_F(SceneComponentTest, PairsPressesWithReleases) {
   Start();
   Execute(kRedBox + Echo("MouseLeftDown") + Echo("MouseLeftUp"));

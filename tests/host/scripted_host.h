@@ -36,7 +36,8 @@ class ScriptedHost : public SceneHost,
   std::set<std::string, std::less<>> missingComponents;
   std::set<std::string, std::less<>> refusals;  ///< URLs to download and data to track.
   bool outOfMemory = false;                     ///< Makes creation throw.
-  ComPtr<IDownloadCallback> download;           ///< The latest.
+  bool makesNoEvents = false;
+  ComPtr<IDownloadCallback> download;  ///< The latest.
   ComPtr<IComponentRequestSink> request;
   std::vector<Rect> repaints;
   WindowHandle window = WindowHandle::None;
@@ -65,6 +66,7 @@ class ScriptedHost : public SceneHost,
 
   ResultCode CreateInstanceById(const Guid& classId, const Guid& iid, void** out) override {
     if (outOfMemory) throw std::bad_alloc();
+    if (makesNoEvents && classId == class_id::kEvent) return kNotFound;
     return SceneHost::CreateInstanceById(classId, iid, out);
   }
   ResultCode CreateComponentByName(std::string_view name, uint32_t minimum, ComPtr<IUnknown>& out) override {
