@@ -47,6 +47,26 @@ TEST_F(SceneComponentTest, ServesItsSceneFromConnectionToDisconnection) {
   EXPECT_EQ(Handle(HostEventCode::MouseMove), kUnspecifiedFailure);
 }
 
+TEST_F(SceneComponentTest, WhatRedrawsBeforeTheFirstPaintAsksForAllOfIt) {
+  SetHost(host.Get());
+  Execute(kRedBox);
+  for (const char* command : {"SetVisible(box,t)", "ToggleCollapsed(box)", "ToggleCollapsed(box)", "RenderNow"}) {
+    EXPECT_EQ(Execute(command), "0") << command;
+  }
+  EXPECT_EQ(Execute("ResetCamera(1)"), "?");
+
+  const MessageBoxHandler previous = SetMessageBoxHandler([](std::string_view, std::string_view) {});
+  for (const VirtualKey key : {VirtualKey::Control, VirtualKey::Shift, VirtualKey::Alt}) SetKeyDown(key, true);
+  HostEvent press(HostEventCode::LeftDown);
+  EXPECT_EQ(Query<IComponentUI>(component)->ShowInfo(press), kEventHandled);
+  SetMessageBoxHandler(previous);
+
+  EXPECT_THAT(host->repaints,
+              ::testing::AllOf(::testing::SizeIs(::testing::Ge(5)), ::testing::Each(GetWindowArea(host->window))));
+  Draw(DrawFlag::PageRepainted);
+  EXPECT_EQ(PixelAt(60, 50), 0xFF0000);
+}
+
 TEST_F(SceneComponentTest, OneThatIsOnlyReleasedStillTakesLeave) {
   host->version = 1;
   Query<IHostConnect>(host->Create<IUnknown>(class_id::kDioramix))->SetHost(host.Get());
