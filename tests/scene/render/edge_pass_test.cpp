@@ -54,6 +54,39 @@ TEST_F(EdgePass, OpenEdgesShowWithTheirFace) {
   EXPECT_EQ(CountEdges(), 0u);
 }
 
+TEST_F(EdgePass, LeavesOutTheEdgesThatAStaleTableKnowsBeyondTheMesh) {
+  KLRInstance3d* cube = AddCube(kRed);
+  cube->SetEdgeFlag(1);
+  cube->SetMaterial(1, FlatMaterial(kBlue).Get());
+  KLRGeometry3d& geometry = *cube->GetGeometry();
+  IndexArray& faceMaterials = geometry.GetFaceMaterials();
+  ASSERT_TRUE(faceMaterials.SetCount(geometry.GetFaceCount()));
+  for (uint32_t face = 0; face < geometry.GetFaceCount(); ++face) faceMaterials[face] = face % 2;
+  ASSERT_TRUE(geometry.BuildEdgeTable());
+  EXPECT_EQ(CountEdges(), 18u);
+
+  // Two triangles stay, and the table still speaks of all twelve.
+  const IndexArray allCorners = geometry.GetPositionIndices();
+  const IndexArray allMaterials = faceMaterials;
+  ASSERT_TRUE(geometry.GetPositionIndices().SetCount(6) && faceMaterials.SetCount(2));
+  uint32_t inRange = 0;
+  for (const KLREdge& edge : geometry.GetEdgeTable()->GetEdges()) inRange += edge.face0 < 2 && edge.face1 < 2;
+  ASSERT_LT(inRange, 18u);
+  EXPECT_EQ(CountEdges(), inRange);
+
+  // All the faces again, over fewer vertices than they name.
+  geometry.GetPositionIndices() = allCorners;
+  faceMaterials = allMaterials;
+  const uint32_t vertexCount = 4;
+  ASSERT_TRUE(geometry.GetPositions().SetCount(vertexCount));
+  inRange = 0;
+  for (const KLREdge& edge : geometry.GetEdgeTable()->GetEdges()) {
+    inRange += std::max(edge.vertexA, edge.vertexB) < vertexCount;
+  }
+  ASSERT_LT(inRange, 18u);
+  EXPECT_EQ(CountEdges(), inRange);
+}
+
 TEST_F(EdgePass, OutlinesHaveTheColorOfTheirReason) {
   KLRInstance3d* cube = AddCube(kRed);
   scene->SetAntiAlias(false);
