@@ -6,7 +6,6 @@
 #include "scene/render/pixel_color.h"
 
 namespace dioramix {
-namespace {}  // namespace
 
 bool ReadColor(LoadState& load, const KLRXmlNode& element, Point3& color) {
   static constexpr std::string_view kNames[] = {"r", "g", "b"};

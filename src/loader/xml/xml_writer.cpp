@@ -32,19 +32,6 @@ std::string Escaped(std::string_view value) {
   return escaped;
 }
 
-/// For a value that is parsed again, which would turn tabs and line breaks into blanks.
-std::string EscapedExactly(std::string_view value) {
-  std::string escaped;
-  for (char c : Escaped(value)) {
-    if (c == '\t' || c == '\n' || c == '\r') {
-      Append(escaped, "&#", std::to_string(c), ";");
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
-
 void AppendAttribute(std::string& out, std::string_view name, std::string_view value) {
   Append(out, " ", name, "=\"", value, "\" ");
 }
@@ -163,7 +150,7 @@ void WriteSubstitutedStartTag(const KLRXmlNode& element, const XmlWriter::Parame
   Append(out, "<", element.GetName());
   for (const auto [name, value] : element.GetAttributes()) {
     const std::optional<std::string> parameter = ParameterNamed(value, parameters);
-    AppendAttribute(out, name, EscapedExactly(parameter ? *parameter : value));
+    AppendAttribute(out, name, Escaped(parameter ? *parameter : value));
   }
   Append(out, element.GetFirstChild() ? ">" : "/>");
 }
