@@ -4,6 +4,7 @@
 
 #include "foundation/url.h"
 #include "loader/kept_xml_element.h"
+#include "scene/objects/geometry3d.h"
 
 namespace dioramix {
 namespace {
@@ -78,6 +79,7 @@ void LoadState::ClearScene() {
   context_.interactor.Reset();
   pendingStreams_.Discard();
   memory_.cameraRead = false;
+  primitiveFaces_.reset();
   GetScene().Restart();
 }
 
@@ -87,6 +89,16 @@ bool LoadState::TagObject(IKLRComponent* object) const {
 }
 
 bool LoadState::IsTagged(IKLRComponent& object) const { return object.GetValue<int32_t>(kLoadTag) == memory_.loaderId; }
+
+double& LoadState::CountPrimitiveFaces() {
+  if (!primitiveFaces_) {
+    primitiveFaces_ = 0;
+    repository_->ForEach<KLRGeometry3d>([&](const KLRGeometry3d& geometry) {
+      if (geometry.GetShapeKind() != ShapeKind::Mesh) *primitiveFaces_ += geometry.GetFaceCount();
+    });
+  }
+  return *primitiveFaces_;
+}
 
 ComPtr<IKLRInteractor> LoadState::FindInteractor(std::string_view name) const {
   return Query<IKLRInteractor>(repository_->FindByName(name, "intr"_cc));

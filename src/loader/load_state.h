@@ -131,6 +131,10 @@ class LoadState {
     return path.empty() ? nullptr : Query<T>(ResolveObjectPath(&GetScene(), path));
   }
 
+  /// The faces of the scene's primitives, which bound those that a document may add: counted when first asked for,
+  /// and from then on kept up to date by the readers that add some. Meshes from files do not count.
+  double& CountPrimitiveFaces();
+
   /// The repository's interactor of that name; may be null.
   ComPtr<IKLRInteractor> FindInteractor(std::string_view name) const;
 
@@ -147,6 +151,7 @@ class LoadState {
   int32_t attachedCount_ = 0;
   int32_t timeDepth_ = 0;
   uint32_t clearCount_ = 0;
+  std::optional<double> primitiveFaces_;
   std::string errors_;
 };
 

@@ -16,7 +16,6 @@ namespace {
 constexpr int32_t kDefaultResolution = 20;
 constexpr int32_t kDefaultBoxResolution = 1;
 constexpr int32_t kLeastResolution = 2;
-constexpr int32_t kSmallPrimitiveFaces = 1 << 15;
 constexpr float kFullCircle = 360;
 constexpr int32_t kLastVersionWithPlainKinds = 2;
 
@@ -49,26 +48,29 @@ void ReadSweep(const KLRXmlNode& element, KLRSimpleObjects& builder) {
   builder.SetDegrees(end < start ? 0 : start, end < start ? kFullCircle : end);
 }
 
-/// The limit of one primitive also holds for a scene's large ones together, or each line could ask for that much.
-bool SceneHasRoom(const KLRRepository& repository, ShapeKind shape, const KLRSimpleObjects& builder) {
+/// About the faces that the builder makes: two to each cell of its grid.
+double EstimateFaces(ShapeKind shape, const KLRSimpleObjects& builder) {
+  constexpr double kCubeFaces = 12;
+  if (shape == ShapeKind::Cube) return kCubeFaces;
   const bool isSquare = shape == ShapeKind::Box || shape == ShapeKind::Pyramid;
   const double cells = shape == ShapeKind::Sphere ? builder.GetResolution() : isSquare ? 4 : builder.GetSegments();
-  double faces = 2 * cells * builder.GetResolution();
-  if (shape == ShapeKind::Cube || faces <= kSmallPrimitiveFaces) return true;
-
-  repository.ForEach<KLRGeometry3d>([&](const KLRGeometry3d& geometry) { faces += geometry.GetFaceCount(); });
-  return faces <= kMaxPrimitiveFaces;
+  return 2 * cells * builder.GetResolution();
 }
 
-ComPtr<KLRGeometry3d> BuildPrimitive(const LoadState& load, const KLRXmlNode& element, ShapeKind shape) {
+/// The limit of one primitive holds for all of a scene's together, or each line could ask for that much.
+ComPtr<KLRGeometry3d> BuildPrimitive(LoadState& load, const KLRXmlNode& element, ShapeKind shape) {
   KLRSimpleObjects builder;
   ReadDetail(element, shape, builder);
   ReadSweep(element, builder);
   builder.SetCubeMapping(element.GetIntAttribute("CubeMapping").value_or(0) != 0);
 
+  double& faces = load.CountPrimitiveFaces();
   ComPtr<KLRGeometry3d> geometry;
-  return SceneHasRoom(load.GetRepository(), shape, builder) && builder.CreateGeometry(shape, geometry) ? geometry
-                                                                                                       : nullptr;
+  if (faces + EstimateFaces(shape, builder) > kMaxPrimitiveFaces || !builder.CreateGeometry(shape, geometry)) {
+    return nullptr;
+  }
+  faces += geometry->GetFaceCount();
+  return geometry;
 }
 
 template <FourCC kId, GeometryFlag kFlag>

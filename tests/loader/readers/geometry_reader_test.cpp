@@ -38,6 +38,16 @@ TEST_F(GeometryReader, RefusesAnExcessiveResolutionAndGoesOn) {
   EXPECT_EQ(Tree(), "B");
 }
 
+TEST_F(GeometryReader, PrimitivesShareTheLimitOfOneAcrossLoads) {
+  Load("<KLRGeometry Name='S' Type='KLRSphere'/>");
+  // The plane alone would have as many faces as one primitive may; beside the sphere it has too many.
+  EXPECT_EQ(Load("<KLRGeometry Name='P' Type='KLRPlane' Resolution='2000' Segments='1000'/>"
+                 "<KLRGeometry Name='C' Type='KLRCube'/>"),
+            Line("geometry resolution is out of range"));
+  EXPECT_EQ(Find<KLRGeometry3d>("P"), nullptr);
+  EXPECT_NE(Find<KLRGeometry3d>("C"), nullptr);
+}
+
 TEST_F(GeometryReader, AKnownNameChangesTheGeometryForThoseWhoShowIt) {
   Load("<KLRInstance Name='A'><KLRGeometry Name='G' Type='KLRCube'/></KLRInstance>");
   Load(
