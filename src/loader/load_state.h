@@ -134,6 +134,8 @@ class LoadState {
   /// The faces of the scene's primitives, which bound those that a document may add: counted when first asked for,
   /// and from then on kept up to date by the readers that add some. Meshes from files do not count.
   double& CountPrimitiveFaces();
+  /// The empty material slots that the walk has left in front of the ones it filled.
+  int64_t& CountSkippedMaterialSlots() { return skippedMaterialSlots_; }
 
   /// The repository's interactor of that name; may be null.
   ComPtr<IKLRInteractor> FindInteractor(std::string_view name) const;
@@ -152,6 +154,7 @@ class LoadState {
   int32_t timeDepth_ = 0;
   uint32_t clearCount_ = 0;
   std::optional<double> primitiveFaces_;
+  int64_t skippedMaterialSlots_ = 0;
   std::string errors_;
 };
 

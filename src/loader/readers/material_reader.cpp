@@ -121,6 +121,17 @@ void ReadContent(LoadState& load, const KLRXmlNode& element, KLRMaterial& materi
   }
 }
 
+/// False for a slot past the limits.
+bool TakeSlot(LoadState& load, const KLRInstance3d* parent, int32_t slot) {
+  if (slot == KLRInstance3d::kAppend) return true;
+  if (slot > kMaxMaterialId) return false;
+  const int64_t skipped = std::max(slot - parent->GetMaterialCount(), 0);
+  int64_t& skippedSoFar = load.CountSkippedMaterialSlots();
+  if (skippedSoFar + skipped > kMaxSkippedMaterialSlots) return false;
+  skippedSoFar += skipped;
+  return true;
+}
+
 }  // namespace
 
 bool ReadMaterial(LoadState& load, const KLRXmlNode& element) {
@@ -128,7 +139,7 @@ bool ReadMaterial(LoadState& load, const KLRXmlNode& element) {
   const int32_t slot = std::max(element.GetIntAttribute("ID").value_or(KLRInstance3d::kAppend), KLRInstance3d::kAppend);
   KLRInstance3d* parent = load.GetParentInstance();
   if (slot != KLRInstance3d::kAppend && !parent) return false;
-  if (slot > kMaxMaterialId) {
+  if (!TakeSlot(load, parent, slot)) {
     load.ReportError(element, "material ID is out of range");
     return false;
   }

@@ -1,3 +1,5 @@
+#include "loader/readers/material_reader.h"
+
 #include "../loader_fixture.h"
 
 namespace dioramix::testing {
@@ -17,6 +19,17 @@ TEST_F(MaterialReader, FillsSlotsByIdAndFindsMaterialsByName) {
   EXPECT_EQ(instance.GetMaterial(0)->GetDither(), -2);
   EXPECT_EQ(instance.GetMaterial(2)->GetOpacity(), 0.25f);
   EXPECT_EQ(Find<KLRMaterial>("Stray"), nullptr);
+}
+
+TEST_F(MaterialReader, TheIdsOfALoadLeaveBoundedRoomEmpty) {
+  const int64_t fitting = kMaxSkippedMaterialSlots / kMaxMaterialId;
+  std::string elements;
+  for (int64_t i = 0; i <= fitting; ++i) {
+    elements += "<KLRInstance Name='I" + std::to_string(i) + "'><KLRMaterial ID='4095'/></KLRInstance>";
+  }
+  EXPECT_EQ(Load(elements), Line("material ID is out of range"));
+  EXPECT_EQ(Find("I" + std::to_string(fitting - 1))->GetMaterialCount(), kMaxMaterialId + 1);
+  EXPECT_EQ(Find("I" + std::to_string(fitting))->GetMaterialCount(), 0);
 }
 
 TEST_F(MaterialReader, ReadsColorsOverThePresentOnes) {
