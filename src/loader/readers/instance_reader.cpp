@@ -141,13 +141,13 @@ KLRInstance3d* AdoptPart(LoadState& load, std::string_view name) {
   return part && part->SetName(name) ? part : nullptr;
 }
 
-/// An object's file is never read; only one kind is worth an error line.
+/// An object's file is never read; only one kind is worth an error line. The kind is the path's own, whatever folder
+/// the scene is in.
 bool CheckObjectPath(LoadState& load, const KLRXmlNode& element) {
   const std::string_view path = element.GetAttribute("Path");
   if (path.empty()) return true;
-  const std::optional<String> url = load.ResolvePath(path);
-  if (!url) return false;
-  if (url->Find(".obj") == String::kNone && url->Find(".OBJ") == String::kNone) return true;
+  if (!load.ResolvePath(path)) return false;
+  if (path.find(".obj") == std::string_view::npos && path.find(".OBJ") == std::string_view::npos) return true;
   load.ReportError(element, "obj loading failed");
   return false;
 }

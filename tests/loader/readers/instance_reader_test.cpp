@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "../loader_fixture.h"
 #include "scene/objects/instance2d.h"
 
@@ -46,6 +48,15 @@ TEST_F(InstanceReader, ObjectsShareAnUnnamedPrimitiveAndNameTheirOwn) {
   EXPECT_EQ(Find("A")->GetGeometry(), scene->GetTopInstanceGeometry(0));
   EXPECT_EQ(Find("B")->GetGeometry(), Find<KLRGeometry3d>("B"));
   EXPECT_FALSE(Find("A")->TestFlag(InstanceFlag::LegacyAngles));
+}
+
+TEST_F(InstanceReader, AFolderNamedLikeAnObjFileRefusesNoObject) {
+  std::filesystem::create_directory(folder.Path("models.obj"));
+  const FilePath path(folder.Write("models.obj/scene.klx", Document("<KLRObject Name='B' Path='b.nff'/>", 5)));
+  String errors;
+  EXPECT_TRUE(MakeObject<KLRLoadKLX>()->Load(scene.Get(), &path, {}, nullptr, &errors));
+  EXPECT_EQ(errors.Str(), "");
+  EXPECT_NE(Find("B"), nullptr);
 }
 
 TEST_F(InstanceReader, AnObjectAdoptsThePartOfItsPosition) {
