@@ -22,6 +22,7 @@ struct TimeElementKind {
   using Factory = ComPtr<IKLRTimeBase> (*)();
   using Reader = bool (*)(LoadState& load, IKLRTimeBase& time, KLRXmlNode& element);
   using Check = bool (*)(LoadState& load, const KLRXmlNode& element);
+  using Fits = bool (*)(IKLRTimeBase& time);
 
   std::string_view type;
   Factory create = nullptr;                 ///< Null for a kind that only changes an existing time element.
@@ -29,6 +30,9 @@ struct TimeElementKind {
   bool tagged = true;                       ///< Whether the end of the load resets a new one.
   FourCC reuses = IKLRTimeBase::kTypeCode;  ///< What a time element of the same name must answer to be taken.
   Check admit = nullptr;                    ///< May refuse the element before anything is made or changed.
+  /// Whether a time element of the same name that is taken can be read; null for any. When it cannot, the element
+  /// fails before that time element is renamed or has its times cleared, so that it goes on as it was.
+  Fits fits = nullptr;
 };
 
 template <class T>
@@ -36,17 +40,35 @@ ComPtr<IKLRTimeBase> New() {
   return MakeObject<T>();
 }
 
-/// Adapts the reader of the class T. Reuse by name can yield any class, and then the element fails.
+template <class T>
+bool IsA(IKLRTimeBase& time) {
+  return As<T>(&time) != nullptr;
+}
+
+/// Adapts the reader of the class T.
 template <class T, auto kReader>
 bool Read(LoadState& load, IKLRTimeBase& time, KLRXmlNode& element) {
   T* object = As<T>(&time);
   return object && kReader(load, *object, element);
 }
 
+/// A kind that makes a T, or updates the T of the same name, with the reader of that class.
+template <class T, auto kReader>
+constexpr TimeElementKind KindOf(std::string_view type, bool tagged = true) {
+  return {.type = type, .create = New<T>, .read = Read<T, kReader>, .tagged = tagged, .fits = IsA<T>};
+}
+
 template <KeyKind kFormat>
-bool ReadKeys(LoadState& load, IKLRTimeBase& time, KLRXmlNode& element) {
-  auto* keys = As<KLRKeysAnimator>(&time);
-  return keys && ReadKeysAnimatorElement(load, *keys, kFormat, element);
+bool ReadKeys(LoadState& load, KLRKeysAnimator& keys, KLRXmlNode& element) {
+  return ReadKeysAnimatorElement(load, keys, kFormat, element);
+}
+
+/// A single track, which makes a T, or updates the keys animator of the same name.
+template <class T, KeyKind kFormat>
+constexpr TimeElementKind TrackKind(std::string_view type) {
+  TimeElementKind kind = KindOf<KLRKeysAnimator, ReadKeys<kFormat>>(type);
+  kind.create = New<T>;
+  return kind;
 }
 
 bool ReadTimeMap(LoadState&, IKLRTimeBase& time, KLRXmlNode& element) {
@@ -74,30 +96,30 @@ constexpr TimeElementKind kKinds[] = {
      .create = New<KLRKeyGroup>,
      .read = Read<KLRKeyGroup, ReadKeyframeElement>,
      .reuses = KLRKeyGroup::kTypeCode},
-    {"1D", New<KLR1RealKeysAnimator>, ReadKeys<KeyKind::Real>},
-    {"2D", New<KLR2RealKeysAnimator>, ReadKeys<KeyKind::Point2>},
-    {"3D", New<KLR3RealKeysAnimator>, ReadKeys<KeyKind::Point3>},
-    {"Int", New<KLRIntKeysAnimator>, ReadKeys<KeyKind::Integer>},
-    {"RECT", New<KLRRectKeysAnimator>, ReadKeys<KeyKind::Rect>},
-    {"Texture", New<KLRTimelineKeysAnimator>, ReadKeys<KeyKind::Integer>},
-    {"AlignRot", New<KLRAlignRotationAnimator>, Read<KLRAlignRotationAnimator, ReadAlignRotationElement>},
-    {"VolumeTrigger", New<KLRSpaceTrigger>, Read<KLRSpaceTrigger, ReadVolumeTriggerElement>},
+    TrackKind<KLR1RealKeysAnimator, KeyKind::Real>("1D"),
+    TrackKind<KLR2RealKeysAnimator, KeyKind::Point2>("2D"),
+    TrackKind<KLR3RealKeysAnimator, KeyKind::Point3>("3D"),
+    TrackKind<KLRIntKeysAnimator, KeyKind::Integer>("Int"),
+    TrackKind<KLRRectKeysAnimator, KeyKind::Rect>("RECT"),
+    TrackKind<KLRTimelineKeysAnimator, KeyKind::Integer>("Texture"),
+    KindOf<KLRAlignRotationAnimator, ReadAlignRotationElement>("AlignRot"),
+    KindOf<KLRSpaceTrigger, ReadVolumeTriggerElement>("VolumeTrigger"),
 
-    {"KLRStream", New<KLRStream>, Read<KLRStream, ReadMeshStreamElement>},
-    {"KLRImageStream", New<KLRImageStream>, Read<KLRImageStream, ReadImageStreamElement>},
-    {"On2Movie", New<KLRDuckAnimator>, Read<KLRDuckAnimator, ReadMovieElement>},
-    {"Emboss", New<KLREmbossAnimator>, Read<KLREmbossAnimator, ReadEmbossElement>},
+    KindOf<KLRStream, ReadMeshStreamElement>("KLRStream"),
+    KindOf<KLRImageStream, ReadImageStreamElement>("KLRImageStream"),
+    KindOf<KLRDuckAnimator, ReadMovieElement>("On2Movie"),
+    KindOf<KLREmbossAnimator, ReadEmbossElement>("Emboss"),
     {.type = "Sound",
      .create = New<KLRSoundAnimator>,
      .read = Read<KLRSoundAnimator, ReadSoundElement>,
      .reuses = KLRSoundAnimator::kTypeCode,
      .admit = HasSoundPath},
 
-    {"ResetVerts", New<KLRResetVertsAnimator>, Read<KLRResetVertsAnimator, ReadResetVertsElement>, /*tagged=*/false},
-    {"VertMorph", New<KLRVertMorph>, Read<KLRVertMorph, ReadVertMorphElement>, /*tagged=*/false},
-    {"KLRBoner", New<KLRBoner>, Read<KLRBoner, ReadBonerElement>, /*tagged=*/false},
-    {"KLRPzrMagnet", New<KLRPzrMagnet>, Read<KLRPzrMagnet, ReadMagnetElement>, /*tagged=*/false},
-    {"IKChain", New<KLRIKChain>, Read<KLRIKChain, ReadIKChainElement>, /*tagged=*/false},
+    KindOf<KLRResetVertsAnimator, ReadResetVertsElement>("ResetVerts", /*tagged=*/false),
+    KindOf<KLRVertMorph, ReadVertMorphElement>("VertMorph", /*tagged=*/false),
+    KindOf<KLRBoner, ReadBonerElement>("KLRBoner", /*tagged=*/false),
+    KindOf<KLRPzrMagnet, ReadMagnetElement>("KLRPzrMagnet", /*tagged=*/false),
+    KindOf<KLRIKChain, ReadIKChainElement>("IKChain", /*tagged=*/false),
 
     {.type = "BVHAnimator", .read = Discard},
     {.type = "TextureComposer", .read = RefuseComposer},
@@ -119,6 +141,7 @@ ComPtr<IKLRTimeBase> ReadInto(LoadState& load, ComPtr<IKLRTimeBase> time, KLRXml
 ComPtr<IKLRTimeBase> ReadKnownKind(LoadState& load, const TimeElementKind& kind, KLRXmlNode& element) {
   if (kind.admit && !kind.admit(load, element)) return nullptr;
   ComPtr<IKLRTimeBase> time = FindTimeElement(load, element.GetAttribute("Name"));
+  if (time && kind.fits && !kind.fits(*time)) return nullptr;
   if (!time || !time->GetInterfaceById(kind.reuses)) {
     time = kind.create ? kind.create() : nullptr;
     if (kind.tagged) load.TagObject(time.Get());

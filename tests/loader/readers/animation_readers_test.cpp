@@ -91,6 +91,18 @@ TEST_F(AnimationReaders, ANameThatIsTakenUpdatesItsElement) {
   EXPECT_EQ(track->GetKeyCount(), 1);
   EXPECT_EQ(track->GetTargetCount(), 1);
   EXPECT_EQ(Find<KLRKeyGroup>("clip")->GetDuration(), 5);
+
+  // An element of another kind cannot take the name, and leaves its owner playing as it was.
+  for (const std::string type : {"KLRStream", "1D", "VertMorph", "Emboss"}) {
+    EXPECT_EQ(Load("<KLRTimeElem Type='" + type + "' Name='clip' On='0'/><KLRTimeElem Type='AlignRot' Name='track' " +
+                   "TimelineSrc='track'/>"),
+              "")
+        << type;
+  }
+  EXPECT_EQ(Find<KLRKeyGroup>("clip")->GetDuration(), 5);
+  EXPECT_TRUE(Find<KLRKeyGroup>("clip")->IsRunning());
+  EXPECT_EQ(track->GetDuration(), 5);
+  EXPECT_EQ(TimeTree(), "clip(track) clip(track) clip(track)");
 }
 
 TEST_F(AnimationReaders, NestingEndsAtSixtyFourLevels) {
