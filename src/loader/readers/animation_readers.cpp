@@ -91,7 +91,7 @@ bool RefuseType(LoadState& load, const KLRXmlNode& element) {
 /// Any other type is the name of a class.
 constexpr TimeElementKind kKinds[] = {
     {"TimeBase", New<KLRTimeBase>, ReadTimeAndChildren},
-    {"TimeMap", New<KLRTimeMap>, ReadTimeMap},
+    {.type = "TimeMap", .create = New<KLRTimeMap>, .read = ReadTimeMap, .fits = IsA<KLRTimeMap>},
     {.type = "Keyframe",
      .create = New<KLRKeyGroup>,
      .read = Read<KLRKeyGroup, ReadKeyframeElement>,

@@ -93,7 +93,7 @@ TEST_F(AnimationReaders, ANameThatIsTakenUpdatesItsElement) {
   EXPECT_EQ(Find<KLRKeyGroup>("clip")->GetDuration(), 5);
 
   // An element of another kind cannot take the name, and leaves its owner playing as it was.
-  for (const std::string type : {"KLRStream", "1D", "VertMorph", "Emboss"}) {
+  for (const std::string type : {"KLRStream", "1D", "VertMorph", "Emboss", "TimeMap"}) {
     EXPECT_EQ(Load("<KLRTimeElem Type='" + type + "' Name='clip' On='0'/><KLRTimeElem Type='AlignRot' Name='track' " +
                    "TimelineSrc='track'/>"),
               "")
