@@ -1,6 +1,7 @@
 #include "loader/readers/animation_readers.h"
 
 #include "animation/keys/typed_keys_animators.h"
+#include "animation/skeleton/bvh_animator.h"
 #include "animation/time_map.h"
 #include "loader/readers/align_rotation_reader.h"
 #include "loader/readers/class_animator_reader.h"
@@ -121,7 +122,7 @@ constexpr TimeElementKind kKinds[] = {
     KindOf<KLRPzrMagnet, ReadMagnetElement>("KLRPzrMagnet", /*tagged=*/false),
     KindOf<KLRIKChain, ReadIKChainElement>("IKChain", /*tagged=*/false),
 
-    {.type = "BVHAnimator", .read = Discard},
+    {.type = "BVHAnimator", .read = Discard, .fits = IsA<KLRBVHAnimator>},
     {.type = "TextureComposer", .read = RefuseComposer},
     {.type = "SpinAnimator", .admit = RefuseType},
     {.type = "LineAnimator", .admit = RefuseType},

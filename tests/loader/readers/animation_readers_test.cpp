@@ -3,6 +3,7 @@
 #include "animation/extern_animator.h"
 #include "animation/key_group.h"
 #include "animation/keys/keys_animator.h"
+#include "animation/skeleton/bvh_animator.h"
 #include "interaction/space_trigger.h"
 #include "loader/element_parser.h"
 #include "loader/loader_fixture.h"
@@ -93,7 +94,7 @@ TEST_F(AnimationReaders, ANameThatIsTakenUpdatesItsElement) {
   EXPECT_EQ(Find<KLRKeyGroup>("clip")->GetDuration(), 5);
 
   // An element of another kind cannot take the name, and leaves its owner playing as it was.
-  for (const std::string type : {"KLRStream", "1D", "VertMorph", "Emboss", "TimeMap"}) {
+  for (const std::string type : {"KLRStream", "1D", "VertMorph", "Emboss", "TimeMap", "BVHAnimator"}) {
     EXPECT_EQ(Load("<KLRTimeElem Type='" + type + "' Name='clip' On='0'/><KLRTimeElem Type='AlignRot' Name='track' " +
                    "TimelineSrc='track'/>"),
               "")
@@ -103,6 +104,13 @@ TEST_F(AnimationReaders, ANameThatIsTakenUpdatesItsElement) {
   EXPECT_TRUE(Find<KLRKeyGroup>("clip")->IsRunning());
   EXPECT_EQ(track->GetDuration(), 5);
   EXPECT_EQ(TimeTree(), "clip(track) clip(track) clip(track)");
+
+  const auto walk = MakeObject<KLRBVHAnimator>();
+  walk->SetName("walk");
+  ASSERT_TRUE(walk->SetOwner(repository.Get()));
+  walk->SetMotion(std::make_unique<KLRMotion>());
+  EXPECT_EQ(Load("<KLRTimeElem Type='BVHAnimator' Name='walk'/>"), "");
+  EXPECT_FALSE(walk->GetMotion());
 }
 
 TEST_F(AnimationReaders, NestingEndsAtSixtyFourLevels) {
