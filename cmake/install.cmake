@@ -18,6 +18,7 @@ file(RELATIVE_PATH prefix_from_pkgconfig /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 configure_file(cmake/dioramix.pc.in dioramix.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/dioramix.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-install(DIRECTORY examples DESTINATION ${CMAKE_INSTALL_DATADIR}/dioramix)
-install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# As in the source tree, so that the links between the README, the documents and the examples hold.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/dioramix)
+install(DIRECTORY docs examples DESTINATION ${CMAKE_INSTALL_DATADIR}/dioramix)
 install(FILES src/media/movie_entry_points.h DESTINATION ${headers}/media)

@@ -11,6 +11,16 @@ cmake --install "$build" --prefix "$scratch/staged" >/dev/null
 mv "$scratch/staged" "$scratch/prefix"
 examples=$scratch/prefix/share/dioramix/examples
 
+# Every relative link of the installed documents leads to an installed file.
+(
+  cd "$scratch/prefix/share/dioramix"
+  grep -roE --include='*.md' '\[[^]]+\]\([^): ]+\)' . | while IFS= read -r found; do
+    page=${found%%:*} link=${found#*](}
+    link=${link%)} && link=${link%%#*}
+    [[ -z $link || -e $(dirname "$page")/$link ]] || { echo "$page links to a missing $link" >&2; exit 1; }
+  done
+)
+
 "$scratch/prefix/bin/dioramix" "$examples/showcase.klx" --size 160x120 --output "$scratch/showcase.png"
 [[ -s $scratch/showcase.png ]]
 
