@@ -1,7 +1,7 @@
 #include "interaction/event_router.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include "foundation/scoped_value.h"
@@ -21,11 +21,13 @@ bool EventRouter::Deliver(KLREvent& event) {
   return KLRInteractorWalker(&root_).Walk(event);
 }
 
-bool EventRouter::Post(KLREvent& event, float dueTime) {
+bool EventRouter::Post(KLREvent& event, float now, float delay) {
   if (queue_.size() >= kMaxQueuedEvents) return false;
+  const float dueTime = now + delay;
   event.SetDueTime(dueTime);
+  // Otherwise a handler that posts its own event into the past again and again would hold back every other event;
   // NaN has no place in an order.
-  queue_.emplace(std::isnan(dueTime) ? -std::numeric_limits<float>::infinity() : dueTime, &event);
+  queue_.emplace(std::isnan(dueTime) ? now : std::max(dueTime, now), &event);
   return true;
 }
 

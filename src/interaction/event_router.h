@@ -28,8 +28,9 @@ class EventRouter {
   /// Null unless one is being delivered.
   KLREvent* GetCurrentEvent() const { return currentEvent_; }
 
-  /// Holds the event until `dueTime`, in seconds. False if the queue is full.
-  bool Post(KLREvent& event, float dueTime);
+  /// Holds the event until `delay` seconds after `now`. An event that is due already, as a negative delay makes it,
+  /// comes after those that were due when it was posted. False if the queue is full.
+  bool Post(KLREvent& event, float now, float delay);
   bool HasQueuedEvents() const { return !queue_.empty(); }
 
   /// Delivers what is due at `now`: the earliest first, and of equal times the first posted. Events that are posted

@@ -14,7 +14,7 @@ bool SceneInteraction::AddInteractor(IKLRInteractor& interactor) {
 
 bool SceneInteraction::PostDelayedEvent(KLRScene& scene, IKLREvent& event, float delay) {
   KLREvent* record = As<KLREvent>(&event);
-  return record && router_.Post(*record, scene.SceneClock() + delay);
+  return record && router_.Post(*record, scene.SceneClock(), delay);
 }
 
 bool SceneInteraction::FireDueEvents(KLRScene& scene) {

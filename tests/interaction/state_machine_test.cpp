@@ -109,6 +109,12 @@ TEST_F(StateMachineTest, HandlerThatPostsItsOwnEventTwiceHangsNothing) {
   Load(Interactor(again + again) + Cubes(Call("OnClick", "alive")));
   Post("Again");
   EXPECT_EQ(Run("@wait 0.1\n" + Click("45 45")), "alive");
+
+  const std::string never = "<Never Action='PostMessage' Message='Never' Delay='nan'/>";
+  Load(Interactor(again + never + Call("Other", "other")));
+  Post("Again");
+  Post("Never");
+  EXPECT_EQ(Post("Other"), "other") << "events that post themselves into the past hold back no other";
 }
 
 TEST_F(StateMachineTest, ActionMayRemoveTheTransitionThatRunsIt) {
