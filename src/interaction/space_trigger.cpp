@@ -43,7 +43,9 @@ bool KLRSpaceTrigger::Tick(IRasterDevice* /*device*/, float /*parentTime*/) {
 
   const KLRGeometry3d* geometry = volume_ ? volume_->GetGeometry() : nullptr;
   if (!geometry) return false;
-  const bool inside = ContainsAnyTarget((geometry->GetObjectMatrix() * volume_->GetWorldMatrix()).GetInverse());
+  const Matrix34 worldToShape = (geometry->GetObjectMatrix() * volume_->GetWorldMatrix()).GetInverse();
+  // A volume squeezed flat holds nothing; the zero matrix that stands for its inverse would take every point inside.
+  const bool inside = worldToShape.Determinant() != 0 && ContainsAnyTarget(worldToShape);
   if (std::exchange(inside_, inside) == inside) return false;
 
   KLREvent* event = GetEvent(inside ? TriggerEvent::Enter : TriggerEvent::Exit);

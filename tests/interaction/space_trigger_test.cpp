@@ -6,11 +6,11 @@ namespace {
 using SpaceTriggerTest = PlayedScene;
 
 TEST_F(SpaceTriggerTest, PostsWhenTheFirstTargetEntersAndTheLastLeaves) {
-  const auto scene = [](const std::string& shape, const std::string& targets) {
-    return Cubes() +
-           "<KLRInstance Name='V'><KLRGeometry Type='KLRCube'/></KLRInstance><KLRTimeElem Type='VolumeTrigger'" +
-           " Transform='V' Volume='" + shape + "'><EnterEvent Name='In'/><ExitEvent Name='Out'/>" + targets +
-           "</KLRTimeElem>" + Interactor(Call("In", "in") + Call("Out", "out"));
+  const auto scene = [](const std::string& shape, const std::string& targets, const std::string& placement = "") {
+    return Cubes() + "<KLRInstance Name='V'><KLRGeometry Type='KLRCube'>" + placement +
+           "</KLRGeometry></KLRInstance><KLRTimeElem Type='VolumeTrigger' Transform='V' Volume='" + shape +
+           "'><EnterEvent Name='In'/><ExitEvent Name='Out'/>" + targets + "</KLRTimeElem>" +
+           Interactor(Call("In", "in") + Call("Out", "out"));
   };
   const auto move = [&](const std::string& object, const std::string& to) {
     return Run("SetProperty(" + object + ",loc_," + to + ")\n@wait 0.1");
@@ -26,6 +26,9 @@ TEST_F(SpaceTriggerTest, PostsWhenTheFirstTargetEntersAndTheLastLeaves) {
   Load(scene("Cone", "<Target Name='A'/>"));
   EXPECT_EQ(move("A", "0 0.5 0.6"), "");
   EXPECT_EQ(move("A", "0 -3 3.9"), "in");
+
+  Load(scene("Sphere", "<Target Name='A'/>", "<Transform><Scale x='1' y='0' z='1'/></Transform>"));
+  EXPECT_EQ(move("A", "0 0 0") + move("A", "5 5 5"), "") << "a flat volume holds nothing";
 
   Load(scene("Sphere", "<Target Name='KLRScene'/>"));
   EXPECT_EQ(move("V", "0 0 -8"), "");
