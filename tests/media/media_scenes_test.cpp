@@ -13,15 +13,18 @@ TEST(SoundScene, AnnouncesItsFileAndDrivesItsChildren) {
   const ScratchFolder folder;
   folder.Write("bell.wav", MakeWav(2000));
   folder.Write("tune.dat", MakeMp3(50));
+  folder.Write("cut.wav", MakeWav(2000).substr(0, 30));
   TestPlayer player(R"klx(
       <KLRTimeElem Type="Sound" Name="Bell" Path="bell.wav" PropagNormT="1"><KLRTimeElem Name="Fraction"/></KLRTimeElem>
       <KLRTimeElem Type="Sound" Path="tune.dat" Format="mp3"><KLRTimeElem Name="Seconds"/></KLRTimeElem>
+      <KLRTimeElem Type="Sound" Name="Cut" Path="cut.wav"/>
       <KLRInteractor>
         <KLRHandle Event="KLRLoadDone:Bell" Action="KLRJavaScript" Func="bell()"/>
         <KLRHandle Event="KLRLoadDone:Sound" Action="KLRJavaScript" Func="unnamed()"/>
+        <KLRHandle Event="KLRLoadDone:Cut" Action="KLRJavaScript" Func="cut()"/>
       </KLRInteractor>)klx",
                     {.width = 200, .height = 150}, folder.Path());
-  EXPECT_EQ(player.Run("@wait 0.5"), "! script bell()\n! script unnamed()\n");
+  EXPECT_EQ(player.Run("@wait 0.5"), "! script bell()\n! script unnamed()\n") << "a damaged file has not loaded";
   EXPECT_NEAR(std::stof(player.Get("Fraction", "time")), 0.25, 1e-4);
   EXPECT_NEAR(std::stof(player.Get("Seconds", "time")), 0.5, 1e-4);
 
