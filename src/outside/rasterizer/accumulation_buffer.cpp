@@ -22,9 +22,21 @@ HWY_INLINE void AddBytes(Tag tag, const uint8_t* bytes, float weight, float* sum
 }
 
 template <class Tag>
-HWY_INLINE void ResolveBytes(Tag tag, const float* sums, float weight, uint8_t* bytes) {
+HWY_INLINE hn::Vec<Tag> LoadSums(Tag tag, const float* sums) {
+  return hn::LoadU(tag, sums);
+}
+
+/// Exactly the float that the same sum would have been.
+template <class Tag>
+HWY_INLINE hn::Vec<Tag> LoadSums(Tag tag, const uint16_t* counts) {
+  const hn::RebindToSigned<Tag> kSigned;
+  return hn::ConvertTo(tag, hn::PromoteTo(kSigned, hn::LoadU(hn::Rebind<uint16_t, Tag>(), counts)));
+}
+
+template <class Tag, class Sum>
+HWY_INLINE void ResolveBytes(Tag tag, const Sum* sums, float weight, uint8_t* bytes) {
   constexpr hn::Rebind<uint8_t, Tag> kByte;
-  const auto mean = hn::LoadU(tag, sums) / hn::Set(tag, weight) + hn::Set(tag, 0.5f);
+  const auto mean = LoadSums(tag, sums) / hn::Set(tag, weight) + hn::Set(tag, 0.5f);
   const auto limited = hn::Min(hn::IfThenElseZero(mean > hn::Zero(tag), mean), hn::Set(tag, 255.0f));
   hn::StoreU(hn::DemoteTo(kByte, hn::ConvertTo(hn::RebindToSigned<Tag>(), limited)), kByte, bytes);
 }
@@ -35,10 +47,31 @@ void AddRow(const uint8_t* bytes, size_t count, float weight, float* sums) {
   for (; i < count; i += hn::Lanes(kPixel)) AddBytes(kPixel, bytes + i, weight, sums + i);
 }
 
-void ResolveRow(const float* sums, size_t count, float weight, uint8_t* bytes) {
+void CountRow(const uint8_t* bytes, size_t count, uint32_t weight, uint16_t* counts) {
+  constexpr hn::ScalableTag<uint16_t> kCount;
+  constexpr hn::Rebind<uint8_t, decltype(kCount)> kByte;
+  const auto factor = hn::Set(kCount, static_cast<uint16_t>(weight));
+  size_t i = 0;
+  for (; i + hn::Lanes(kCount) <= count; i += hn::Lanes(kCount)) {
+    const auto values = hn::PromoteTo(kCount, hn::LoadU(kByte, bytes + i));
+    hn::StoreU(hn::LoadU(kCount, counts + i) + values * factor, kCount, counts + i);
+  }
+  for (; i < count; ++i) counts[i] = static_cast<uint16_t>(counts[i] + bytes[i] * weight);
+}
+
+template <class Sum>
+void ResolveSums(const Sum* sums, size_t count, float weight, uint8_t* bytes) {
   size_t i = 0;
   for (; i + kLanes <= count; i += kLanes) ResolveBytes(kFloat, sums + i, weight, bytes + i);
   for (; i < count; i += hn::Lanes(kPixel)) ResolveBytes(kPixel, sums + i, weight, bytes + i);
+}
+
+void ResolveRow(const float* sums, size_t count, float weight, uint8_t* bytes) {
+  ResolveSums(sums, count, weight, bytes);
+}
+
+void ResolveCountRow(const uint16_t* counts, size_t count, float weight, uint8_t* bytes) {
+  ResolveSums(counts, count, weight, bytes);
 }
 
 }  // namespace dioramix::raster::HWY_NAMESPACE
@@ -49,9 +82,13 @@ namespace dioramix::raster {
 namespace {
 
 HWY_EXPORT(AddRow);
+HWY_EXPORT(CountRow);
 HWY_EXPORT(ResolveRow);
+HWY_EXPORT(ResolveCountRow);
 
 constexpr size_t kPixelBytes = 4;
+/// The largest weight that a count can take: 255 times it still fits 16 bits.
+constexpr uint32_t kMostCountedWeight = 0xFFFF / 255;
 
 size_t RowBytes(const Rect& area) { return static_cast<size_t>(area.Width()) * kPixelBytes; }
 
@@ -62,29 +99,52 @@ float CenteredHalton(uint32_t index, uint32_t base) {
   return static_cast<float>(value - std::floor(value + 0.5));
 }
 
+/// Frees the memory, which `clear` would keep.
+template <class T>
+void Release(std::vector<T>& values) {
+  std::vector<T>().swap(values);
+}
+
 }  // namespace
 
 Point2 PassJitter(uint32_t pass) { return {CenteredHalton(pass, 2), CenteredHalton(pass, 3)}; }
 
 void AccumulationBuffer::Clear() {
-  for (int32_t y = summed_.top; y < summed_.bottom; ++y) {
-    std::fill_n(&sums_[Offset(summed_.left, y)], RowBytes(summed_), 0.0f);
+  if (counting_) {
+    for (int32_t y = summed_.top; y < summed_.bottom; ++y) {
+      std::fill_n(&counts_[Offset(summed_.left, y)], RowBytes(summed_), uint16_t{0});
+    }
+  } else {
+    Release(sums_);
+    counts_.assign(RowBytes(bounds_) * static_cast<size_t>(bounds_.Height()), 0);
+    counting_ = true;
   }
+  std::fill(rowWeights_.begin(), rowWeights_.end(), 0u);
   summed_ = {};
 }
 
 void AccumulationBuffer::Add(const SurfaceDesc& frame, const Rect& area, float weight) {
   if (area.IsEmpty()) return;
   if (bounds_ != frame.GetBounds()) {
-    sums_.assign(RowBytes(frame.GetBounds()) * static_cast<size_t>(frame.height), 0.0f);
     bounds_ = frame.GetBounds();
+    Release(sums_);
+    counts_.assign(RowBytes(bounds_) * static_cast<size_t>(frame.height), 0);
+    rowWeights_.assign(static_cast<size_t>(frame.height), 0);
+    counting_ = true;
     summed_ = {};
   }
+  if (counting_ && !KeepsCounts(area, weight)) SwitchToFloats();
   if (summed_.IsEmpty()) summed_ = area;
   summed_.Union(area);
   for (int32_t y = area.top; y < area.bottom; ++y) {
     const uint8_t* bytes = frame.Row(y) + area.left * kPixelBytes;
-    HWY_DYNAMIC_DISPATCH(AddRow)(bytes, RowBytes(area), weight, &sums_[Offset(area.left, y)]);
+    if (counting_) {
+      const auto count = static_cast<uint32_t>(weight);
+      HWY_DYNAMIC_DISPATCH(CountRow)(bytes, RowBytes(area), count, &counts_[Offset(area.left, y)]);
+      rowWeights_[static_cast<size_t>(y)] += count;
+    } else {
+      HWY_DYNAMIC_DISPATCH(AddRow)(bytes, RowBytes(area), weight, &sums_[Offset(area.left, y)]);
+    }
   }
 }
 
@@ -93,12 +153,34 @@ void AccumulationBuffer::Resolve(const SurfaceDesc& frame, const Rect& area, flo
   if (!(weight > 0) || shown.IsEmpty() || bounds_ != frame.GetBounds()) return;
   for (int32_t y = shown.top; y < shown.bottom; ++y) {
     uint8_t* bytes = frame.Row(y) + shown.left * kPixelBytes;
-    HWY_DYNAMIC_DISPATCH(ResolveRow)(&sums_[Offset(shown.left, y)], RowBytes(shown), weight, bytes);
+    const size_t at = Offset(shown.left, y);
+    if (counting_) {
+      HWY_DYNAMIC_DISPATCH(ResolveCountRow)(&counts_[at], RowBytes(shown), weight, bytes);
+    } else {
+      HWY_DYNAMIC_DISPATCH(ResolveRow)(&sums_[at], RowBytes(shown), weight, bytes);
+    }
   }
 }
 
 size_t AccumulationBuffer::Offset(int32_t x, int32_t y) const {
   return static_cast<size_t>(y) * RowBytes(bounds_) + static_cast<size_t>(x) * kPixelBytes;
+}
+
+bool AccumulationBuffer::KeepsCounts(const Rect& area, float weight) const {
+  if (!(weight >= 0 && weight <= float{kMostCountedWeight}) || weight != std::floor(weight)) return false;
+  const auto count = static_cast<uint32_t>(weight);
+  return std::all_of(rowWeights_.begin() + area.top, rowWeights_.begin() + area.bottom,
+                     [count](uint32_t added) { return added + count <= kMostCountedWeight; });
+}
+
+void AccumulationBuffer::SwitchToFloats() {
+  sums_.assign(counts_.size(), 0.0f);
+  for (int32_t y = summed_.top; y < summed_.bottom; ++y) {
+    const size_t at = Offset(summed_.left, y);
+    std::copy_n(&counts_[at], RowBytes(summed_), &sums_[at]);
+  }
+  Release(counts_);
+  counting_ = false;
 }
 
 }  // namespace dioramix::raster

@@ -12,6 +12,10 @@ namespace dioramix::raster {
 Point2 PassJitter(uint32_t pass);
 
 /// The weighted sum of several renderings of a frame.
+///
+/// Passes usually weigh 1, so the sums are kept as 16-bit counts for as long as whole weights keep them exact: that
+/// halves the memory that every pass reads and writes. The first other weight turns them into floats, which hold the
+/// very same values, so the picture does not depend on when that happens.
 class AccumulationBuffer {
  public:
   void Clear();
@@ -24,8 +28,14 @@ class AccumulationBuffer {
 
  private:
   size_t Offset(int32_t x, int32_t y) const;
+  /// Whether `weight` can be added to the rows of `area` as a count.
+  bool KeepsCounts(const Rect& area, float weight) const;
+  void SwitchToFloats();
 
-  std::vector<float> sums_;  ///< One for each byte of the frame.
+  std::vector<uint16_t> counts_;      ///< One for each byte of the frame, while the sums are counts.
+  std::vector<float> sums_;           ///< Likewise, once they are not.
+  std::vector<uint32_t> rowWeights_;  ///< The weight added to each row, while the sums are counts.
+  bool counting_ = true;
   Rect bounds_;
   Rect summed_;  ///< All that is not zero.
 };
