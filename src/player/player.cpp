@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
 #include <new>
+#include <span>
 #include <utility>
 
 #include "foundation/numeric.h"
@@ -32,6 +35,31 @@ Rect CenteredOnScreen(int32_t width, int32_t height) {
 /// A page has no menu, so keys pressed with Alt go to the scene like any others.
 MessageId WithoutSystemKeys(MessageId id) {
   return id == MessageId::SystemKeyDown ? MessageId::KeyDown : id == MessageId::SystemKeyUp ? MessageId::KeyUp : id;
+}
+
+/// Tells one picture from the next. Settling hashes a whole frame after every paint, so four independent chains of
+/// multiplications take two pixels at a time; each step is a bijection, so a single changed pixel always shows.
+uint64_t HashPixels(std::span<const uint32_t> pixels) {
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+  constexpr size_t kStride = 8;
+  const auto step = [](uint64_t chain, const uint32_t* pair) {
+    uint64_t word;
+    std::memcpy(&word, pair, sizeof word);
+    return std::rotl((chain ^ word) * kMultiplier, 31);
+  };
+
+  uint64_t a = 1, b = 2, c = 3, d = 4;
+  size_t i = 0;
+  for (; i + kStride <= pixels.size(); i += kStride) {
+    a = step(a, &pixels[i]);
+    b = step(b, &pixels[i + 2]);
+    c = step(c, &pixels[i + 4]);
+    d = step(d, &pixels[i + 6]);
+  }
+  uint64_t hash = pixels.size();
+  for (; i < pixels.size(); ++i) hash = std::rotl((hash ^ pixels[i]) * kMultiplier, 31);
+  for (const uint64_t chain : {a, b, c, d}) hash = std::rotl((hash ^ chain) * kMultiplier, 31);
+  return hash;
 }
 
 Flags<MouseFlag> HeldAfter(MessageId id) {
@@ -208,9 +236,7 @@ std::shared_ptr<const WindowPixels> Player::GetFrame() {
 
 uint64_t Player::HashFrame() {
   const auto frame = GetWindowPixels(host_->GetPage().GetView());
-  if (!frame) return 0;
-  const auto bytes = std::as_bytes(std::span<const uint32_t>(frame->data));
-  return std::hash<std::string_view>()({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  return frame ? HashPixels(frame->data) : 0;
 }
 
 }  // namespace dioramix
