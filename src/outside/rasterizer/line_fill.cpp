@@ -10,6 +10,7 @@
 #define HWY_TARGET_INCLUDE "outside/rasterizer/line_fill.cpp"
 #include <hwy/foreach_target.h>
 
+#include "outside/rasterizer/early_depth-inl.h"
 #include "outside/rasterizer/simd-inl.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -56,7 +57,12 @@ HWY_INLINE void AddFragments(const LinePixels& pixels, size_t count, const LineE
   const Rect& clip = call.clip;
   const IntMask outside = hn::Or(hn::Or(pixels.x<Splat(clip.left), pixels.x> Splat(clip.right - 1)),
                                  hn::Or(pixels.y<Splat(clip.top), pixels.y> Splat(clip.bottom - 1)));
-  const IntMask shown = hn::AndNot(hn::Or(outside, pixels.coverage == Splat(0)), hn::FirstN(kInt, count));
+  IntMask shown = hn::AndNot(hn::Or(outside, pixels.coverage == Splat(0)), hn::FirstN(kInt, count));
+  if (TestsEarly(call.target)) {
+    const Floats w = Splat(a.varyings[kW]) + Splat(b.varyings[kW] - a.varyings[kW]) * pixels.t;
+    shown = MayPassDepth(call.target, pixels.x, pixels.y, w, shown);
+  }
+  if (hn::AllFalse(kInt, shown)) return;
 
   call.MakeRoom();
   Fragments& out = call.fragments;

@@ -8,6 +8,7 @@
 #define HWY_TARGET_INCLUDE "outside/rasterizer/triangle_fill.cpp"
 #include <hwy/foreach_target.h>
 
+#include "outside/rasterizer/early_depth-inl.h"
 #include "outside/rasterizer/triangle_setup-inl.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -102,19 +103,22 @@ class BlockPixels {
     } while (block != 0);
   }
 
-  /// Moves them to the draw's fragments.
+  /// Moves them to the draw's fragments, but for those sure to fail the depth test.
   HWY_INLINE void Emit(const TriangleBatch& batch, DrawCall& call) {
     StoreLanes(Splat(0), pixels_ + count_);
+    const bool testsEarly = TestsEarly(call.target);
     for (size_t i = 0; i < count_; i += kLanes) {
       call.MakeRoom();
-      Interpolate(batch, LoadLanes(pixels_ + i), call.shading, call.fragments);
-      call.fragments.count += std::min(kLanes, count_ - i);
+      call.fragments.count +=
+          Interpolate(batch, LoadLanes(pixels_ + i), std::min(kLanes, count_ - i), testsEarly, call);
     }
     count_ = 0;
   }
 
  private:
-  static HWY_INLINE void Interpolate(const TriangleBatch& batch, Ints pixels, const Shading& shading, Fragments& out) {
+  /// Answers how many fragments it added.
+  static HWY_INLINE size_t Interpolate(const TriangleBatch& batch, Ints pixels, size_t count, bool testsEarly,
+                                       DrawCall& call) {
     const auto intLanes = hn::IndicesFromVec(kInt, hn::ShiftRight<2 * kBlockBits>(pixels));
     const auto lanes = hn::IndicesFromVec(kFloat, hn::ShiftRight<2 * kBlockBits>(pixels));
     const Ints inBlock = Splat(kBlockSide - 1);
@@ -122,14 +126,25 @@ class BlockPixels {
     const Ints y = hn::TableLookupLanes(batch.bounds.top, intLanes) + (hn::ShiftRight<kBlockBits>(pixels) & inBlock);
     const Floats dx = ToFloats(x) - hn::TableLookupLanes(batch.originX, lanes);
     const Floats dy = ToFloats(y) - hn::TableLookupLanes(batch.originY, lanes);
+    const Floats w = Evaluate(Select(batch.planes[kW], lanes), dx, dy);
 
+    IntMask kept = hn::FirstN(kInt, count);
+    if (testsEarly) kept = MayPassDepth(call.target, x, y, w, kept);
+    const size_t keptCount = hn::CountTrue(kInt, kept);
+    const bool packs = keptCount != count;
+    const auto pack = [&](auto values) HWY_ATTR __attribute__((always_inline)) {
+      return packs ? CompressLanes(values, hn::RebindMask(hn::DFromV<decltype(values)>(), kept)) : values;
+    };
+
+    Fragments& out = call.fragments;
     const size_t at = out.count;
-    StoreLanes(hn::ShiftLeft<Fragments::kRowShift>(AsWords(y)) | AsWords(x), &out.place[at]);
+    StoreLanes(pack(hn::ShiftLeft<Fragments::kRowShift>(AsWords(y)) | AsWords(x)), &out.place[at]);
     StoreLanes(Splat(1u), &out.runLength[at]);
-    StoreLanes(Evaluate(Select(batch.planes[kW], lanes), dx, dy), &out.varyings[kW][at]);
-    for (size_t v = shading.FirstVarying(), end = shading.EndVarying(); v < end; ++v) {
-      StoreLanes(Evaluate(Select(batch.planes[v], lanes), dx, dy), &out.varyings[v][at]);
+    StoreLanes(pack(w), &out.varyings[kW][at]);
+    for (size_t v = call.shading.FirstVarying(), end = call.shading.EndVarying(); v < end; ++v) {
+      StoreLanes(pack(Evaluate(Select(batch.planes[v], lanes), dx, dy)), &out.varyings[v][at]);
     }
+    return keptCount;
   }
 
   int32_t pixels_[kLanes * kBlockSide * kBlockSide + kLanes];

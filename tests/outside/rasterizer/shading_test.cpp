@@ -244,6 +244,23 @@ TEST_F(RasterShading, EdgesAreSmoothedAndFavoredByTheirBias) {
   EXPECT_EQ(Count(kWhite), 20);
 }
 
+// The second line lies too far behind the surface to pass its test, but not behind the depth that the first one,
+// favoured, writes in the same draw.
+TEST_F(RasterShading, AFavoredLineThatWritesDepthLetsTheNextOneThrough) {
+  device.SetColor({});
+  Draw(Quad({0, 0, kSize, kSize}, 1));
+  device.SetColor({1, 1, 1});
+  device.SetOpacity(0.5f);
+  device.SetEdgeBias(2);
+  const TestMesh lines = {
+      {Behind(10, 20.5f, 1.008f), Behind(30, 20.5f, 1.008f), Behind(10, 20.5f, 1.016f), Behind(30, 20.5f, 1.016f)},
+      {0, 1, 2, 3}};
+  Load(lines);
+  device.DrawEdgeIndices(lines.indices);
+  EXPECT_EQ(CountDrawn(), 20);
+  EXPECT_EQ(Pixel(20, 20), 0xC0C0C0u) << "blended twice";
+}
+
 TEST_F(RasterShading, EdgesMatchTheSurfaceThatTheyLieOn) {
   TestImage<> gradient = {16, {}};
   for (uint32_t i = 0; i < 256; ++i) gradient.pixels.push_back(0x808080 + (i % 16) * 0x080000 + i / 16 * 8);
