@@ -20,6 +20,9 @@ struct DrawCall {
   Rect clip;  ///< Inside the target.
   Projection projection;
   bool anyPassed = false;  ///< Some fragment has passed the depth test.
+  /// Vectors of small triangles' fragments tested for depth before shading, and the fragments that this dropped.
+  uint32_t earlyTests = 0;
+  uint32_t earlyDrops = 0;
 
   void MakeRoom() {
     if (fragments.count >= Fragments::kCapacity) Flush();

@@ -106,7 +106,10 @@ class BlockPixels {
   /// Moves them to the draw's fragments, but for those sure to fail the depth test.
   HWY_INLINE void Emit(const TriangleBatch& batch, DrawCall& call) {
     StoreLanes(Splat(0), pixels_ + count_);
-    const bool testsEarly = TestsEarly(call.target);
+    // The test costs a gather for each vector. A draw whose first tests drop nothing, such as that of one convex body,
+    // is unlikely to hide much of itself later.
+    constexpr uint32_t kTrialVectors = 64;
+    const bool testsEarly = TestsEarly(call.target) && (call.earlyTests < kTrialVectors || call.earlyDrops > 0);
     for (size_t i = 0; i < count_; i += kLanes) {
       call.MakeRoom();
       call.fragments.count +=
@@ -131,6 +134,8 @@ class BlockPixels {
     IntMask kept = hn::FirstN(kInt, count);
     if (testsEarly) kept = MayPassDepth(call.target, x, y, w, kept);
     const size_t keptCount = hn::CountTrue(kInt, kept);
+    call.earlyTests += testsEarly;
+    call.earlyDrops += static_cast<uint32_t>(count - keptCount);
     const bool packs = keptCount != count;
     const auto pack = [&](auto values) HWY_ATTR __attribute__((always_inline)) {
       return packs ? CompressLanes(values, hn::RebindMask(hn::DFromV<decltype(values)>(), kept)) : values;
