@@ -28,6 +28,9 @@ struct PropertyAttribute {
   FourCC id = 0;
 };
 
+/// The flags that `SkipAttribute` is asked with. The loader sets only this one.
+constexpr uint32_t kAttributeWhileLoading = 1;
+
 /// An object's settings, keyed by four-character codes.
 class IKLRPropertySet : public virtual IUnknown {
  public:
@@ -192,7 +195,7 @@ class KLRComponentImpl : public Implements<KLRComponentImpl, IKLRPropertySet> {
   bool GetProperty(FourCC id, Bytes out) override;
   bool SetProperty(FourCC id, ConstBytes value) override;
   std::span<const PropertyAttribute> GetAttributeTable() override { return {}; }
-  bool SkipAttribute(FourCC /*id*/, uint32_t flags) override { return (flags & 1) != 0; }
+  bool SkipAttribute(FourCC /*id*/, uint32_t flags) override { return (flags & kAttributeWhileLoading) != 0; }
 
   /// Adds a dynamic property with its type's default value. False if the id is taken, and for 'quat' and types that
   /// are no plain values.

@@ -19,11 +19,10 @@ constexpr FourCC kPathProperty = "Path"_cc;
 constexpr FourCC kBaseProperty = "Base"_cc;
 
 bool ApplyAttributeTable(IKLRComponent& component, const KLRXmlNode& element) {
-  constexpr uint32_t kWhileLoading = 1;
   bool applied = true;
   for (const PropertyAttribute& attribute : component.GetAttributeTable()) {
     const std::string_view text = element.GetAttribute(attribute.name);
-    if (text.empty() || component.SkipAttribute(attribute.id, kWhileLoading)) continue;
+    if (text.empty() || component.SkipAttribute(attribute.id, kAttributeWhileLoading)) continue;
     applied &= SetPropertyAs(&component, attribute.id, String(text));
   }
   return applied;
