@@ -127,6 +127,7 @@ const WindowState* GetWindowState(WindowHandle handle) {
 
 std::vector<WindowHandle> GetAllWindows() {
   std::vector<WindowHandle> handles;
+  handles.reserve(windows.size());
   for (const auto& [handle, window] : windows) handles.push_back(handle);
   return handles;
 }
