@@ -42,10 +42,9 @@ bool TakesPartIn(const IKLRTimeBase& element, FramePass pass) {
 
 using TimeRow = PropertiesOf<KLRTimeBase>;
 
-/// Only the low byte of the value counts, so 256 is off. Stored scenes rely on it.
 template <class Get, class Set>
 Property Switch(FourCC id, Get get, Set set) {
-  return TimeRow::Value<int32_t>(id, get, [set](KLRTimeBase& self, int32_t value) { set(self, (value & 0xFF) != 0); });
+  return TimeRow::Value<int32_t>(id, get, [set](KLRTimeBase& self, int32_t value) { set(self, IsSwitchOn(value)); });
 }
 
 Property FlagSwitch(FourCC id, FlagMask flag) {

@@ -15,6 +15,10 @@ namespace dioramix {
 
 class KLRComponentImpl;
 
+/// A switch, whether set as a property or read as an attribute, reads only the low byte of its number, so 256 is off.
+/// Stored scenes rely on it.
+constexpr bool IsSwitchOn(int32_t value) { return (value & 0xFF) != 0; }
+
 /// One row of a class's table of properties. PropertiesOf makes them.
 struct Property {
   enum class Exposure {

@@ -13,11 +13,8 @@ constexpr int32_t kCameraPropertyCount = 22;
 
 constexpr bool kAffectsShadow = true;
 
-/// Switches read only the low byte of their number, so 256 is off. Stored scenes rely on it.
-constexpr bool IsOn(int32_t value) { return (value & 0xFF) != 0; }
-
 auto Switch(void (KLRScene::*set)(bool)) {
-  return [set](KLRScene& scene, int32_t value) { (scene.*set)(IsOn(value)); };
+  return [set](KLRScene& scene, int32_t value) { (scene.*set)(IsSwitchOn(value)); };
 }
 
 template <class Enum>
@@ -76,7 +73,7 @@ PropertyRows KLRScene::Properties() {
       DrawingProperty<int32_t>("rmod"_cc, &S::GetRenderMode, Choice(&S::SetRenderMode)),
       Row::Value<int32_t>(
           "virt"_cc, [](S& s) { return s.GetVirtualMousePoint().has_value(); },
-          [](S& s, int32_t on) { s.SetVirtualMouse(IsOn(on)); }),
+          [](S& s, int32_t on) { s.SetVirtualMouse(IsSwitchOn(on)); }),
       DrawingProperty<int32_t>(
           "rstc"_cc, [](S&) { return 0; },
           [](S& s, int32_t how) { s.CameraHome(/*reset=*/false, /*animate=*/how == 1); }),

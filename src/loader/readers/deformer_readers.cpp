@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "component/property_table.h"
 #include "loader/dispatcher.h"
 #include "loader/readers/attributes.h"
 #include "loader/readers/property_readers.h"
@@ -22,10 +23,9 @@ KLRInstance3d* FindInstance(const LoadState& load, const KLRXmlNode& element, st
   return load.FindByName<KLRInstance3d>(element.GetAttribute(attribute));
 }
 
-/// Only the low byte counts, so 256 is off. Stored scenes rely on it.
 template <class Deformer>
 void ReadBlendNormals(const KLRXmlNode& element, Deformer& deformer) {
-  if (const auto value = element.GetIntAttribute("BlendNormals")) deformer.SetBlendNormals((*value & 0xFF) != 0);
+  if (const auto value = element.GetIntAttribute("BlendNormals")) deformer.SetBlendNormals(IsSwitchOn(*value));
 }
 
 bool AddSegment(LoadState& load, KLRIKChain& chain, const KLRXmlNode& element, Point3 origin, Point3 end) {
