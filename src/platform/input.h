@@ -47,6 +47,12 @@ enum class VirtualKey : uint8_t {
   F1 = 0x70,  ///< The function keys follow in order.
   F4 = 0x73,
   F12 = 0x7B,
+  Semicolon = 0xBA,
+  Equals = 0xBB,
+  Comma = 0xBC,  ///< Minus, period and slash follow in order.
+  Backquote = 0xC0,
+  LeftBracket = 0xDB,  ///< Backslash and the right bracket follow in order.
+  Quote = 0xDE,
 };
 
 enum class MouseButton : uint32_t { Primary = 0, Secondary = 1 };

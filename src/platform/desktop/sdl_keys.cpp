@@ -50,12 +50,12 @@ constexpr KeyRun kKeyRuns[] = {
     {SDLK_UP, VirtualKey::Up},
     {SDLK_RIGHT, VirtualKey::Right},
     {SDLK_DOWN, VirtualKey::Down},
-    {SDLK_SEMICOLON, Code(0xBA)},
-    {SDLK_EQUALS, Code(0xBB)},
-    {SDLK_COMMA, Code(0xBC), 4},  // , - . /
-    {SDLK_BACKQUOTE, Code(0xC0)},
-    {SDLK_LEFTBRACKET, Code(0xDB), 3},  // [ \ ]
-    {SDLK_QUOTE, Code(0xDE)},
+    {SDLK_SEMICOLON, VirtualKey::Semicolon},
+    {SDLK_EQUALS, VirtualKey::Equals},
+    {SDLK_COMMA, VirtualKey::Comma, 4},  // , - . /
+    {SDLK_BACKQUOTE, VirtualKey::Backquote},
+    {SDLK_LEFTBRACKET, VirtualKey::LeftBracket, 3},  // [ \ ]
+    {SDLK_QUOTE, VirtualKey::Quote},
 };
 
 }  // namespace
