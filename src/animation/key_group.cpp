@@ -6,6 +6,7 @@
 
 #include "animation/command_args.h"
 #include "animation/keys/keys_animator.h"
+#include "animation/play_duration.h"
 #include "component/property_caster.h"
 #include "foundation/numeric.h"
 
@@ -78,13 +79,7 @@ void KLRKeyGroup::ComputeDuration() {
 
 void KLRKeyGroup::SetDuration(float seconds) {
   ComputeDuration();
-  if (!(seconds > 0)) {
-    playback_.duration = 0;
-  } else if (playback_.duration > 0) {
-    playback_.rate = playback_.duration / seconds;
-  } else {
-    playback_.duration = seconds;
-  }
+  FitPlayDuration(seconds, playback_.duration, playback_.rate);
 }
 
 void KLRKeyGroup::SetLoopCount(int32_t loops) {

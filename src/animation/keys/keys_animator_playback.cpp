@@ -6,6 +6,7 @@
 
 #include "animation/interpolators/basic_interpolators.h"
 #include "animation/keys/keys_animator.h"
+#include "animation/play_duration.h"
 #include "foundation/numeric.h"
 
 namespace dioramix {
@@ -22,13 +23,7 @@ void KLRKeysAnimator::UpdateDuration() { playback_.duration = track_.IsEmpty() ?
 
 void KLRKeysAnimator::SetPlayDuration(float seconds) {
   UpdateDuration();
-  if (!(seconds > 0)) {
-    playback_.duration = 0;
-  } else if (playback_.duration > 0) {
-    playback_.speed = playback_.duration / seconds;
-  } else {
-    playback_.duration = seconds;
-  }
+  FitPlayDuration(seconds, playback_.duration, playback_.speed);
 }
 
 void KLRKeysAnimator::ClearTime() {
