@@ -22,10 +22,15 @@ bool ComesSecond(const Point3& normal, const Point3& other) {
   return false;
 }
 
-// Euler's formula gives the edges of a surface without handles; a closed one has half as many as its faces have sides.
+// Euler's formula gives the edges of a closed surface without handles: two fewer than its vertices and faces. Each hole
+// in an open one adds an edge, and the room of a thirtysecond of the sides spares most meshes a copy as the table
+// grows, yet keeps Finish from shrinking a closed one. No surface has fewer edges than half its sides, nor more than
+// all.
 size_t EstimateEdgeCount(const Mesh& mesh) {
+  constexpr size_t kSidesPerSpareEdge = 32;
   const size_t sides = mesh.positionIndices.size() + mesh.quadIndices.size();
-  return std::clamp(size_t{mesh.VertexCount()} + mesh.FaceCount() + mesh.QuadCount(), sides / 2, sides);
+  const size_t euler = size_t{mesh.VertexCount()} + mesh.FaceCount() + mesh.QuadCount();
+  return std::clamp(euler + sides / kSidesPerSpareEdge, sides / 2, sides);
 }
 
 uint32_t IndexAtCorner(std::span<const uint32_t> corners, uint32_t corner, uint32_t vertex, const PointArray& points) {
@@ -93,11 +98,18 @@ bool KLREdgeTable::Build(const Mesh& mesh) {
 void KLREdgeTable::AddPolygons(const Mesh& mesh) {
   edges_.reserve(EstimateEdgeCount(mesh));
   next_.reserve(2 * edges_.capacity());
-  for (uint32_t face = 0; face < mesh.FaceCount(); ++face) {
-    AddPolygon(std::span(mesh.positionIndices).subspan(size_t{face} * 3, 3), face);
-  }
-  for (uint32_t quad = 0; quad < mesh.QuadCount(); ++quad) {
-    AddPolygon(std::span(mesh.quadIndices).subspan(size_t{quad} * 4, 4), quad);
+  AddPolygons<3>(mesh.positionIndices, mesh.FaceCount());
+  AddPolygons<4>(mesh.quadIndices, mesh.QuadCount());
+}
+
+template <size_t kSides>
+void KLREdgeTable::AddPolygons(std::span<const uint32_t> indices, uint32_t count) {
+  const size_t vertexCount = heads_.size();
+  for (uint32_t face = 0; face < count; ++face) {
+    const std::span<const uint32_t, kSides> vertices = indices.subspan(size_t{face} * kSides).first<kSides>();
+    if (*std::max_element(vertices.begin(), vertices.end()) >= vertexCount) continue;
+    faceCount_ = std::max(faceCount_, face + 1);
+    for (size_t i = 0; i < kSides; ++i) JoinOrStart(vertices[i], vertices[(i + 1) % kSides], face);
   }
 }
 
@@ -109,27 +121,25 @@ void KLREdgeTable::Reset(uint32_t vertexCount) {
   faceCount_ = 0;
 }
 
-void KLREdgeTable::AddPolygon(std::span<const uint32_t> vertices, uint32_t face) {
-  if (*std::max_element(vertices.begin(), vertices.end()) >= heads_.size()) return;
-  for (size_t i = 1; i < vertices.size(); ++i) AddEdge(vertices[i - 1], vertices[i], face);
-  AddEdge(vertices.back(), vertices.front(), face);
-}
-
 bool KLREdgeTable::AddEdge(uint32_t a, uint32_t b, uint32_t face) {
   if (a >= heads_.size() || b >= heads_.size()) return false;
   faceCount_ = std::max(faceCount_, face + 1);
+  JoinOrStart(a, b, face);
+  return true;
+}
+
+inline void KLREdgeTable::JoinOrStart(uint32_t a, uint32_t b, uint32_t face) {
   // An edge is only started when none is open between its ends, so only the newest can be open.
-  if (const uint32_t newest = FindEdge(a, b); newest != kNoIndex && edges_[newest].IsOpen()) {
+  if (const uint32_t newest = FindNewest(a, b); newest != kNoIndex && edges_[newest].IsOpen()) {
     edges_[newest].face1 = face;
-    return true;
+    return;
   }
   edges_.push_back({.face0 = face, .vertexA = a, .vertexB = b});
   Link(a);
   Link(b);
-  return true;
 }
 
-void KLREdgeTable::Link(uint32_t vertex) {
+inline void KLREdgeTable::Link(uint32_t vertex) {
   next_.push_back(std::exchange(heads_[vertex], static_cast<uint32_t>(next_.size())));
 }
 
@@ -140,7 +150,9 @@ void KLREdgeTable::Finish() {
   next_.shrink_to_fit();
 }
 
-uint32_t KLREdgeTable::FindEdge(uint32_t a, uint32_t b) const {
+uint32_t KLREdgeTable::FindEdge(uint32_t a, uint32_t b) const { return FindNewest(a, b); }
+
+inline uint32_t KLREdgeTable::FindNewest(uint32_t a, uint32_t b) const {
   // The edge is in both chains. Walking them in step costs only the shorter one, which keeps large fans linear.
   for (Chain atA = EdgesAt(a), atB = EdgesAt(b); atA != atA.end() && atB != atB.end(); ++atA, ++atB) {
     if (edges_[*atA].OtherEnd(a) == b) return *atA;

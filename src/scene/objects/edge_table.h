@@ -88,7 +88,12 @@ class KLREdgeTable {
 
  private:
   void AddPolygons(const Mesh& mesh);
-  void AddPolygon(std::span<const uint32_t> vertices, uint32_t face);
+  /// Adds the sides of `count` polygons of `kSides` corners each whose vertices all exist.
+  template <size_t kSides>
+  void AddPolygons(std::span<const uint32_t> indices, uint32_t count);
+  /// AddEdge for ends known to be vertices of the table, leaving the face count alone.
+  void JoinOrStart(uint32_t a, uint32_t b, uint32_t face);
+  uint32_t FindNewest(uint32_t a, uint32_t b) const;
   void Link(uint32_t vertex);
 
   template <class T>

@@ -1,6 +1,10 @@
 #include "scene/objects/edge_table.h"
 
+#include <map>
+#include <random>
+
 #include "scene/objects/geometry3d.h"
+#include "scene/objects/primitives.h"
 #include "support/meshes.h"
 
 namespace dioramix {
@@ -80,6 +84,70 @@ TEST_F(EdgeTable, SurvivesBadIndicesShortArraysAndMoreQuadsThanTriangles) {
   ASSERT_EQ(table.GetEdges().size(), 4);
   EXPECT_THAT(table.GetEdges()[0], FieldsAre(1, 2, 0, 1, false));
   EXPECT_THAT(table.GetAttributes()[0], FieldsAre(0, 0, 0, 0, 0, 0, 0, 0, false));
+}
+
+// Builds the table the slow and obvious way: each side joins the newest edge on its ends while that is open.
+struct ReferenceTable {
+  explicit ReferenceTable(const Mesh& mesh) : chains(mesh.VertexCount()) {
+    const auto addPolygons = [&](std::span<const uint32_t> indices, size_t sides) {
+      for (size_t first = 0; first + sides <= indices.size(); first += sides) {
+        const std::span<const uint32_t> polygon = indices.subspan(first, sides);
+        if (*std::max_element(polygon.begin(), polygon.end()) >= chains.size()) continue;
+        const auto face = static_cast<uint32_t>(first / sides);
+        faceCount = std::max(faceCount, face + 1);
+        for (size_t i = 0; i < sides; ++i) Add(polygon[i], polygon[(i + 1) % sides], face);
+      }
+    };
+    addPolygons(mesh.positionIndices, 3);
+    addPolygons(mesh.quadIndices, 4);
+  }
+
+  void Add(uint32_t a, uint32_t b, uint32_t face) {
+    const auto [newest, added] = newestOnEnds.try_emplace(std::minmax(a, b), static_cast<uint32_t>(edges.size()));
+    if (!added && edges[newest->second].IsOpen()) {
+      edges[newest->second].face1 = face;
+      return;
+    }
+    newest->second = static_cast<uint32_t>(edges.size());
+    chains[a].insert(chains[a].begin(), newest->second);
+    chains[b].insert(chains[b].begin(), newest->second);
+    edges.push_back({.face0 = face, .vertexA = a, .vertexB = b});
+  }
+
+  std::vector<KLREdge> edges;
+  std::vector<std::vector<uint32_t>> chains;
+  std::map<std::pair<uint32_t, uint32_t>, uint32_t> newestOnEnds;
+  uint32_t faceCount = 0;
+};
+
+// A sphere of 20,000 triangles, with repeated, degenerate, flipped and stray faces and some quads over it.
+TEST_F(EdgeTable, MatchesTheObviousTableOnABigMeshWithOddFaces) {
+  KLRGeometry3d sphere;
+  BuildSphere(sphere, 100);
+  Mesh mesh = sphere.GetMesh();
+  std::mt19937 random(7);
+  const auto vertex = [&] { return static_cast<uint32_t>(random() % (mesh.VertexCount() + 2)); };
+  for (int i = 0; i < 3000; ++i) {
+    const uint32_t face = static_cast<uint32_t>(random() % mesh.FaceCount());
+    const uint32_t a = mesh.positionIndices[face * 3], b = mesh.positionIndices[face * 3 + 1];
+    const std::array<uint32_t, 3> extra[] = {{a, b, vertex()}, {b, a, vertex()}, {a, a, b}, {a, a, a}};
+    mesh.positionIndices.Append(extra[i % 4]);
+    mesh.quadIndices.Append(std::array{vertex(), a, b, vertex()});
+  }
+  const ReferenceTable expected(mesh);
+  const KLREdgeTable& table = Build(mesh);
+
+  ASSERT_EQ(table.GetEdges().size(), expected.edges.size());
+  for (size_t i = 0; i < expected.edges.size(); ++i) {
+    const KLREdge& e = expected.edges[i];
+    ASSERT_THAT(table.GetEdges()[i], FieldsAre(e.face0, e.face1, e.vertexA, e.vertexB, false)) << "edge " << i;
+  }
+  for (uint32_t v = 0; v < mesh.VertexCount(); ++v) {
+    std::vector<uint32_t> chain;
+    for (const uint32_t edge : table.EdgesAt(v)) chain.push_back(edge);
+    ASSERT_EQ(chain, expected.chains[v]) << "vertex " << v;
+  }
+  EXPECT_EQ(table.GetFaceCount(), expected.faceCount);
 }
 
 }  // namespace
