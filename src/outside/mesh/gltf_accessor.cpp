@@ -103,6 +103,19 @@ float GltfAccessor::GetReal(size_t element, size_t component) const {
   }
 }
 
+Point3 GltfAccessor::GetPoint(size_t element) const {
+  if (componentType_ != TINYGLTF_COMPONENT_TYPE_FLOAT) {
+    return {GetReal(element, 0), GetReal(element, 1), GetReal(element, 2)};
+  }
+  // Most points are floats: reading them whole skips a choice of type for each component.
+  const char* address = Address(element, 0);
+  const Point3 point{Load<float>(address), Load<float>(address + 4), Load<float>(address + 8)};
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
+    throw DamagedFile("a number is not finite");
+  }
+  return point;
+}
+
 uint32_t GltfAccessor::GetIndex(size_t element, size_t component) const {
   return LoadIndex(Address(element, component), componentType_);
 }

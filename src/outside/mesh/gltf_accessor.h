@@ -25,7 +25,7 @@ class GltfAccessor {
 
   /// Normalised if the accessor says so. Throws for a value that is not finite.
   float GetReal(size_t element, size_t component) const;
-  Point3 GetPoint(size_t element) const { return {GetReal(element, 0), GetReal(element, 1), GetReal(element, 2)}; }
+  Point3 GetPoint(size_t element) const;
 
   /// Throws unless the components are unsigned integers.
   uint32_t GetIndex(size_t element, size_t component = 0) const;

@@ -17,12 +17,25 @@ constexpr Matrix34 kToLeftHanded({1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {});
 constexpr uint64_t kPrimitiveCost = 4;
 constexpr uint64_t kBytesPerUnit = 32;
 
-/// By the inverse transpose, up to its scale.
-Point3 TransformNormal(const Matrix34& m, Point3 n) {
-  const Point3 yz = Cross(m.Row(1), m.Row(2));
-  const Point3 turned = n.x * yz + n.y * Cross(m.Row(2), m.Row(0)) + n.z * Cross(m.Row(0), m.Row(1));
-  return Normalized(Dot(m.Row(0), yz) < 0 ? -turned : turned);
-}
+/// Turns normals by the inverse transpose of a matrix, up to its scale. Made once for each matrix, since a mesh that
+/// is not skinned has one for all its vertices.
+class NormalTransform {
+ public:
+  explicit NormalTransform(const Matrix34& m)
+      : yz_(Cross(m.Row(1), m.Row(2))),
+        zx_(Cross(m.Row(2), m.Row(0))),
+        xy_(Cross(m.Row(0), m.Row(1))),
+        mirrored_(Dot(m.Row(0), yz_) < 0) {}
+
+  Point3 operator()(Point3 n) const {
+    const Point3 turned = n.x * yz_ + n.y * zx_ + n.z * xy_;
+    return Normalized(mirrored_ ? -turned : turned);
+  }
+
+ private:
+  Point3 yz_, zx_, xy_;
+  bool mirrored_;
+};
 
 /// Like reserve, but repeated calls stay linear.
 template <class T>
@@ -110,12 +123,14 @@ class MeshConverter {
     const GltfPrimitive& primitive = part.primitive;
     const auto texCoords = primitive.FindAttribute(part.source.attributes,
                                                    "TEXCOORD_" + std::to_string(part.texCoordSet), TINYGLTF_TYPE_VEC2);
+    const NormalTransform worldNormal(world_);
     for (uint32_t vertex = 0; vertex < primitive.positions.size(); ++vertex) {
       const Matrix34 matrix = MatrixOf(part, vertex);
       const Point3 position = matrix.TransformPoint(primitive.positions[vertex]);
       if (!std::isfinite(position.x + position.y + position.z)) throw DamagedFile("a position is not finite");
       data_.positions.push_back(position);
-      data_.normals.push_back(TransformNormal(matrix, back ? -primitive.normals[vertex] : primitive.normals[vertex]));
+      const Point3 normal = back ? -primitive.normals[vertex] : primitive.normals[vertex];
+      data_.normals.push_back(part.skinning ? NormalTransform(matrix)(normal) : worldNormal(normal));
 
       const uint32_t element = primitive.elements[vertex];
       data_.texCoords.push_back(texCoords ? Point2{texCoords->GetReal(element, 0), 1 - texCoords->GetReal(element, 1)}
