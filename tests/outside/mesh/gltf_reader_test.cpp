@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "scene/objects/geometry3d.h"
@@ -226,6 +228,16 @@ TEST_F(GltfTest, ADamagedModelIsNamedAndBuildsNothing) {
     json_[Json::json_pointer(pointer)] = value;
     files.push_back(Container());
     json_ = sound;
+  }
+  for (const char* attribute : {"POSITION", "NORMAL"}) {
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
+      const Json sound = json_;
+      const std::string soundBinary = binary_;
+      Primitive()["attributes"][attribute] = Add<float>("VEC3", {-1, -1, 0, 1, -1, 0, 1, 1, bad, -1, 1, 0});
+      files.push_back(Container());
+      json_ = sound;
+      binary_ = soundBinary;
+    }
   }
 
   for (size_t i = 0; i < files.size(); ++i) {
