@@ -33,8 +33,8 @@ void OnWarning(png_structp, png_const_charp) {}
 void PackRow(const uint32_t* pixels, size_t count, uint8_t* bytes) {
   static_assert(std::endian::native == std::endian::little);
   for (size_t i = 0; i < count; ++i, bytes += 3) {
-    const uint32_t red_first = __builtin_bswap32(pixels[i]) >> 8;
-    std::memcpy(bytes, &red_first, sizeof red_first);
+    const uint32_t redFirst = __builtin_bswap32(pixels[i]) >> 8;
+    std::memcpy(bytes, &redFirst, sizeof redFirst);
   }
 }
 

@@ -22,10 +22,10 @@ bool ComesSecond(const Point3& normal, const Point3& other) {
   return false;
 }
 
-// Euler's formula gives the edges of a closed surface without handles: two fewer than its vertices and faces. Each hole
-// in an open one adds an edge, and the room of a thirtysecond of the sides spares most meshes a copy as the table
-// grows, yet keeps Finish from shrinking a closed one. No surface has fewer edges than half its sides, nor more than
-// all.
+// Euler's formula gives the edges of a closed surface without handles: two fewer than its vertices and faces, and each
+// hole in an open one adds an edge. Room for a thirty-second of the sides more spares most open meshes a copy as the
+// table grows, and is too little for Finish to shrink a closed one. No surface has fewer edges than half its sides,
+// nor more than all.
 size_t EstimateEdgeCount(const Mesh& mesh) {
   constexpr size_t kSidesPerSpareEdge = 32;
   const size_t sides = mesh.positionIndices.size() + mesh.quadIndices.size();

@@ -88,7 +88,8 @@ class KLREdgeTable {
 
  private:
   void AddPolygons(const Mesh& mesh);
-  /// Adds the sides of `count` polygons of `kSides` corners each whose vertices all exist.
+  /// Adds the sides of the first `count` polygons of `kSides` corners in `indices`, skipping any that names a vertex
+  /// the table lacks.
   template <size_t kSides>
   void AddPolygons(std::span<const uint32_t> indices, uint32_t count);
   /// AddEdge for ends known to be vertices of the table, leaving the face count alone.
