@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "outside/rasterizer/simd_targets.h"
 #define HWY_TARGET_INCLUDE "outside/rasterizer/accumulation_buffer.cpp"
@@ -14,6 +15,7 @@ namespace dioramix::raster::HWY_NAMESPACE {
 
 /// The four bytes of a single pixel.
 constexpr hn::FixedTag<float, 4> kPixel;
+constexpr size_t kPixelBytes = 4;
 
 template <class Tag>
 HWY_INLINE void AddBytes(Tag tag, const uint8_t* bytes, float weight, float* sums) {
@@ -21,22 +23,16 @@ HWY_INLINE void AddBytes(Tag tag, const uint8_t* bytes, float weight, float* sum
   hn::StoreU(hn::LoadU(tag, sums) + hn::ConvertTo(tag, values) * hn::Set(tag, weight), tag, sums);
 }
 
-template <class Tag>
-HWY_INLINE hn::Vec<Tag> LoadSums(Tag tag, const float* sums) {
-  return hn::LoadU(tag, sums);
-}
-
 /// Exactly the float that the same sum would have been.
 template <class Tag>
-HWY_INLINE hn::Vec<Tag> LoadSums(Tag tag, const uint16_t* counts) {
-  const hn::RebindToSigned<Tag> kSigned;
-  return hn::ConvertTo(tag, hn::PromoteTo(kSigned, hn::LoadU(hn::Rebind<uint16_t, Tag>(), counts)));
+HWY_INLINE hn::Vec<Tag> ToSums(Tag tag, hn::Vec<hn::Rebind<uint16_t, Tag>> counts) {
+  return hn::ConvertTo(tag, hn::PromoteTo(hn::RebindToSigned<Tag>(), counts));
 }
 
-template <class Tag, class Sum>
-HWY_INLINE void ResolveBytes(Tag tag, const Sum* sums, float weight, uint8_t* bytes) {
+template <class Tag>
+HWY_INLINE void ResolveBytes(Tag tag, hn::Vec<Tag> sums, float weight, uint8_t* bytes) {
   constexpr hn::Rebind<uint8_t, Tag> kByte;
-  const auto mean = LoadSums(tag, sums) / hn::Set(tag, weight) + hn::Set(tag, 0.5f);
+  const auto mean = sums / hn::Set(tag, weight) + hn::Set(tag, 0.5f);
   const auto limited = hn::Min(hn::IfThenElseZero(mean > hn::Zero(tag), mean), hn::Set(tag, 255.0f));
   hn::StoreU(hn::DemoteTo(kByte, hn::ConvertTo(hn::RebindToSigned<Tag>(), limited)), kByte, bytes);
 }
@@ -47,31 +43,46 @@ void AddRow(const uint8_t* bytes, size_t count, float weight, float* sums) {
   for (; i < count; i += hn::Lanes(kPixel)) AddBytes(kPixel, bytes + i, weight, sums + i);
 }
 
-void CountRow(const uint8_t* bytes, size_t count, uint32_t weight, uint16_t* counts) {
+/// Adds `weight` times the bytes less those of `background`, modulo 2^16. Where the row still shows its background,
+/// which is most of a frame that a model only partly covers, that is nothing, and the counts are neither read nor
+/// written.
+void CountRow(const uint8_t* bytes, size_t count, uint32_t weight, uint32_t background, uint16_t* counts) {
   constexpr hn::ScalableTag<uint16_t> kCount;
   constexpr hn::Rebind<uint8_t, decltype(kCount)> kByte;
   const auto factor = hn::Set(kCount, static_cast<uint16_t>(weight));
+  const auto backgroundBytes = hn::BitCast(kByte, hn::Set(hn::Repartition<uint32_t, decltype(kByte)>(), background));
+  const auto backgroundCounts = hn::PromoteTo(kCount, backgroundBytes) * factor;
   size_t i = 0;
   for (; i + hn::Lanes(kCount) <= count; i += hn::Lanes(kCount)) {
-    const auto values = hn::PromoteTo(kCount, hn::LoadU(kByte, bytes + i));
-    hn::StoreU(hn::LoadU(kCount, counts + i) + values * factor, kCount, counts + i);
+    const auto values = hn::LoadU(kByte, bytes + i);
+    if (hn::AllTrue(kByte, values == backgroundBytes)) continue;
+    const auto added = hn::PromoteTo(kCount, values) * factor - backgroundCounts;
+    hn::StoreU(hn::LoadU(kCount, counts + i) + added, kCount, counts + i);
   }
-  for (; i < count; ++i) counts[i] = static_cast<uint16_t>(counts[i] + bytes[i] * weight);
-}
-
-template <class Sum>
-void ResolveSums(const Sum* sums, size_t count, float weight, uint8_t* bytes) {
-  size_t i = 0;
-  for (; i + kLanes <= count; i += kLanes) ResolveBytes(kFloat, sums + i, weight, bytes + i);
-  for (; i < count; i += hn::Lanes(kPixel)) ResolveBytes(kPixel, sums + i, weight, bytes + i);
+  for (; i < count; ++i) {
+    const uint32_t backgroundByte = background >> (i % kPixelBytes * 8) & 0xFF;
+    counts[i] = static_cast<uint16_t>(counts[i] + (bytes[i] - backgroundByte) * weight);
+  }
 }
 
 void ResolveRow(const float* sums, size_t count, float weight, uint8_t* bytes) {
-  ResolveSums(sums, count, weight, bytes);
+  size_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) ResolveBytes(kFloat, hn::LoadU(kFloat, sums + i), weight, bytes + i);
+  for (; i < count; i += hn::Lanes(kPixel)) ResolveBytes(kPixel, hn::LoadU(kPixel, sums + i), weight, bytes + i);
 }
 
-void ResolveCountRow(const uint16_t* counts, size_t count, float weight, uint8_t* bytes) {
-  ResolveSums(counts, count, weight, bytes);
+template <class Tag>
+HWY_INLINE void ResolveCounts(Tag tag, const uint16_t* counts, uint64_t offsets, float weight, uint8_t* bytes) {
+  constexpr hn::Rebind<uint16_t, Tag> kCount;
+  const auto offset = hn::BitCast(kCount, hn::Set(hn::Repartition<uint64_t, decltype(kCount)>(), offsets));
+  ResolveBytes(tag, ToSums(tag, hn::LoadU(kCount, counts) + offset), weight, bytes);
+}
+
+/// `offsets` holds what to add to the counts of each byte of a pixel, modulo 2^16, the first in the lowest bits.
+void ResolveCountRow(const uint16_t* counts, size_t count, uint64_t offsets, float weight, uint8_t* bytes) {
+  size_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) ResolveCounts(kFloat, counts + i, offsets, weight, bytes + i);
+  for (; i < count; i += hn::Lanes(kPixel)) ResolveCounts(kPixel, counts + i, offsets, weight, bytes + i);
 }
 
 }  // namespace dioramix::raster::HWY_NAMESPACE
@@ -120,6 +131,7 @@ void AccumulationBuffer::Clear() {
     counting_ = true;
   }
   std::fill(rowWeights_.begin(), rowWeights_.end(), 0u);
+  backgroundsLeftOut_ = true;
   summed_ = {};
 }
 
@@ -130,18 +142,27 @@ void AccumulationBuffer::Add(const SurfaceDesc& frame, const Rect& area, float w
     Release(sums_);
     counts_.assign(RowBytes(bounds_) * static_cast<size_t>(frame.height), 0);
     rowWeights_.assign(static_cast<size_t>(frame.height), 0);
+    rowBackgrounds_.assign(static_cast<size_t>(frame.height), 0);
+    backgroundsLeftOut_ = true;
     counting_ = true;
     summed_ = {};
   }
   if (counting_ && !KeepsCounts(area, weight)) SwitchToFloats();
+  // The counts of a row leave out its background only where every pass added to them.
+  const bool sameColumns = summed_.IsEmpty() || (area.left == summed_.left && area.right == summed_.right);
+  if (counting_ && backgroundsLeftOut_ && !sameColumns) AddBackgrounds();
   if (summed_.IsEmpty()) summed_ = area;
   summed_.Union(area);
   for (int32_t y = area.top; y < area.bottom; ++y) {
     const uint8_t* bytes = frame.Row(y) + area.left * kPixelBytes;
     if (counting_) {
       const auto count = static_cast<uint32_t>(weight);
-      HWY_DYNAMIC_DISPATCH(CountRow)(bytes, RowBytes(area), count, &counts_[Offset(area.left, y)]);
-      rowWeights_[static_cast<size_t>(y)] += count;
+      const auto row = static_cast<size_t>(y);
+      uint32_t& background = rowBackgrounds_[row];
+      // Until a row has weight its counts are 0, and any pixel may serve as its background.
+      if (backgroundsLeftOut_ && rowWeights_[row] == 0) std::memcpy(&background, bytes, kPixelBytes);
+      HWY_DYNAMIC_DISPATCH(CountRow)(bytes, RowBytes(area), count, background, &counts_[Offset(area.left, y)]);
+      rowWeights_[row] += count;
     } else {
       HWY_DYNAMIC_DISPATCH(AddRow)(bytes, RowBytes(area), weight, &sums_[Offset(area.left, y)]);
     }
@@ -155,7 +176,7 @@ void AccumulationBuffer::Resolve(const SurfaceDesc& frame, const Rect& area, flo
     uint8_t* bytes = frame.Row(y) + shown.left * kPixelBytes;
     const size_t at = Offset(shown.left, y);
     if (counting_) {
-      HWY_DYNAMIC_DISPATCH(ResolveCountRow)(&counts_[at], RowBytes(shown), weight, bytes);
+      HWY_DYNAMIC_DISPATCH(ResolveCountRow)(&counts_[at], RowBytes(shown), BackgroundCounts(y), weight, bytes);
     } else {
       HWY_DYNAMIC_DISPATCH(ResolveRow)(&sums_[at], RowBytes(shown), weight, bytes);
     }
@@ -173,7 +194,30 @@ bool AccumulationBuffer::KeepsCounts(const Rect& area, float weight) const {
                      [count](uint32_t added) { return added + count <= kMostCountedWeight; });
 }
 
+uint64_t AccumulationBuffer::BackgroundCounts(int32_t y) const {
+  const auto row = static_cast<size_t>(y);
+  uint64_t counts = 0;
+  for (size_t i = 0; i < kPixelBytes; ++i) {
+    const uint32_t byte = rowBackgrounds_[row] >> (8 * i) & 0xFF;
+    counts |= uint64_t{static_cast<uint16_t>(byte * rowWeights_[row])} << (16 * i);
+  }
+  return counts;
+}
+
+void AccumulationBuffer::AddBackgrounds() {
+  for (int32_t y = summed_.top; y < summed_.bottom; ++y) {
+    const uint64_t background = BackgroundCounts(y);
+    uint16_t* counts = &counts_[Offset(summed_.left, y)];
+    for (size_t i = 0; i < RowBytes(summed_); ++i) {
+      counts[i] = static_cast<uint16_t>(counts[i] + (background >> (16 * (i % kPixelBytes))));
+    }
+  }
+  std::fill(rowBackgrounds_.begin(), rowBackgrounds_.end(), 0u);
+  backgroundsLeftOut_ = false;
+}
+
 void AccumulationBuffer::SwitchToFloats() {
+  AddBackgrounds();
   sums_.assign(counts_.size(), 0.0f);
   for (int32_t y = summed_.top; y < summed_.bottom; ++y) {
     const size_t at = Offset(summed_.left, y);

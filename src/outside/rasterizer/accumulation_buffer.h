@@ -30,11 +30,19 @@ class AccumulationBuffer {
   size_t Offset(int32_t x, int32_t y) const;
   /// Whether `weight` can be added to the rows of `area` as a count.
   bool KeepsCounts(const Rect& area, float weight) const;
+  /// The weight of row `y` times each byte of its background, modulo 2^16, a byte in every 16 bits from the lowest.
+  uint64_t BackgroundCounts(int32_t y) const;
+  /// Adds the backgrounds left out into the counts, and stops leaving them out until the next `Clear`.
+  void AddBackgrounds();
   void SwitchToFloats();
 
   std::vector<uint16_t> counts_;      ///< One for each byte of the frame, while the sums are counts.
   std::vector<float> sums_;           ///< Likewise, once they are not.
   std::vector<uint32_t> rowWeights_;  ///< The weight added to each row, while the sums are counts.
+  /// A pixel of each row, in the byte order of the frame. The counts leave out the row's weight times it, modulo 2^16:
+  /// the sums never exceed 16 bits, so adding it back makes them exact. Pixels that show it cost no work to add.
+  std::vector<uint32_t> rowBackgrounds_;
+  bool backgroundsLeftOut_ = true;  ///< False once the backgrounds are 0, until the next `Clear`.
   bool counting_ = true;
   Rect bounds_;
   Rect summed_;  ///< All that is not zero.
