@@ -51,13 +51,13 @@ struct LinePixels {
   Floats t;
 };
 
-/// Adds those of the first `count` pixels that show.
-HWY_INLINE void AddFragments(const LinePixels& pixels, size_t count, const LineEnd& a, const LineEnd& b,
+/// Adds those of the pixels of `lanes` that show.
+HWY_INLINE void AddFragments(const LinePixels& pixels, IntMask lanes, const LineEnd& a, const LineEnd& b,
                              DrawCall& call) {
   const Rect& clip = call.clip;
   const IntMask outside = hn::Or(hn::Or(pixels.x<Splat(clip.left), pixels.x> Splat(clip.right - 1)),
                                  hn::Or(pixels.y<Splat(clip.top), pixels.y> Splat(clip.bottom - 1)));
-  IntMask shown = hn::AndNot(hn::Or(outside, pixels.coverage == Splat(0)), hn::FirstN(kInt, count));
+  IntMask shown = hn::AndNot(hn::Or(outside, pixels.coverage == Splat(0)), lanes);
   if (TestsEarly(call.target)) {
     const Floats w = Splat(a.varyings[kW]) + Splat(b.varyings[kW] - a.varyings[kW]) * pixels.t;
     shown = MayPassDepth(call.target, pixels.x, pixels.y, w, shown);
@@ -78,11 +78,18 @@ HWY_INLINE void AddFragments(const LinePixels& pixels, size_t count, const LineE
   }
 }
 
+/// The lower half of `lanes` in both halves.
+template <class V>
+HWY_INLINE V LowerTwice(V lanes) {
+  return hn::ConcatLowerLower(hn::DFromV<V>(), lanes, lanes);
+}
+
 /// Steps along the axis `kMajor` (0 for x), on which `a` is the lower end. No pixel comes twice, so their order is
 /// free.
 template <size_t kMajor>
 HWY_INLINE void Walk(const LineEnd& a, const LineEnd& b, DrawCall& call) {
   constexpr size_t kMinor = 1 - kMajor;
+  constexpr size_t kHalf = kLanes / 2;
   const Rect& clip = call.clip;
   const int32_t first = std::max(Ceil(a.position[kMajor] - 0.5f), kMajor == 0 ? clip.left : clip.top);
   const int32_t end = std::min(Ceil(b.position[kMajor] - 0.5f), kMajor == 0 ? clip.right : clip.bottom);
@@ -93,18 +100,32 @@ HWY_INLINE void Walk(const LineEnd& a, const LineEnd& b, DrawCall& call) {
     const size_t count = std::min(kLanes, static_cast<size_t>(end - step));
     const Ints along = hn::Min(Splat(step) + hn::Iota(kInt, 0), Splat(end - 1));
     const Floats t = (ToFloats(along) + half - Splat(a.position[kMajor])) / Splat(span[kMajor]);
-    const auto add = [&](Ints across, Ints coverage) HWY_ATTR __attribute__((always_inline)) {
-      AddFragments({kMajor == 0 ? along : across, kMajor == 0 ? across : along, coverage, t}, count, a, b, call);
+    const auto add = [&](Ints along, Ints across, Ints coverage, Floats t, IntMask lanes) HWY_ATTR
+        __attribute__((always_inline)) {
+      AddFragments({kMajor == 0 ? along : across, kMajor == 0 ? across : along, coverage, t}, lanes, a, b, call);
     };
     const Floats across = Splat(a.position[kMinor]) + Splat(span[kMinor]) * t;
-    if (call.shading.smoothLines) {
-      const Floats before = hn::Floor(across - half);
-      const Ints share = ToInts((across - half - before) * Splat(float{kFullCoverage}) + half);
-      add(ToInts(before), Splat(kFullCoverage) - share);
-      add(ToInts(before) + Splat(1), share);
-    } else {
-      add(ToInts(hn::Floor(across)), Splat(kFullCoverage));
+    if (!call.shading.smoothLines) {
+      add(along, ToInts(hn::Floor(across)), Splat(kFullCoverage), t, hn::FirstN(kInt, count));
+      continue;
     }
+    const Floats before = hn::Floor(across - half);
+    const Ints share = ToInts((across - half - before) * Splat(float{kFullCoverage}) + half);
+    // A short step has both of its rows of pixels added at once: the lower half of the lanes holds the one before
+    // the line, the upper half the one after it. They come out in the same order as one after the other, as long as
+    // the fragments need not be drawn between the two.
+    if (count <= kHalf && call.fragments.count + kLanes < Fragments::kCapacity) {
+      const IntMask upper = hn::Not(hn::FirstN(kInt, kHalf));
+      const IntMask lanes = hn::Or(hn::FirstN(kInt, count), hn::And(upper, hn::FirstN(kInt, kHalf + count)));
+      const Ints rows = LowerTwice(ToInts(before));
+      const Ints lowerShare = LowerTwice(share);
+      add(LowerTwice(along), hn::IfThenElse(upper, rows + Splat(1), rows),
+          hn::IfThenElse(upper, lowerShare, Splat(kFullCoverage) - lowerShare), LowerTwice(t), lanes);
+      continue;
+    }
+    const IntMask lanes = hn::FirstN(kInt, count);
+    add(along, ToInts(before), Splat(kFullCoverage) - share, t, lanes);
+    add(along, ToInts(before) + Splat(1), share, t, lanes);
   }
 }
 
@@ -128,7 +149,7 @@ void FillPoint(const ClipVertex& point, DrawCall& call) {
   const LineEnd end = Project(point, call);
   const LinePixels pixel = {Splat(Floor(end.position.x)), Splat(Floor(end.position.y)), Splat(kFullCoverage),
                             Splat(0.0f)};
-  AddFragments(pixel, 1, end, end, call);
+  AddFragments(pixel, hn::FirstN(kInt, 1), end, end, call);
 }
 
 }  // namespace dioramix::raster::HWY_NAMESPACE
