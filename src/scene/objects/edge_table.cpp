@@ -122,7 +122,7 @@ void KLREdgeTable::Reset(uint32_t vertexCount) {
 }
 
 bool KLREdgeTable::AddEdge(uint32_t a, uint32_t b, uint32_t face) {
-  if (a >= heads_.size() || b >= heads_.size()) return false;
+  if (a >= heads_.size() || b >= heads_.size() || face == kNoIndex) return false;
   faceCount_ = std::max(faceCount_, face + 1);
   JoinOrStart(a, b, face);
   return true;

@@ -54,7 +54,7 @@ class KLREdgeTable {
   void Reset(uint32_t vertexCount);
 
   /// Makes `face` the second face of the open edge between `a` and `b`, or else starts a new edge: a third face on the
-  /// same ends gets an edge of its own. False when an end is not a vertex of the table.
+  /// same ends gets an edge of its own. False when an end is not a vertex of the table or `face` is kNoIndex.
   bool AddEdge(uint32_t a, uint32_t b, uint32_t face);
 
   /// Gives back the spare memory once all edges are in, unless it is too little to be worth a copy.
@@ -72,9 +72,10 @@ class KLREdgeTable {
   /// One record for each edge, or none: a mesh without corner arrays uses its position indices throughout.
   std::span<const KLREdgeAttrs> GetAttributes() const { return attributes_; }
 
+  /// More than either end of any edge.
   uint32_t GetVertexCount() const { return static_cast<uint32_t>(heads_.size()); }
 
-  /// One more than the largest face number entered.
+  /// One more than the largest face number entered: more than either face of any edge.
   uint32_t GetFaceCount() const { return faceCount_; }
 
   /// Fills the attribute records and the seam flags, and orders the two faces of each edge by their normals.
