@@ -92,18 +92,21 @@ class EdgePass {
     EdgeBatch batch(context_, withCorners);
     std::optional<uint32_t> currentMaterial;
 
-    for (size_t i = 0; i < edges.size(); ++i) {
-      const KLREdge& edge = edges[i];
-      const KLREdgeAttrs* corners = withCorners ? &attributes[i] : nullptr;
-      const uint32_t face = ShownFace(edge, corners);
-      if (face == kNoIndex) continue;
-
+    const auto draw = [&](size_t i, uint32_t face) {
       if (const uint32_t material = MaterialOf(face); material != currentMaterial) {
         batch.Flush();
         if (!wired_) SwitchToMaterial(MaterialAt(instance_, material));
         currentMaterial = material;
       }
-      batch.Add(edge, corners, face);
+      batch.Add(edges[i], withCorners ? &attributes[i] : nullptr, face);
+    };
+    if (IsChosenByFacing(table, withCorners)) {
+      ChooseByFacing(edges, withCorners, draw);
+    } else {
+      for (size_t i = 0; i < edges.size(); ++i) {
+        const uint32_t face = ShownFace(edges[i], withCorners ? &attributes[i] : nullptr);
+        if (face != kNoIndex) draw(i, face);
+      }
     }
     batch.Flush();
     End();
@@ -148,6 +151,51 @@ class EdgePass {
     // Despite its name, NoAACreases has every inner edge drawn. Stored scenes rely on it.
     const bool creased = geometry_.TestFlag(GeometryFlag::NoAACreases) || (edge.normalSeam && corners);
     return bordersMaterials || creased ? edge.face0 : kNoIndex;
+  }
+
+  /// Whether ChooseByFacing gives what ShownFace would: every edge of the table is in range, each face it names has a
+  /// facing flag, and the style leaves no edge to the corner records alone.
+  bool IsChosenByFacing(const KLREdgeTable& table, bool withCorners) const {
+    const bool styleDecides = style_ == EdgeStyle::AllEdges || (style_ == EdgeStyle::SharpEdges && withCorners);
+    return !styleDecides && table.GetFaceCount() <= faceCount_ && table.GetVertexCount() <= vertexCount_ &&
+           faceCount_ <= faces_.bits.size() * 8;
+  }
+
+  /// ShownFace for a table that IsChosenByFacing, calling `draw(edge number, face)` for each shown edge in order. The
+  /// facing of a face is as good as random, so a chunk of edges is chosen without a branch first, then drawn.
+  template <class Draw>
+  void ChooseByFacing(std::span<const KLREdge> edges, bool withCorners, Draw&& draw) const {
+    constexpr size_t kChunk = 256;
+    std::array<uint32_t, kChunk> chosen;
+    std::array<uint32_t, kChunk> shownFaces;
+    const uint8_t* bits = faces_.bits.data();
+    const auto away = [bits](uint32_t face) -> uint32_t { return (bits[face / 8] >> (face % 8)) & 1; };
+    // MissingFaceIsAway(away) as (away & keep) ^ flip.
+    const uint32_t keep = geometry_.TestFlag(GeometryFlag::NoAAOpenEdges) || !geometry_.GetBackFaceCull();
+    const uint32_t flip = !geometry_.TestFlag(GeometryFlag::NoAAOpenEdges);
+    const bool bordersCount = !faceMaterials_.empty() && !geometry_.TestFlag(GeometryFlag::NoAAMaterials);
+    const uint32_t* materials = bordersCount ? faceMaterials_.data() : nullptr;
+    const uint32_t allCreased = geometry_.TestFlag(GeometryFlag::NoAACreases);
+    const uint32_t seams = withCorners;
+
+    for (size_t start = 0; start < edges.size(); start += kChunk) {
+      const size_t end = std::min(edges.size(), start + kChunk);
+      uint32_t count = 0;
+      for (size_t i = start; i < end; ++i) {
+        const KLREdge& edge = edges[i];
+        const uint32_t open = edge.IsOpen();
+        const uint32_t otherFace = open ? edge.face0 : edge.face1;
+        const uint32_t faceAway = away(edge.face0);
+        const uint32_t missingAway = (faceAway & keep) ^ flip;
+        const uint32_t otherAway = (away(otherFace) & (open - 1)) | (missingAway & (0 - open));
+        uint32_t inner = allCreased | (edge.normalSeam & seams);
+        if (materials) inner |= materials[edge.face0] != materials[otherFace];
+        chosen[count] = static_cast<uint32_t>(i);
+        shownFaces[count] = faceAway ? otherFace : edge.face0;
+        count += (faceAway ^ otherAway) | (~faceAway & inner & 1);
+      }
+      for (uint32_t j = 0; j < count; ++j) draw(chosen[j], shownFaces[j]);
+    }
   }
 
   /// The table may be older than the mesh, and quads enter their own numbers as faces.
