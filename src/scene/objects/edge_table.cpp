@@ -114,6 +114,7 @@ void KLREdgeTable::AddPolygons(std::span<const uint32_t> indices, uint32_t count
 }
 
 void KLREdgeTable::Reset(uint32_t vertexCount) {
+  memo_.reset();
   heads_.assign(vertexCount, kNoIndex);
   edges_.clear();
   attributes_.clear();
@@ -123,6 +124,7 @@ void KLREdgeTable::Reset(uint32_t vertexCount) {
 
 bool KLREdgeTable::AddEdge(uint32_t a, uint32_t b, uint32_t face) {
   if (a >= heads_.size() || b >= heads_.size() || face == kNoIndex) return false;
+  memo_.reset();
   faceCount_ = std::max(faceCount_, face + 1);
   JoinOrStart(a, b, face);
   return true;
@@ -144,6 +146,7 @@ inline void KLREdgeTable::Link(uint32_t vertex) {
 }
 
 void KLREdgeTable::Finish() {
+  memo_.reset();
   constexpr size_t kEdgesPerSpare = 8;
   if (edges_.capacity() - edges_.size() <= edges_.size() / kEdgesPerSpare) return;
   edges_.shrink_to_fit();
@@ -162,6 +165,7 @@ inline uint32_t KLREdgeTable::FindNewest(uint32_t a, uint32_t b) const {
 }
 
 bool KLREdgeTable::BuildAttributes(const Mesh& mesh) {
+  memo_.reset();
   try {
     attributes_.reserve(edges_.size());
   } catch (const std::bad_alloc&) {
@@ -176,6 +180,7 @@ bool KLREdgeTable::BuildAttributes(const Mesh& mesh) {
 }
 
 void KLREdgeTable::UseVertexNormals() {
+  memo_.reset();
   if (attributes_.size() != edges_.size()) return ClearAttributes();
   for (size_t i = 0; i < edges_.size(); ++i) {
     attributes_[i].n0a = attributes_[i].n1a = edges_[i].vertexA;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -26,6 +27,13 @@ struct KLREdgeAttrs {
   uint32_t n0a = 0, n0b = 0, t0a = 0, t0b = 0;
   uint32_t n1a = 0, n1b = 0, t1a = 0, t1b = 0;  ///< 0 on an open edge.
   bool coplanar = false;
+};
+
+/// What a reader works out from a table and keeps for its next read. The table drops it on every change to itself, so
+/// it can never describe other edges; whatever else it depends on, the reader must check.
+class KLREdgeTableMemo {
+ public:
+  virtual ~KLREdgeTableMemo() = default;
 };
 
 /// The edges of a mesh, chained by vertex. It shows the faces as they were when it was built.
@@ -85,7 +93,14 @@ class KLREdgeTable {
   /// Makes the records describe one normal for each vertex.
   void UseVertexNormals();
 
-  void ClearAttributes() { attributes_.clear(); }
+  void ClearAttributes() {
+    attributes_.clear();
+    memo_.reset();
+  }
+
+  /// Null until a reader keeps one.
+  KLREdgeTableMemo* GetMemo() const { return memo_.get(); }
+  void KeepMemo(std::unique_ptr<KLREdgeTableMemo> memo) const { memo_ = std::move(memo); }
 
  private:
   void AddPolygons(const Mesh& mesh);
@@ -106,6 +121,7 @@ class KLREdgeTable {
   Array<uint32_t> heads_;  // For each vertex, its newest link.
   Array<uint32_t> next_;   // For each link, the next older one. Edge e owns the links 2e and 2e + 1.
   uint32_t faceCount_ = 0;
+  mutable std::unique_ptr<KLREdgeTableMemo> memo_;
 };
 
 }  // namespace dioramix

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
+#include <vector>
 
 #include "scene/objects/geometry3d.h"
 #include "scene/objects/instance3d.h"
@@ -62,6 +67,168 @@ class EdgeBatch {
   uint32_t count_ = 0;
 };
 
+/// Everything besides facing that decides which edges of a table a pass shows, for a table whose edges are all in
+/// range and a style that leaves nothing to the corner records.
+struct ChoiceRule {
+  uint32_t faceCount = 0;
+  uint32_t keep = 0;  ///< MissingFaceIsAway(away) as (away & keep) ^ flip.
+  uint32_t flip = 0;
+  uint32_t allCreased = 0;
+  uint32_t seams = 0;                   ///< The seam flags count.
+  std::span<const uint32_t> materials;  ///< One for each face, or empty while borders between materials do not count.
+};
+
+/// The edges of a table that the last pass showed and the facing it showed them for. The next pass under the same rule
+/// decides again only the edges of the faces that turned since; the table drops it when its edges change.
+class EdgeChoice final : public KLREdgeTableMemo {
+ public:
+  /// Brings the choice up to `faces`. Throws std::bad_alloc, leaving the choice unusable, when memory runs out.
+  void Choose(const ChoiceRule& rule, std::span<const KLREdge> edges, const FaceFlags& faces) {
+    ReadFacing(faces, rule.faceCount);
+    if (!IsMadeUnder(rule)) {
+      Adopt(rule);
+      std::swap(away_, facing_);
+      return DecideAll(edges);
+    }
+    size_t turned = 0;
+    for (size_t word = 0; word < away_.size(); ++word) turned += std::popcount(away_[word] ^ facing_[word]);
+    if (turned == 0) return;
+    if (turned > faceCount_ / kMostTurnedPerFace) {
+      std::swap(away_, facing_);
+      return DecideAll(edges);
+    }
+    if (faceEdges_.empty()) IndexFaces(edges);
+    std::swap(away_, facing_);
+    for (size_t word = 0; word < away_.size(); ++word) {
+      for (uint64_t bits = away_[word] ^ facing_[word]; bits != 0; bits &= bits - 1) {
+        const size_t face = word * 64 + std::countr_zero(bits);
+        for (uint32_t k = faceStarts_[face]; k < faceStarts_[face + 1]; ++k) Redecide(edges, faceEdges_[k]);
+      }
+    }
+  }
+
+  /// Calls `draw(edge number, face whose look it takes)` for each shown edge, in order.
+  template <class Draw>
+  void ForEachShown(std::span<const KLREdge> edges, Draw&& draw) const {
+    for (size_t word = 0; word < shown_.size(); ++word) {
+      for (uint64_t bits = shown_[word]; bits != 0; bits &= bits - 1) {
+        const int bit = std::countr_zero(bits);
+        const size_t i = word * 64 + bit;
+        const KLREdge& edge = edges[i];
+        const bool other = ((inOtherLook_[word] >> bit) & 1) != 0 && !edge.IsOpen();
+        draw(i, other ? edge.face1 : edge.face0);
+      }
+    }
+  }
+
+ private:
+  /// Once more than one face in this many has turned, deciding every edge again is cheaper.
+  static constexpr uint32_t kMostTurnedPerFace = 4;
+
+  template <class T>
+  using Array = std::vector<T, AccountedAllocator<T>>;
+
+  /// Keeps the flags of the first `faceCount` faces in facing_, one bit each.
+  void ReadFacing(const FaceFlags& faces, uint32_t faceCount) {
+    static_assert(std::endian::native == std::endian::little);
+    facing_.assign((size_t{faceCount} + 63) / 64, 0);
+    if (faceCount == 0) return;
+    std::memcpy(facing_.data(), faces.bits.data(), (size_t{faceCount} + 7) / 8);
+    if (faceCount % 64 != 0) facing_.back() &= ~uint64_t{0} >> (64 - faceCount % 64);
+  }
+
+  bool IsMadeUnder(const ChoiceRule& rule) const {
+    return made_ && faceCount_ == rule.faceCount && keep_ == rule.keep && flip_ == rule.flip &&
+           allCreased_ == rule.allCreased && seams_ == rule.seams && std::ranges::equal(materials_, rule.materials);
+  }
+
+  void Adopt(const ChoiceRule& rule) {
+    made_ = false;
+    if (faceCount_ != rule.faceCount) {
+      faceStarts_.clear();
+      faceEdges_.clear();
+    }
+    faceCount_ = rule.faceCount;
+    keep_ = rule.keep;
+    flip_ = rule.flip;
+    allCreased_ = rule.allCreased;
+    seams_ = rule.seams;
+    materials_.assign(rule.materials.begin(), rule.materials.end());
+  }
+
+  uint32_t Away(uint32_t face) const { return (away_[face / 64] >> (face % 64)) & 1; }
+
+  /// ShownFace by the rule and away_, without a branch: bit 0 says whether the edge is shown, bit 1 whether in the
+  /// look of its other face.
+  uint32_t Decide(const KLREdge& edge) const {
+    const uint32_t open = edge.IsOpen();
+    const uint32_t otherFace = open ? edge.face0 : edge.face1;
+    const uint32_t away = Away(edge.face0);
+    const uint32_t missingAway = (away & keep_) ^ flip_;
+    const uint32_t otherAway = (Away(otherFace) & (open - 1)) | (missingAway & (0 - open));
+    uint32_t inner = allCreased_ | (edge.normalSeam & seams_);
+    if (!materials_.empty()) inner |= materials_[edge.face0] != materials_[otherFace];
+    const uint32_t shown = (away ^ otherAway) | (~away & inner & 1);
+    return shown | (shown & away) << 1;
+  }
+
+  void DecideAll(std::span<const KLREdge> edges) {
+    const size_t words = (edges.size() + 63) / 64;
+    shown_.resize(words);
+    inOtherLook_.resize(words);
+    for (size_t word = 0; word < words; ++word) {
+      uint64_t shown = 0;
+      uint64_t inOtherLook = 0;
+      const size_t end = std::min(edges.size(), word * 64 + 64);
+      for (size_t i = word * 64; i < end; ++i) {
+        const uint64_t decision = Decide(edges[i]);
+        shown |= (decision & 1) << (i % 64);
+        inOtherLook |= (decision >> 1) << (i % 64);
+      }
+      shown_[word] = shown;
+      inOtherLook_[word] = inOtherLook;
+    }
+    made_ = true;
+  }
+
+  void Redecide(std::span<const KLREdge> edges, uint32_t i) {
+    const uint64_t decision = Decide(edges[i]);
+    const uint64_t bit = uint64_t{1} << (i % 64);
+    shown_[i / 64] = (shown_[i / 64] & ~bit) | ((decision & 1) << (i % 64));
+    inOtherLook_[i / 64] = (inOtherLook_[i / 64] & ~bit) | ((decision >> 1) << (i % 64));
+  }
+
+  /// Lists the edges of each face.
+  void IndexFaces(std::span<const KLREdge> edges) {
+    faceStarts_.assign(size_t{faceCount_} + 1, 0);
+    for (const KLREdge& edge : edges) {
+      ++faceStarts_[edge.face0 + 1];
+      if (!edge.IsOpen()) ++faceStarts_[edge.face1 + 1];
+    }
+    for (size_t face = 0; face < faceCount_; ++face) faceStarts_[face + 1] += faceStarts_[face];
+    faceEdges_.resize(faceStarts_.back());
+    Array<uint32_t> next(faceStarts_.begin(), faceStarts_.end() - 1);
+    for (uint32_t i = 0; i < edges.size(); ++i) {
+      faceEdges_[next[edges[i].face0]++] = i;
+      if (!edges[i].IsOpen()) faceEdges_[next[edges[i].face1]++] = i;
+    }
+  }
+
+  bool made_ = false;  ///< The bits below hold a choice under the rule.
+  uint32_t faceCount_ = 0;
+  uint32_t keep_ = 0;
+  uint32_t flip_ = 0;
+  uint32_t allCreased_ = 0;
+  uint32_t seams_ = 0;
+  Array<uint32_t> materials_;
+  Array<uint64_t> away_;         ///< The facing the choice was made for, a bit for each face.
+  Array<uint64_t> facing_;       ///< The facing of this pass while it is read.
+  Array<uint64_t> shown_;        ///< A bit for each edge.
+  Array<uint64_t> inOtherLook_;  ///< A bit for each edge shown in the look of its face1.
+  Array<uint32_t> faceStarts_;   ///< Where the edges of each face begin in faceEdges_; empty until a face turns.
+  Array<uint32_t> faceEdges_;
+};
+
 class EdgePass {
  public:
   EdgePass(const RenderContext& context, const KLRInstance3d& instance, const KLRGeometry3d& geometry, uint32_t effects)
@@ -100,9 +267,7 @@ class EdgePass {
       }
       batch.Add(edges[i], withCorners ? &attributes[i] : nullptr, face);
     };
-    if (IsChosenByFacing(table, withCorners)) {
-      ChooseByFacing(edges, withCorners, draw);
-    } else {
+    if (!IsChosenByFacing(table, withCorners) || !ChooseByFacing(table, withCorners, draw)) {
       for (size_t i = 0; i < edges.size(); ++i) {
         const uint32_t face = ShownFace(edges[i], withCorners ? &attributes[i] : nullptr);
         if (face != kNoIndex) draw(i, face);
@@ -161,41 +326,33 @@ class EdgePass {
            faceCount_ <= faces_.bits.size() * 8;
   }
 
-  /// ShownFace for a table that IsChosenByFacing, calling `draw(edge number, face)` for each shown edge in order. The
-  /// facing of a face is as good as random, so a chunk of edges is chosen without a branch first, then drawn.
+  /// ShownFace for a table that IsChosenByFacing, calling `draw(edge number, face)` for each shown edge in order;
+  /// false, having drawn nothing, when memory runs out.
   template <class Draw>
-  void ChooseByFacing(std::span<const KLREdge> edges, bool withCorners, Draw&& draw) const {
-    constexpr size_t kChunk = 256;
-    std::array<uint32_t, kChunk> chosen;
-    std::array<uint32_t, kChunk> shownFaces;
-    const uint8_t* bits = faces_.bits.data();
-    const auto away = [bits](uint32_t face) -> uint32_t { return (bits[face / 8] >> (face % 8)) & 1; };
-    // MissingFaceIsAway(away) as (away & keep) ^ flip.
-    const uint32_t keep = geometry_.TestFlag(GeometryFlag::NoAAOpenEdges) || !geometry_.GetBackFaceCull();
-    const uint32_t flip = !geometry_.TestFlag(GeometryFlag::NoAAOpenEdges);
+  bool ChooseByFacing(const KLREdgeTable& table, bool withCorners, Draw&& draw) const {
     const bool bordersCount = !faceMaterials_.empty() && !geometry_.TestFlag(GeometryFlag::NoAAMaterials);
-    const uint32_t* materials = bordersCount ? faceMaterials_.data() : nullptr;
-    const uint32_t allCreased = geometry_.TestFlag(GeometryFlag::NoAACreases);
-    const uint32_t seams = withCorners;
-
-    for (size_t start = 0; start < edges.size(); start += kChunk) {
-      const size_t end = std::min(edges.size(), start + kChunk);
-      uint32_t count = 0;
-      for (size_t i = start; i < end; ++i) {
-        const KLREdge& edge = edges[i];
-        const uint32_t open = edge.IsOpen();
-        const uint32_t otherFace = open ? edge.face0 : edge.face1;
-        const uint32_t faceAway = away(edge.face0);
-        const uint32_t missingAway = (faceAway & keep) ^ flip;
-        const uint32_t otherAway = (away(otherFace) & (open - 1)) | (missingAway & (0 - open));
-        uint32_t inner = allCreased | (edge.normalSeam & seams);
-        if (materials) inner |= materials[edge.face0] != materials[otherFace];
-        chosen[count] = static_cast<uint32_t>(i);
-        shownFaces[count] = faceAway ? otherFace : edge.face0;
-        count += (faceAway ^ otherAway) | (~faceAway & inner & 1);
+    const ChoiceRule rule{
+        .faceCount = faceCount_,
+        .keep = geometry_.TestFlag(GeometryFlag::NoAAOpenEdges) || !geometry_.GetBackFaceCull(),
+        .flip = !geometry_.TestFlag(GeometryFlag::NoAAOpenEdges),
+        .allCreased = geometry_.TestFlag(GeometryFlag::NoAACreases),
+        .seams = withCorners,
+        .materials = bordersCount ? faceMaterials_ : std::span<const uint32_t>{},
+    };
+    auto* choice = dynamic_cast<EdgeChoice*>(table.GetMemo());
+    try {
+      if (!choice) {
+        auto made = std::make_unique<EdgeChoice>();
+        choice = made.get();
+        table.KeepMemo(std::move(made));
       }
-      for (uint32_t j = 0; j < count; ++j) draw(chosen[j], shownFaces[j]);
+      choice->Choose(rule, table.GetEdges(), faces_);
+    } catch (const std::bad_alloc&) {
+      table.KeepMemo(nullptr);
+      return false;
     }
+    choice->ForEachShown(table.GetEdges(), draw);
+    return true;
   }
 
   /// The table may be older than the mesh, and quads enter their own numbers as faces.

@@ -87,6 +87,38 @@ TEST_F(EdgePass, LeavesOutTheEdgesThatAStaleTableKnowsBeyondTheMesh) {
   EXPECT_EQ(CountEdges(), inRange);
 }
 
+// A paint of the same view as the last one redecides only what changed since, which must include all of these.
+TEST_F(EdgePass, FollowsChangesBetweenPaintsOfOneView) {
+  KLRInstance3d* cube = AddCube(kRed);
+  cube->SetMaterial(1, FlatMaterial(kBlue).Get());
+  KLRGeometry3d& geometry = *cube->GetGeometry();
+  IndexArray& faceMaterials = geometry.GetFaceMaterials();
+  ASSERT_TRUE(faceMaterials.SetCount(geometry.GetFaceCount()));
+  const auto paintFaces = [&](uint32_t period) {
+    for (uint32_t face = 0; face < geometry.GetFaceCount(); ++face) faceMaterials[face] = face % period;
+  };
+  paintFaces(1);
+  EXPECT_EQ(CountEdges(), 4u);
+  paintFaces(2);
+  EXPECT_EQ(CountEdges(), 5u) << "the front's diagonal parts two materials";
+  paintFaces(1);
+  EXPECT_EQ(CountEdges(), 4u);
+
+  cube->SetValue("rot_"_cc, Point3{30, 40, 0});
+  EXPECT_EQ(CountEdges(), 9u);
+  // The same faces in the same places, each on corners of its own: a table of other edges.
+  const PointArray positions = geometry.GetPositions();
+  IndexArray& corners = geometry.GetPositionIndices();
+  PointArray& soup = geometry.GetPositions();
+  ASSERT_TRUE(soup.SetCount(0));
+  for (int32_t corner = 0; corner < corners.Count(); ++corner) {
+    ASSERT_TRUE(soup.Add(positions[corners[corner]]));
+    corners[corner] = static_cast<uint32_t>(corner);
+  }
+  ASSERT_TRUE(geometry.BuildEdgeTable());
+  EXPECT_EQ(CountEdges(), 18u) << "every side of the six triangles in view, each open now";
+}
+
 TEST_F(EdgePass, OutlinesHaveTheColorOfTheirReason) {
   KLRInstance3d* cube = AddCube(kRed);
   scene->SetAntiAlias(false);
