@@ -33,6 +33,13 @@ constexpr LightSettings kDefaultLights[] = {
 
 bool Has32BitPixels(const SurfaceDesc& surface) { return surface.HasPixels() && surface.bitsPerPixel == 32; }
 
+/// `n / d`, in 32 bits where both fit: a 64-bit division takes several times as long, and a texel of the sphere needs
+/// seven.
+int64_t Quotient(int64_t n, int64_t d) {
+  if (((n | d) >> 32) == 0) return static_cast<uint32_t>(n) / static_cast<uint32_t>(d);
+  return n / d;
+}
+
 /// Square roots of a series of similar numbers: a few Newton steps from the previous result.
 class RunningSqrt {
  public:
@@ -40,7 +47,7 @@ class RunningSqrt {
 
   int64_t operator()(int64_t n) {
     if (n == 0) return 0;
-    for (int i = 0; i < steps_; ++i) guess_ = (n / guess_ + guess_) >> 1;
+    for (int i = 0; i < steps_; ++i) guess_ = (Quotient(n, guess_) + guess_) >> 1;
     return guess_;
   }
 
@@ -244,7 +251,7 @@ void KLRLightTextureGenerator::DrawSphere(const SurfaceDesc& dest, int32_t cx, i
       const int64_t fy = (cy - y) * step;
       // The absolute value gives the corners a normal too, so that filtering at the rim finds no hole.
       const int64_t fz = heightSqrt(std::abs(kOne * kOne - fx * fx - fy * fy));
-      const int64_t k = kOne * kOne / lengthSqrt(fx * fx + fy * fy + fz * fz);
+      const int64_t k = Quotient(kOne * kOne, lengthSqrt(fx * fx + fy * fy + fz * fz));
       const Normal normal{fx * k >> kFractionBits, fy * k >> kFractionBits, fz * k >> kFractionBits};
       RowOf(dest, y)[x] = Shade(normal, lights_, clampDiffuse_);
     }
