@@ -104,7 +104,7 @@ void KLREdgeTable::AddPolygons(const Mesh& mesh) {
 
 template <size_t kSides>
 void KLREdgeTable::AddPolygons(std::span<const uint32_t> indices, uint32_t count) {
-  const size_t vertexCount = heads_.size();
+  const size_t vertexCount = vertexCount_;
   for (uint32_t face = 0; face < count; ++face) {
     const std::span<const uint32_t, kSides> vertices = indices.subspan(size_t{face} * kSides).first<kSides>();
     if (*std::max_element(vertices.begin(), vertices.end()) >= vertexCount) continue;
@@ -119,11 +119,13 @@ void KLREdgeTable::Reset(uint32_t vertexCount) {
   edges_.clear();
   attributes_.clear();
   next_.clear();
+  linked_ = true;
+  vertexCount_ = vertexCount;
   faceCount_ = 0;
 }
 
 bool KLREdgeTable::AddEdge(uint32_t a, uint32_t b, uint32_t face) {
-  if (a >= heads_.size() || b >= heads_.size() || face == kNoIndex) return false;
+  if (a >= vertexCount_ || b >= vertexCount_ || face == kNoIndex || !LinkAll()) return false;
   memo_.reset();
   faceCount_ = std::max(faceCount_, face + 1);
   JoinOrStart(a, b, face);
@@ -141,19 +143,37 @@ inline void KLREdgeTable::JoinOrStart(uint32_t a, uint32_t b, uint32_t face) {
   Link(b);
 }
 
-inline void KLREdgeTable::Link(uint32_t vertex) {
+inline void KLREdgeTable::Link(uint32_t vertex) const {
   next_.push_back(std::exchange(heads_[vertex], static_cast<uint32_t>(next_.size())));
+}
+
+bool KLREdgeTable::LinkAll() const {
+  if (linked_) return true;
+  try {
+    heads_.assign(vertexCount_, kNoIndex);
+    next_.reserve(2 * edges_.size());
+    for (const KLREdge& edge : edges_) {
+      Link(edge.vertexA);
+      Link(edge.vertexB);
+    }
+    linked_ = true;
+  } catch (const std::bad_alloc&) {
+    Array<uint32_t>().swap(heads_);
+    Array<uint32_t>().swap(next_);
+  }
+  return linked_;
 }
 
 void KLREdgeTable::Finish() {
   memo_.reset();
   constexpr size_t kEdgesPerSpare = 8;
-  if (edges_.capacity() - edges_.size() <= edges_.size() / kEdgesPerSpare) return;
-  edges_.shrink_to_fit();
-  next_.shrink_to_fit();
+  Array<uint32_t>().swap(heads_);
+  Array<uint32_t>().swap(next_);
+  linked_ = false;
+  if (edges_.capacity() - edges_.size() > edges_.size() / kEdgesPerSpare) edges_.shrink_to_fit();
 }
 
-uint32_t KLREdgeTable::FindEdge(uint32_t a, uint32_t b) const { return FindNewest(a, b); }
+uint32_t KLREdgeTable::FindEdge(uint32_t a, uint32_t b) const { return LinkAll() ? FindNewest(a, b) : kNoIndex; }
 
 inline uint32_t KLREdgeTable::FindNewest(uint32_t a, uint32_t b) const {
   // The edge is in both chains. Walking them in step costs only the shorter one, which keeps large fans linear.

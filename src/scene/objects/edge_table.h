@@ -65,14 +65,18 @@ class KLREdgeTable {
   /// same ends gets an edge of its own. False when an end is not a vertex of the table or `face` is kNoIndex.
   bool AddEdge(uint32_t a, uint32_t b, uint32_t face);
 
-  /// Gives back the spare memory once all edges are in, unless it is too little to be worth a copy.
+  /// Gives back the spare memory once all edges are in, unless it is too little to be worth a copy, and the chains,
+  /// which most meshes never walk: they are made again from the edges when first asked for.
   void Finish();
 
   /// The newest edge between `a` and `b`, or kNoIndex.
   uint32_t FindEdge(uint32_t a, uint32_t b) const;
 
-  /// Empty for a vertex that no face uses or that the table does not have.
-  Chain EdgesAt(uint32_t vertex) const { return {next_.data(), vertex < heads_.size() ? heads_[vertex] : kNoIndex}; }
+  /// Empty for a vertex that no face uses or that the table does not have, and for all when memory runs out.
+  Chain EdgesAt(uint32_t vertex) const {
+    LinkAll();
+    return {next_.data(), vertex < heads_.size() ? heads_[vertex] : kNoIndex};
+  }
 
   /// In the order of creation.
   std::span<const KLREdge> GetEdges() const { return edges_; }
@@ -81,7 +85,7 @@ class KLREdgeTable {
   std::span<const KLREdgeAttrs> GetAttributes() const { return attributes_; }
 
   /// More than either end of any edge.
-  uint32_t GetVertexCount() const { return static_cast<uint32_t>(heads_.size()); }
+  uint32_t GetVertexCount() const { return vertexCount_; }
 
   /// One more than the largest face number entered: more than either face of any edge.
   uint32_t GetFaceCount() const { return faceCount_; }
@@ -111,15 +115,20 @@ class KLREdgeTable {
   /// AddEdge for ends known to be vertices of the table, leaving the face count alone.
   void JoinOrStart(uint32_t a, uint32_t b, uint32_t face);
   uint32_t FindNewest(uint32_t a, uint32_t b) const;
-  void Link(uint32_t vertex);
+  /// Chains the edges again if Finish dropped the chains. False, with no chains, when memory runs out.
+  bool LinkAll() const;
+  void Link(uint32_t vertex) const;
 
   template <class T>
   using Array = std::vector<T, AccountedAllocator<T>>;
 
   Array<KLREdge> edges_;
   Array<KLREdgeAttrs> attributes_;
-  Array<uint32_t> heads_;  // For each vertex, its newest link.
-  Array<uint32_t> next_;   // For each link, the next older one. Edge e owns the links 2e and 2e + 1.
+  // The chains: in step with the edges while `linked_`, else empty.
+  mutable Array<uint32_t> heads_;  // For each vertex, its newest link.
+  mutable Array<uint32_t> next_;   // For each link, the next older one. Edge e owns the links 2e and 2e + 1.
+  mutable bool linked_ = true;
+  uint32_t vertexCount_ = 0;
   uint32_t faceCount_ = 0;
   mutable std::unique_ptr<KLREdgeTableMemo> memo_;
 };

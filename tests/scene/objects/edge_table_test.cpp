@@ -37,6 +37,20 @@ TEST_F(EdgeTable, JoinsTwoFacesAndChainsNewestFirst) {
   EXPECT_EQ(table.FindEdge(0, 3), kNoIndex);
 }
 
+// Build lets the chains go; an edge added afterwards must find them made again, with itself in front.
+TEST(EdgeTableAfterBuild, AddsToChainsMadeAgain) {
+  KLREdgeTable table;
+  ASSERT_TRUE(table.Build(MakeSquare()));
+  EXPECT_FALSE(table.AddEdge(4, 0, 2));
+  EXPECT_TRUE(table.AddEdge(3, 0, 2));
+  EXPECT_TRUE(table.AddEdge(0, 3, 3));
+  IndexArray chain;
+  for (const uint32_t edge : table.EdgesAt(0)) chain.Add(edge);
+  EXPECT_THAT(chain, ElementsAre(5, 2, 0));
+  EXPECT_THAT(table.GetEdges()[5], FieldsAre(2, 3, 3, 0, false));
+  EXPECT_EQ(table.GetFaceCount(), 4);
+}
+
 TEST_F(EdgeTable, ThirdFaceStartsAnotherEdgeAndDegenerateFacesCloseNoStranger) {
   Mesh mesh = MakeSquare();
   mesh.positionIndices.Append(IndexArray{0, 0, 0, 1, 2, 0});
