@@ -13,14 +13,15 @@ namespace dioramix {
 /// face number may lie past the triangles: check it before looking anything up.
 struct KLREdge {
   uint32_t face0 = kNoIndex;
-  uint32_t face1 = kNoIndex;  ///< kNoIndex on an open edge.
-  uint32_t vertexA = 0;       ///< The ends, in the order of the face that added the edge.
-  uint32_t vertexB = 0;
-  bool normalSeam = false;  ///< The faces use different normals at one of the ends.
+  uint32_t face1 = kNoIndex;    ///< kNoIndex on an open edge.
+  uint32_t vertexA = 0;         ///< The ends, in the order of the face that added the edge.
+  uint32_t vertexB : 31 = 0;    ///< A vertex count fits in 31 bits, which leaves room for the flag in the same word.
+  bool normalSeam : 1 = false;  ///< The faces use different normals at one of the ends.
 
   bool IsOpen() const { return face1 == kNoIndex; }
   uint32_t OtherEnd(uint32_t vertex) const { return vertex == vertexA ? vertexB : vertexA; }
 };
+static_assert(sizeof(KLREdge) == 16);
 
 /// The normal (n) and texture-coordinate (t) indices that face 0 and face 1 of an edge use at its ends a and b.
 struct KLREdgeAttrs {
