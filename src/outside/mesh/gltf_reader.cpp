@@ -39,18 +39,29 @@ class MaterialRecord : public Implements<MaterialRecord, IKlr3ReaderData> {
   const KLRStreamMaterialRecord values_;
 };
 
-class MeshRecord : public Implements<MeshRecord, IMediaSource2, IStreamMesh> {
+class MeshData : public Implements<MeshData, IStreamMesh> {
  public:
-  explicit MeshRecord(ConvertedMesh mesh) : mesh_(std::move(mesh)) {}
+  explicit MeshData(ConvertedMesh mesh) : mesh_(std::move(mesh)) {}
 
-  uint32_t GetSerial() override { return 1; }
-  ComPtr<IStreamMesh> GetMeshData() override { return this; }
   const KLRStreamMeshData* GetDescriptor() override { return &mesh_.data; }
   std::span<const StreamMaterialSlot> GetMaterialSlots() override { return mesh_.slots; }
   ResultCode GetStatus() override { return kOk; }
 
  private:
   const ConvertedMesh mesh_;
+};
+
+/// Hands its one version over whole: once that has been built, the memory is free for the next mesh to be built in.
+class MeshRecord : public Implements<MeshRecord, IMediaSource2> {
+ public:
+  explicit MeshRecord(ConvertedMesh mesh) : data_(MakeObject<MeshData>(std::move(mesh))) {}
+
+  uint32_t GetSerial() override { return 1; }
+  /// Null after the first call, as a builder asks only once for each serial.
+  ComPtr<IStreamMesh> GetMeshData() override { return std::move(data_); }
+
+ private:
+  ComPtr<IStreamMesh> data_;
 };
 
 /// Decodes on demand, so that only one of a model's pictures exists twice at a time.
