@@ -173,11 +173,14 @@ void KLREdgeTable::Finish() {
   if (edges_.capacity() - edges_.size() > edges_.size() / kEdgesPerSpare) edges_.shrink_to_fit();
 }
 
-uint32_t KLREdgeTable::FindEdge(uint32_t a, uint32_t b) const { return LinkAll() ? FindNewest(a, b) : kNoIndex; }
+uint32_t KLREdgeTable::FindEdge(uint32_t a, uint32_t b) const {
+  return a < vertexCount_ && b < vertexCount_ && LinkAll() ? FindNewest(a, b) : kNoIndex;
+}
 
 inline uint32_t KLREdgeTable::FindNewest(uint32_t a, uint32_t b) const {
   // The edge is in both chains. Walking them in step costs only the shorter one, which keeps large fans linear.
-  for (Chain atA = EdgesAt(a), atB = EdgesAt(b); atA != atA.end() && atB != atB.end(); ++atA, ++atB) {
+  for (Chain atA(next_.data(), heads_[a]), atB(next_.data(), heads_[b]); atA != atA.end() && atB != atB.end();
+       ++atA, ++atB) {
     if (edges_[*atA].OtherEnd(a) == b) return *atA;
     if (edges_[*atB].OtherEnd(b) == a) return *atB;
   }

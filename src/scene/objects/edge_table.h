@@ -113,8 +113,10 @@ class KLREdgeTable {
   /// the table lacks.
   template <size_t kSides>
   void AddPolygons(std::span<const uint32_t> indices, uint32_t count);
-  /// AddEdge for ends known to be vertices of the table, leaving the face count alone.
-  void JoinOrStart(uint32_t a, uint32_t b, uint32_t face);
+  /// AddEdge for ends known to be vertices of the table, leaving the face count alone. Inlined into the loops over
+  /// the polygons, which call nothing else.
+  [[gnu::always_inline]] void JoinOrStart(uint32_t a, uint32_t b, uint32_t face);
+  /// FindEdge for ends known to be vertices of the table, with the chains made.
   uint32_t FindNewest(uint32_t a, uint32_t b) const;
   /// Chains the edges again if Finish dropped the chains. False, with no chains, when memory runs out.
   bool LinkAll() const;

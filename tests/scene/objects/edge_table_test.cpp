@@ -35,6 +35,7 @@ TEST_F(EdgeTable, JoinsTwoFacesAndChainsNewestFirst) {
   for (const uint32_t edge : table.EdgesAt(1)) chain.Add(edge);
   EXPECT_THAT(chain, ElementsAre(3, 1, 0));
   EXPECT_EQ(table.FindEdge(0, 3), kNoIndex);
+  EXPECT_EQ(table.FindEdge(9, 0), kNoIndex) << "a vertex the table lacks";
 }
 
 // Build lets the chains go; an edge added afterwards must find them made again, with itself in front.
