@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <span>
 
 #include "foundation/numeric.h"
@@ -245,17 +246,30 @@ void KLRLightTextureGenerator::DrawSphere(const SurfaceDesc& dest, int32_t cx, i
   const int64_t step = kOne / cx;
   RunningSqrt heightSqrt(kOne);
   RunningSqrt lengthSqrt(kSqrtOfThree);
+
+  // Each chain of square roots waits on its own divisions, so a texel's height is found while the one before is lit.
+  struct Texel {
+    uint32_t* pixel;
+    int64_t fx, fy, fz;
+  };
+  const auto light = [&](const Texel& texel) __attribute__((always_inline)) {
+    const auto [pixel, fx, fy, fz] = texel;
+    const int64_t k = Quotient(kOne * kOne, lengthSqrt(fx * fx + fy * fy + fz * fz));
+    const Normal normal{fx * k >> kFractionBits, fy * k >> kFractionBits, fz * k >> kFractionBits};
+    *pixel = Shade(normal, lights_, clampDiffuse_);
+  };
+  std::optional<Texel> previous;
   for (int32_t y = std::max(square.top, 0); y < std::min(square.bottom, dest.height); ++y) {
     for (int32_t x = std::max(square.left, 0); x < std::min(square.right, dest.width); ++x) {
       const int64_t fx = (x - cx) * step;
       const int64_t fy = (cy - y) * step;
       // The absolute value gives the corners a normal too, so that filtering at the rim finds no hole.
-      const int64_t fz = heightSqrt(std::abs(kOne * kOne - fx * fx - fy * fy));
-      const int64_t k = Quotient(kOne * kOne, lengthSqrt(fx * fx + fy * fy + fz * fz));
-      const Normal normal{fx * k >> kFractionBits, fy * k >> kFractionBits, fz * k >> kFractionBits};
-      RowOf(dest, y)[x] = Shade(normal, lights_, clampDiffuse_);
+      const Texel texel{&RowOf(dest, y)[x], fx, fy, heightSqrt(std::abs(kOne * kOne - fx * fx - fy * fy))};
+      if (previous) light(*previous);
+      previous = texel;
     }
   }
+  if (previous) light(*previous);
 }
 
 void KLRLightTextureGenerator::WarpEnvironment(const SurfaceDesc& work, const SurfaceDesc& image, float warp) {
