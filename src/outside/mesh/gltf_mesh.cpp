@@ -123,18 +123,25 @@ class MeshConverter {
     const GltfPrimitive& primitive = part.primitive;
     const auto texCoords = primitive.FindAttribute(part.source.attributes,
                                                    "TEXCOORD_" + std::to_string(part.texCoordSet), TINYGLTF_TYPE_VEC2);
-    const NormalTransform worldNormal(world_);
-    for (uint32_t vertex = 0; vertex < primitive.positions.size(); ++vertex) {
-      const Matrix34 matrix = MatrixOf(part, vertex);
+    const auto add = [&](uint32_t vertex, const Matrix34& matrix, const NormalTransform& turnNormal) {
       const Point3 position = matrix.TransformPoint(primitive.positions[vertex]);
       if (!std::isfinite(position.x + position.y + position.z)) throw DamagedFile("a position is not finite");
       data_.positions.push_back(position);
-      const Point3 normal = back ? -primitive.normals[vertex] : primitive.normals[vertex];
-      data_.normals.push_back(part.skinning ? NormalTransform(matrix)(normal) : worldNormal(normal));
+      data_.normals.push_back(turnNormal(back ? -primitive.normals[vertex] : primitive.normals[vertex]));
 
       const uint32_t element = primitive.elements[vertex];
       data_.texCoords.push_back(texCoords ? Point2{texCoords->GetReal(element, 0), 1 - texCoords->GetReal(element, 1)}
                                           : Point2{});
+    };
+    // The world matrix is passed on as it is: a copy of it for each vertex would cost more than the vertex.
+    const NormalTransform worldNormal(world_);
+    for (uint32_t vertex = 0; vertex < primitive.positions.size(); ++vertex) {
+      if (part.skinning) {
+        const Matrix34 matrix = part.skinning->GetMatrix(vertex);
+        add(vertex, matrix, NormalTransform(matrix));
+      } else {
+        add(vertex, world_, worldNormal);
+      }
     }
   }
 
