@@ -146,10 +146,11 @@ class MeshConverter {
   }
 
   void AddFaces(const Part& part, uint32_t firstVertex, bool reversed) {
-    for (Triangle face : part.primitive.faces) {
+    // Read in place: a turned copy of each face, read back at once, would wait for its own stores.
+    for (const Triangle& face : part.primitive.faces) {
       if (skin_) faceJoints_.push_back(part.skinning ? part.skinning->GetDominantJoint(face) : kNoIndex);
-      if (reversed) std::swap(face[1], face[2]);
-      data_.faces.push_back({firstVertex + face[0], firstVertex + face[1], firstVertex + face[2]});
+      const uint32_t second = face[reversed ? 2 : 1], third = face[reversed ? 1 : 2];
+      data_.faces.push_back({firstVertex + face[0], firstVertex + second, firstVertex + third});
     }
     data_.faceMaterials.resize(data_.faces.size(), static_cast<uint32_t>(slots_.size() - 1));
   }
