@@ -114,6 +114,7 @@ void KLREdgeTable::AddPolygons(std::span<const uint32_t> indices, uint32_t count
 }
 
 void KLREdgeTable::Reset(uint32_t vertexCount) {
+  vertexCount = std::min(vertexCount, kMostVertices);
   memo_.reset();
   heads_.assign(vertexCount, kNoIndex);
   edges_.clear();

@@ -15,7 +15,7 @@ struct KLREdge {
   uint32_t face0 = kNoIndex;
   uint32_t face1 = kNoIndex;    ///< kNoIndex on an open edge.
   uint32_t vertexA = 0;         ///< The ends, in the order of the face that added the edge.
-  uint32_t vertexB : 31 = 0;    ///< A vertex count fits in 31 bits, which leaves room for the flag in the same word.
+  uint32_t vertexB : 31 = 0;    ///< A table holds fewer than 2^31 vertices, which leaves room for the flag.
   bool normalSeam : 1 = false;  ///< The faces use different normals at one of the ends.
 
   bool IsOpen() const { return face1 == kNoIndex; }
@@ -59,7 +59,10 @@ class KLREdgeTable {
   /// the table empty, when memory runs out.
   bool Build(const Mesh& mesh);
 
-  /// Empties the table and makes room for `vertexCount` vertices.
+  /// An edge keeps its second end in 31 bits, so a table has no vertex from this number on.
+  static constexpr uint32_t kMostVertices = uint32_t{1} << 31;
+
+  /// Empties the table and makes room for `vertexCount` vertices, or kMostVertices if that is fewer.
   void Reset(uint32_t vertexCount);
 
   /// Makes `face` the second face of the open edge between `a` and `b`, or else starts a new edge: a third face on the
