@@ -2,6 +2,7 @@
 
 #include <map>
 #include <random>
+#include <tuple>
 
 #include "scene/objects/geometry3d.h"
 #include "scene/objects/primitives.h"
@@ -13,6 +14,11 @@ namespace {
 using testing::ElementsAre;
 using testing::FieldsAre;
 using testing::IsEmpty;
+
+/// An edge's fields as values: a matcher cannot bind to the bit-fields themselves.
+auto Fields(const KLREdge& edge) {
+  return std::tuple(edge.face0, edge.face1, edge.vertexA, uint32_t{edge.vertexB}, bool{edge.normalSeam});
+}
 
 class EdgeTable : public testing::Test {
  protected:
@@ -28,7 +34,7 @@ class EdgeTable : public testing::Test {
 TEST_F(EdgeTable, JoinsTwoFacesAndChainsNewestFirst) {
   const KLREdgeTable& table = Build(MakeSquare());
   EXPECT_EQ(table.GetEdges().size(), 5);
-  EXPECT_THAT(table.GetEdges()[1], FieldsAre(0, 1, 1, 2, false));
+  EXPECT_THAT(Fields(table.GetEdges()[1]), FieldsAre(0, 1, 1, 2, false));
   EXPECT_THAT(table.GetAttributes(), IsEmpty());
   EXPECT_THAT(geometry_.GetFaceEdges(1), FieldsAre(Triangle{1, 3, 4}, Triangle{0, kNoIndex, kNoIndex}));
   IndexArray chain;
@@ -48,7 +54,7 @@ TEST(EdgeTableAfterBuild, AddsToChainsMadeAgain) {
   IndexArray chain;
   for (const uint32_t edge : table.EdgesAt(0)) chain.Add(edge);
   EXPECT_THAT(chain, ElementsAre(5, 2, 0));
-  EXPECT_THAT(table.GetEdges()[5], FieldsAre(2, 3, 3, 0, false));
+  EXPECT_THAT(Fields(table.GetEdges()[5]), FieldsAre(2, 3, 3, 0, false));
   EXPECT_EQ(table.GetFaceCount(), 4);
 }
 
@@ -56,7 +62,7 @@ TEST_F(EdgeTable, ThirdFaceStartsAnotherEdgeAndDegenerateFacesCloseNoStranger) {
   Mesh mesh = MakeSquare();
   mesh.positionIndices.Append(IndexArray{0, 0, 0, 1, 2, 0});
   const KLREdgeTable& table = Build(mesh);
-  EXPECT_THAT(table.GetEdges()[table.FindEdge(2, 1)], FieldsAre(3, kNoIndex, 1, 2, false));
+  EXPECT_THAT(Fields(table.GetEdges()[table.FindEdge(2, 1)]), FieldsAre(3, kNoIndex, 1, 2, false));
   EXPECT_THAT(geometry_.GetFaceEdges(0).neighbors, ElementsAre(3, 3, 3));
 }
 
@@ -66,7 +72,8 @@ TEST_F(EdgeTable, AttributesOrderTheFacesAndFindSeams) {
   fold.normals = {{1, 0, 0}, {0, 1, 0}};
   fold.normalIndices = {0, 0, 0, 1, 1, 77};
   const KLREdgeTable& table = Build(fold);
-  EXPECT_THAT(table.GetEdges()[0], FieldsAre(1, 0, 1, 0, true)) << "the inward normal with the greater x comes first";
+  EXPECT_THAT(Fields(table.GetEdges()[0]), FieldsAre(1, 0, 1, 0, true))
+      << "the inward normal with the greater x comes first";
   EXPECT_THAT(table.GetAttributes()[0], FieldsAre(1, 1, 1, 0, 0, 0, 1, 0, false));
   EXPECT_EQ(geometry_.GetNormalIndices().Last(), 1);
   EXPECT_THAT(geometry_.GetFaceNormals(), IsEmpty());
@@ -97,7 +104,7 @@ TEST_F(EdgeTable, SurvivesBadIndicesShortArraysAndMoreQuadsThanTriangles) {
   mesh.texCoordIndices = {0, 0, 0};
   const KLREdgeTable& table = Build(mesh);
   ASSERT_EQ(table.GetEdges().size(), 4);
-  EXPECT_THAT(table.GetEdges()[0], FieldsAre(1, 2, 0, 1, false));
+  EXPECT_THAT(Fields(table.GetEdges()[0]), FieldsAre(1, 2, 0, 1, false));
   EXPECT_THAT(table.GetAttributes()[0], FieldsAre(0, 0, 0, 0, 0, 0, 0, 0, false));
 }
 
@@ -155,7 +162,7 @@ TEST_F(EdgeTable, MatchesTheObviousTableOnABigMeshWithOddFaces) {
   ASSERT_EQ(table.GetEdges().size(), expected.edges.size());
   for (size_t i = 0; i < expected.edges.size(); ++i) {
     const KLREdge& e = expected.edges[i];
-    ASSERT_THAT(table.GetEdges()[i], FieldsAre(e.face0, e.face1, e.vertexA, e.vertexB, false)) << "edge " << i;
+    ASSERT_THAT(Fields(table.GetEdges()[i]), FieldsAre(e.face0, e.face1, e.vertexA, e.vertexB, false)) << "edge " << i;
   }
   for (uint32_t v = 0; v < mesh.VertexCount(); ++v) {
     std::vector<uint32_t> chain;
