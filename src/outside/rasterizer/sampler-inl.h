@@ -17,6 +17,20 @@ namespace dioramix::raster::HWY_NAMESPACE {
 inline constexpr int kWeightBits = 8;
 inline constexpr int32_t kWeightOne = 1 << kWeightBits;
 
+/// Toward zero, for lanes that are known to fit: then the repair of those that overflow, which the conversion costs
+/// on x86, would change nothing.
+HWY_INLINE Ints ToIntsInRange(Floats lanes) {
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+  return Ints{_mm512_cvttps_epi32(lanes.raw)};
+#elif HWY_ARCH_X86 && HWY_TARGET == HWY_AVX2
+  return Ints{_mm256_cvttps_epi32(lanes.raw)};
+#elif HWY_ARCH_X86 && HWY_TARGET == HWY_SSE4
+  return Ints{_mm_cvttps_epi32(lanes.raw)};
+#else
+  return ToInts(lanes);
+#endif
+}
+
 /// From 0 to 1 across a texture.
 struct TexCoords {
   Floats u, v;
@@ -45,8 +59,9 @@ class LevelLanes {
   HWY_INLINE Words Sample(const TexCoords& at, bool bilinear) const {
     // Half a texel back to the centres, and one forward past the border.
     const Floats shift = Splat(kWeightOne / 2.0f);
-    const Ints x = ToInts(at.u * width_ + shift);
-    const Ints y = ToInts(at.v * height_ + shift);
+    // At most the largest side in fixed point, far below 2^31.
+    const Ints x = ToIntsInRange(at.u * width_ + shift);
+    const Ints y = ToIntsInRange(at.v * height_ + shift);
     HWY_ALIGN uint32_t cell[kLanes];
     StoreLanes(AsWords(start_ + hn::ShiftRight<kWeightBits>(y) * stride_ + hn::ShiftRight<kWeightBits>(x)), cell);
     // Volatile, or the compiler would pick the lanes out of the register, which is slower than reading them back.
