@@ -26,9 +26,9 @@ struct LineEnd {
   Varyings varyings = {};
 };
 
-HWY_INLINE LineEnd Project(const ClipVertex& vertex, const DrawCall& call) {
+/// `screen` is where `vertex` lies on the screen, and its 1 / q.z.
+HWY_INLINE LineEnd Project(const ClipVertex& vertex, Point3 screen, const DrawCall& call) {
   const Shading& shading = call.shading;
-  const Point3 screen = vertex.ToScreen(call.projection);
   const Point3 light =
       shading.lighting == Lighting::PerVertex ? SampleLight(shading, Normalized(vertex.normal)) : vertex.normal;
   const Point2 uv = shading.MapTexCoord(vertex.texCoord);
@@ -129,11 +129,8 @@ HWY_INLINE void Walk(const LineEnd& a, const LineEnd& b, DrawCall& call) {
   }
 }
 
-}  // namespace
-
-void FillLine(ClipVertex& a, ClipVertex& b, DrawCall& call) {
-  if (!ClipLine(a, b, call.projection)) return;
-  LineEnd ends[] = {Project(a, call), Project(b, call)};
+HWY_INLINE void FillBetween(const ClipVertex& a, const ClipVertex& b, Point3 screenA, Point3 screenB, DrawCall& call) {
+  LineEnd ends[] = {Project(a, screenA, call), Project(b, screenB, call)};
   if (call.shading.IsMipmapped()) AddDerivatives(ends[0], ends[1]);
 
   const Point2 span = ends[1].position - ends[0].position;
@@ -144,9 +141,20 @@ void FillLine(ClipVertex& a, ClipVertex& b, DrawCall& call) {
   }
 }
 
+}  // namespace
+
+void FillLine(ClipVertex& a, ClipVertex& b, DrawCall& call) {
+  if (!ClipLine(a, b, call.projection)) return;
+  FillBetween(a, b, a.ToScreen(call.projection), b.ToScreen(call.projection), call);
+}
+
+void FillLineWithin(const ClipVertex& a, const ClipVertex& b, Point3 screenA, Point3 screenB, DrawCall& call) {
+  FillBetween(a, b, screenA, screenB, call);
+}
+
 void FillPoint(const ClipVertex& point, DrawCall& call) {
   if (point.z < kNearPlane) return;
-  const LineEnd end = Project(point, call);
+  const LineEnd end = Project(point, point.ToScreen(call.projection), call);
   const LinePixels pixel = {Splat(Floor(end.position.x)), Splat(Floor(end.position.y)), Splat(kFullCoverage),
                             Splat(0.0f)};
   AddFragments(pixel, hn::FirstN(kInt, 1), end, end, call);
@@ -159,9 +167,13 @@ HWY_AFTER_NAMESPACE();
 namespace dioramix::raster {
 
 HWY_EXPORT(FillLine);
+HWY_EXPORT(FillLineWithin);
 HWY_EXPORT(FillPoint);
 
 void FillLine(ClipVertex& a, ClipVertex& b, DrawCall& call) { HWY_DYNAMIC_DISPATCH(FillLine)(a, b, call); }
+void FillLineWithin(const ClipVertex& a, const ClipVertex& b, Point3 screenA, Point3 screenB, DrawCall& call) {
+  HWY_DYNAMIC_DISPATCH(FillLineWithin)(a, b, screenA, screenB, call);
+}
 void FillPoint(const ClipVertex& point, DrawCall& call) { HWY_DYNAMIC_DISPATCH(FillPoint)(point, call); }
 
 }  // namespace dioramix::raster

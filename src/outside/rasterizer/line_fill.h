@@ -10,6 +10,10 @@ namespace dioramix::raster {
 /// The ends are left as clipping makes them.
 void FillLine(ClipVertex& a, ClipVertex& b, DrawCall& call);
 
+/// The same for ends that lie within the guard band, which need no clipping, where `screenA` and `screenB` are what
+/// `ClipVertex::ToScreen` gives for them.
+void FillLineWithin(const ClipVertex& a, const ClipVertex& b, Point3 screenA, Point3 screenB, DrawCall& call);
+
 /// Adds the fragment that a point of q space falls in.
 void FillPoint(const ClipVertex& point, DrawCall& call);
 

@@ -51,7 +51,14 @@ void MeshPipeline::DrawEdges(const CornerIndices& ends, bool turnNormals) {
       FillPoint(*b, call_);
     } else {
       if (call_.shading.IsLit()) OrientNormals(*a, *b, turnNormals);
-      FillLine(*a, *b, call_);
+      // A record without outcodes holds just what the line would find by clipping and projecting its end.
+      const VertexRecord& screenA = mesh_.positions[ends.positions[i]];
+      const VertexRecord& screenB = mesh_.positions[ends.positions[i + 1]];
+      if ((screenA.outcodes | screenB.outcodes) == 0) {
+        FillLineWithin(*a, *b, screenA.value, screenB.value, call_);
+      } else {
+        FillLine(*a, *b, call_);
+      }
     }
   }
 }
