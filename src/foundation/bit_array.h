@@ -35,7 +35,7 @@ class BitArray {
  private:
   static constexpr size_t ByteCount(uint32_t bits) { return (size_t{bits} + 7) / 8; }
 
-  std::vector<uint8_t, AccountedAllocator<uint8_t>> owned_;
+  AccountedVector<uint8_t> owned_;
   std::span<uint8_t> view_;
   uint32_t bitCount_ = 0;
 };

@@ -120,7 +120,7 @@ class DynArray {
   friend bool operator==(const DynArray& a, const DynArray& b) { return a.items_ == b.items_; }
 
  private:
-  using Storage = std::vector<T, AccountedAllocator<T>>;
+  using Storage = AccountedVector<T>;
 
   int64_t Clamp(int64_t index) const { return std::clamp<int64_t>(index, 0, Count()); }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 // Accounted memory: the blocks (arrays, bitmaps) whose total the information box shows. Safe on any thread.
 
@@ -77,5 +78,9 @@ struct AccountedAllocator {
 
   friend bool operator==(AccountedAllocator, AccountedAllocator) { return true; }
 };
+
+/// A vector on the account.
+template <class T>
+using AccountedVector = std::vector<T, AccountedAllocator<T>>;
 
 }  // namespace dioramix

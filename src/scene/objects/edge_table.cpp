@@ -159,8 +159,8 @@ bool KLREdgeTable::LinkAll() const {
     }
     linked_ = true;
   } catch (const std::bad_alloc&) {
-    Array<uint32_t>().swap(heads_);
-    Array<uint32_t>().swap(next_);
+    AccountedVector<uint32_t>().swap(heads_);
+    AccountedVector<uint32_t>().swap(next_);
   }
   return linked_;
 }
@@ -168,8 +168,8 @@ bool KLREdgeTable::LinkAll() const {
 void KLREdgeTable::Finish() {
   memo_.reset();
   constexpr size_t kEdgesPerSpare = 8;
-  Array<uint32_t>().swap(heads_);
-  Array<uint32_t>().swap(next_);
+  AccountedVector<uint32_t>().swap(heads_);
+  AccountedVector<uint32_t>().swap(next_);
   linked_ = false;
   if (edges_.capacity() - edges_.size() > edges_.size() / kEdgesPerSpare) edges_.shrink_to_fit();
 }

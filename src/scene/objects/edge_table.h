@@ -125,14 +125,11 @@ class KLREdgeTable {
   bool LinkAll() const;
   void Link(uint32_t vertex) const;
 
-  template <class T>
-  using Array = std::vector<T, AccountedAllocator<T>>;
-
-  Array<KLREdge> edges_;
-  Array<KLREdgeAttrs> attributes_;
+  AccountedVector<KLREdge> edges_;
+  AccountedVector<KLREdgeAttrs> attributes_;
   // The chains: in step with the edges while `linked_`, else empty.
-  mutable Array<uint32_t> heads_;  // For each vertex, its newest link.
-  mutable Array<uint32_t> next_;   // For each link, the next older one. Edge e owns the links 2e and 2e + 1.
+  mutable AccountedVector<uint32_t> heads_;  // For each vertex, its newest link.
+  mutable AccountedVector<uint32_t> next_;   // For each link, the next older one. Edge e owns the links 2e and 2e + 1.
   mutable bool linked_ = true;
   uint32_t vertexCount_ = 0;
   uint32_t faceCount_ = 0;

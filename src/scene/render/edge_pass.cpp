@@ -125,9 +125,6 @@ class EdgeChoice final : public KLREdgeTableMemo {
   /// Once more than one face in this many has turned, deciding every edge again is cheaper.
   static constexpr uint32_t kMostTurnedPerFace = 4;
 
-  template <class T>
-  using Array = std::vector<T, AccountedAllocator<T>>;
-
   /// Keeps the flags of the first `faceCount` faces in facing_, one bit each.
   void ReadFacing(const FaceFlags& faces, uint32_t faceCount) {
     static_assert(std::endian::native == std::endian::little);
@@ -207,7 +204,7 @@ class EdgeChoice final : public KLREdgeTableMemo {
     }
     for (size_t face = 0; face < faceCount_; ++face) faceStarts_[face + 1] += faceStarts_[face];
     faceEdges_.resize(faceStarts_.back());
-    Array<uint32_t> next(faceStarts_.begin(), faceStarts_.end() - 1);
+    AccountedVector<uint32_t> next(faceStarts_.begin(), faceStarts_.end() - 1);
     for (uint32_t i = 0; i < edges.size(); ++i) {
       faceEdges_[next[edges[i].face0]++] = i;
       if (!edges[i].IsOpen()) faceEdges_[next[edges[i].face1]++] = i;
@@ -220,13 +217,14 @@ class EdgeChoice final : public KLREdgeTableMemo {
   uint32_t flip_ = 0;
   uint32_t allCreased_ = 0;
   uint32_t seams_ = 0;
-  Array<uint32_t> materials_;
-  Array<uint64_t> away_;         ///< The facing the choice was made for, a bit for each face.
-  Array<uint64_t> facing_;       ///< The facing of this pass while it is read.
-  Array<uint64_t> shown_;        ///< A bit for each edge.
-  Array<uint64_t> inOtherLook_;  ///< A bit for each edge shown in the look of its face1.
-  Array<uint32_t> faceStarts_;   ///< Where the edges of each face begin in faceEdges_; empty until a face turns.
-  Array<uint32_t> faceEdges_;
+  AccountedVector<uint32_t> materials_;
+  AccountedVector<uint64_t> away_;         ///< The facing the choice was made for, a bit for each face.
+  AccountedVector<uint64_t> facing_;       ///< The facing of this pass while it is read.
+  AccountedVector<uint64_t> shown_;        ///< A bit for each edge.
+  AccountedVector<uint64_t> inOtherLook_;  ///< A bit for each edge shown in the look of its face1.
+  AccountedVector<uint32_t>
+      faceStarts_;  ///< Where the edges of each face begin in faceEdges_; empty until a face turns.
+  AccountedVector<uint32_t> faceEdges_;
 };
 
 class EdgePass {
