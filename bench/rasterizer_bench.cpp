@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "comparison.h"
-#include "component/component_object.h"
 #include "foundation/numeric.h"
-#include "outside/rasterizer/rasterizer.h"
+#include "outside/rasterizer/software_device.h"
 #include "scene/raster_device.h"
 
 namespace dioramix::bench {
@@ -89,8 +88,7 @@ class OurRenderer {
   }
 
  private:
-  ComPtr<IRasterizer3d> rasterizer_ = Query<IRasterizer3d>(RunCreator(CreateRasterizer3d));
-  IRasterDevice& device_ = *rasterizer_->GetDevice();
+  raster::SoftwareDevice device_{1};  // On one thread, as the peer draws.
 };
 
 class PeerRenderer {

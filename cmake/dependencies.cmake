@@ -1,6 +1,7 @@
 # Everything comes from the distribution; scripts/packages.txt lists the packages.
 
 find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
 
 pkg_check_modules(Expat REQUIRED IMPORTED_TARGET expat)
 pkg_check_modules(Highway REQUIRED IMPORTED_TARGET libhwy)

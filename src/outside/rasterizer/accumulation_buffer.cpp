@@ -135,7 +135,7 @@ void AccumulationBuffer::Clear() {
   summed_ = {};
 }
 
-void AccumulationBuffer::Add(const SurfaceDesc& frame, const Rect& area, float weight) {
+void AccumulationBuffer::Add(const SurfaceDesc& frame, const Rect& area, float weight, BandWorkers& bands) {
   if (area.IsEmpty()) return;
   if (bounds_ != frame.GetBounds()) {
     bounds_ = frame.GetBounds();
@@ -153,34 +153,38 @@ void AccumulationBuffer::Add(const SurfaceDesc& frame, const Rect& area, float w
   if (counting_ && backgroundsLeftOut_ && !sameColumns) AddBackgrounds();
   if (summed_.IsEmpty()) summed_ = area;
   summed_.Union(area);
-  for (int32_t y = area.top; y < area.bottom; ++y) {
-    const uint8_t* bytes = frame.Row(y) + area.left * kPixelBytes;
-    if (counting_) {
-      const auto count = static_cast<uint32_t>(weight);
-      const auto row = static_cast<size_t>(y);
-      uint32_t& background = rowBackgrounds_[row];
-      // Until a row has weight its counts are 0, and any pixel may serve as its background.
-      if (backgroundsLeftOut_ && rowWeights_[row] == 0) std::memcpy(&background, bytes, kPixelBytes);
-      HWY_DYNAMIC_DISPATCH(CountRow)(bytes, RowBytes(area), count, background, &counts_[Offset(area.left, y)]);
-      rowWeights_[row] += count;
-    } else {
-      HWY_DYNAMIC_DISPATCH(AddRow)(bytes, RowBytes(area), weight, &sums_[Offset(area.left, y)]);
+  bands.ForEachStrip(area, [&](const Rect& strip) {
+    for (int32_t y = strip.top; y < strip.bottom; ++y) {
+      const uint8_t* bytes = frame.Row(y) + area.left * kPixelBytes;
+      if (counting_) {
+        const auto count = static_cast<uint32_t>(weight);
+        const auto row = static_cast<size_t>(y);
+        uint32_t& background = rowBackgrounds_[row];
+        // Until a row has weight its counts are 0, and any pixel may serve as its background.
+        if (backgroundsLeftOut_ && rowWeights_[row] == 0) std::memcpy(&background, bytes, kPixelBytes);
+        HWY_DYNAMIC_DISPATCH(CountRow)(bytes, RowBytes(area), count, background, &counts_[Offset(area.left, y)]);
+        rowWeights_[row] += count;
+      } else {
+        HWY_DYNAMIC_DISPATCH(AddRow)(bytes, RowBytes(area), weight, &sums_[Offset(area.left, y)]);
+      }
     }
-  }
+  });
 }
 
-void AccumulationBuffer::Resolve(const SurfaceDesc& frame, const Rect& area, float weight) const {
+void AccumulationBuffer::Resolve(const SurfaceDesc& frame, const Rect& area, float weight, BandWorkers& bands) const {
   const Rect shown = area.Intersection(summed_);
   if (!(weight > 0) || shown.IsEmpty() || bounds_ != frame.GetBounds()) return;
-  for (int32_t y = shown.top; y < shown.bottom; ++y) {
-    uint8_t* bytes = frame.Row(y) + shown.left * kPixelBytes;
-    const size_t at = Offset(shown.left, y);
-    if (counting_) {
-      HWY_DYNAMIC_DISPATCH(ResolveCountRow)(&counts_[at], RowBytes(shown), BackgroundCounts(y), weight, bytes);
-    } else {
-      HWY_DYNAMIC_DISPATCH(ResolveRow)(&sums_[at], RowBytes(shown), weight, bytes);
+  bands.ForEachStrip(shown, [&](const Rect& strip) {
+    for (int32_t y = strip.top; y < strip.bottom; ++y) {
+      uint8_t* bytes = frame.Row(y) + shown.left * kPixelBytes;
+      const size_t at = Offset(shown.left, y);
+      if (counting_) {
+        HWY_DYNAMIC_DISPATCH(ResolveCountRow)(&counts_[at], RowBytes(shown), BackgroundCounts(y), weight, bytes);
+      } else {
+        HWY_DYNAMIC_DISPATCH(ResolveRow)(&sums_[at], RowBytes(shown), weight, bytes);
+      }
     }
-  }
+  });
 }
 
 size_t AccumulationBuffer::Offset(int32_t x, int32_t y) const {

@@ -5,6 +5,7 @@
 
 #include "foundation/point.h"
 #include "imaging/surface_desc.h"
+#include "outside/rasterizer/band_workers.h"
 
 namespace dioramix::raster {
 
@@ -20,11 +21,12 @@ class AccumulationBuffer {
  public:
   void Clear();
 
-  /// `area` lies inside the frame. A frame of another size than the last starts a new sum.
-  void Add(const SurfaceDesc& frame, const Rect& area, float weight);
+  /// `area` lies inside the frame. A frame of another size than the last starts a new sum. The rows are shared out
+  /// among the `bands`.
+  void Add(const SurfaceDesc& frame, const Rect& area, float weight, BandWorkers& bands);
 
   /// Writes the rounded sum / `weight`. Pixels beyond those that were added to stay as they are.
-  void Resolve(const SurfaceDesc& frame, const Rect& area, float weight) const;
+  void Resolve(const SurfaceDesc& frame, const Rect& area, float weight, BandWorkers& bands) const;
 
  private:
   size_t Offset(int32_t x, int32_t y) const;

@@ -26,14 +26,13 @@ struct LineEnd {
   Varyings varyings = {};
 };
 
-/// `screen` is where `vertex` lies on the screen, and its 1 / q.z.
-HWY_INLINE LineEnd Project(const ClipVertex& vertex, Point3 screen, const DrawCall& call) {
+HWY_INLINE LineEnd Project(const ScreenEnd& vertex, const DrawCall& call) {
   const Shading& shading = call.shading;
   const Point3 light =
       shading.lighting == Lighting::PerVertex ? SampleLight(shading, Normalized(vertex.normal)) : vertex.normal;
   const Point2 uv = shading.MapTexCoord(vertex.texCoord);
-  const float w = screen.z;
-  return {{screen.x, screen.y}, {w, light.x * w, light.y * w, light.z * w, uv.x * w, uv.y * w}};
+  const float w = vertex.screen.z;
+  return {{vertex.screen.x, vertex.screen.y}, {w, light.x * w, light.y * w, light.z * w, uv.x * w, uv.y * w}};
 }
 
 /// A line knows its texel footprint only along itself. By the quotient rule, w^2 du/ds is the same at all its points.
@@ -129,8 +128,8 @@ HWY_INLINE void Walk(const LineEnd& a, const LineEnd& b, DrawCall& call) {
   }
 }
 
-HWY_INLINE void FillBetween(const ClipVertex& a, const ClipVertex& b, Point3 screenA, Point3 screenB, DrawCall& call) {
-  LineEnd ends[] = {Project(a, screenA, call), Project(b, screenB, call)};
+HWY_INLINE void FillBetween(const ScreenEnd& a, const ScreenEnd& b, DrawCall& call) {
+  LineEnd ends[] = {Project(a, call), Project(b, call)};
   if (call.shading.IsMipmapped()) AddDerivatives(ends[0], ends[1]);
 
   const Point2 span = ends[1].position - ends[0].position;
@@ -145,16 +144,14 @@ HWY_INLINE void FillBetween(const ClipVertex& a, const ClipVertex& b, Point3 scr
 
 void FillLine(ClipVertex& a, ClipVertex& b, DrawCall& call) {
   if (!ClipLine(a, b, call.projection)) return;
-  FillBetween(a, b, a.ToScreen(call.projection), b.ToScreen(call.projection), call);
+  FillBetween(ScreenEnd::Of(a, call.projection), ScreenEnd::Of(b, call.projection), call);
 }
 
-void FillLineWithin(const ClipVertex& a, const ClipVertex& b, Point3 screenA, Point3 screenB, DrawCall& call) {
-  FillBetween(a, b, screenA, screenB, call);
-}
+void FillLineWithin(const ScreenEnd& a, const ScreenEnd& b, DrawCall& call) { FillBetween(a, b, call); }
 
 void FillPoint(const ClipVertex& point, DrawCall& call) {
   if (point.z < kNearPlane) return;
-  const LineEnd end = Project(point, point.ToScreen(call.projection), call);
+  const LineEnd end = Project(ScreenEnd::Of(point, call.projection), call);
   const LinePixels pixel = {Splat(Floor(end.position.x)), Splat(Floor(end.position.y)), Splat(kFullCoverage),
                             Splat(0.0f)};
   AddFragments(pixel, hn::FirstN(kInt, 1), end, end, call);
@@ -171,8 +168,8 @@ HWY_EXPORT(FillLineWithin);
 HWY_EXPORT(FillPoint);
 
 void FillLine(ClipVertex& a, ClipVertex& b, DrawCall& call) { HWY_DYNAMIC_DISPATCH(FillLine)(a, b, call); }
-void FillLineWithin(const ClipVertex& a, const ClipVertex& b, Point3 screenA, Point3 screenB, DrawCall& call) {
-  HWY_DYNAMIC_DISPATCH(FillLineWithin)(a, b, screenA, screenB, call);
+void FillLineWithin(const ScreenEnd& a, const ScreenEnd& b, DrawCall& call) {
+  HWY_DYNAMIC_DISPATCH(FillLineWithin)(a, b, call);
 }
 void FillPoint(const ClipVertex& point, DrawCall& call) { HWY_DYNAMIC_DISPATCH(FillPoint)(point, call); }
 

@@ -10,9 +10,19 @@ namespace dioramix::raster {
 /// The ends are left as clipping makes them.
 void FillLine(ClipVertex& a, ClipVertex& b, DrawCall& call);
 
-/// The same for ends that lie within the guard band, which need no clipping, where `screenA` and `screenB` are what
-/// `ClipVertex::ToScreen` gives for them.
-void FillLineWithin(const ClipVertex& a, const ClipVertex& b, Point3 screenA, Point3 screenB, DrawCall& call);
+/// An end of a line that needs no clipping.
+struct ScreenEnd {
+  Point3 screen;  ///< What `ClipVertex::ToScreen` gives.
+  Point3 normal;
+  Point3 texCoord;
+
+  static ScreenEnd Of(const ClipVertex& vertex, const Projection& projection) {
+    return {vertex.ToScreen(projection), vertex.normal, vertex.texCoord};
+  }
+};
+
+/// The same for ends that need no clipping.
+void FillLineWithin(const ScreenEnd& a, const ScreenEnd& b, DrawCall& call);
 
 /// Adds the fragment that a point of q space falls in.
 void FillPoint(const ClipVertex& point, DrawCall& call);

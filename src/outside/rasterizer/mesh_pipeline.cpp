@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <utility>
 
-#include "outside/rasterizer/line_fill.h"
-
 namespace dioramix::raster {
 
 MeshPipeline::MeshPipeline(CurrentObject& object, bool frontSide, DrawCall& call)
     : object_(object),
       call_(call),
       mesh_(object.GetMesh(call.shading)),
-      clockwise_(object.FrontIsClockwise() == frontSide),
-      fillClip_(call.shading.style == FillStyle::Solid ? call.clip : Rect{}) {}
+      clockwise_(object.FrontIsClockwise() == frontSide) {}
+
+MeshPipeline::MeshPipeline(const MeshPipeline& whole, DrawCall& call, const RowStrips& strips)
+    : object_(whole.object_), call_(call), mesh_(whole.mesh_), clockwise_(whole.clockwise_), strips_(strips) {}
 
 void MeshPipeline::DrawTriangles(const CornerIndices& corners, FaceFlagSet* flags, size_t faceBase) {
   CulledChunk chunk;
@@ -20,7 +20,7 @@ void MeshPipeline::DrawTriangles(const CornerIndices& corners, FaceFlagSet* flag
   for (size_t first = 0; first < total; first += CulledChunk::kMaxTriangles) {
     const size_t count = std::min(CulledChunk::kMaxTriangles, total - first);
     const CornerIndices part = corners.Slice(3 * first, 3 * count);
-    CullTriangles(mesh_.positions, part.positions, clockwise_, fillClip_, chunk);
+    CullTriangles(mesh_.positions, part.positions, clockwise_, FillClip(), chunk);
     FillSurvivors(part, chunk);
     if (call_.shading.style != FillStyle::Solid) Outline(part, chunk);
     if (flags) flags->Write(faceBase + first, count, chunk.facing);
@@ -42,24 +42,16 @@ void MeshPipeline::DrawQuads(Indices quads) {
 }
 
 void MeshPipeline::DrawEdges(const CornerIndices& ends, bool turnNormals) {
+  if (call_.shading.style != FillStyle::Vertices) {
+    return ForEachLine(ends, turnNormals,
+                       [this](const ScreenEnd& a, const ScreenEnd& b) { FillLineWithin(a, b, call_); });
+  }
   for (size_t i = 0; i + 1 < ends.Count(); i += 2) {
-    std::optional<ClipVertex> a = object_.GetCorner(mesh_, ends, i);
-    std::optional<ClipVertex> b = object_.GetCorner(mesh_, ends, i + 1);
+    const std::optional<ClipVertex> a = object_.GetCorner(mesh_, ends, i);
+    const std::optional<ClipVertex> b = object_.GetCorner(mesh_, ends, i + 1);
     if (!a || !b) continue;
-    if (call_.shading.style == FillStyle::Vertices) {
-      FillPoint(*a, call_);
-      FillPoint(*b, call_);
-    } else {
-      if (call_.shading.IsLit()) OrientNormals(*a, *b, turnNormals);
-      // A record without outcodes holds just what the line would find by clipping and projecting its end.
-      const VertexRecord& screenA = mesh_.positions[ends.positions[i]];
-      const VertexRecord& screenB = mesh_.positions[ends.positions[i + 1]];
-      if ((screenA.outcodes | screenB.outcodes) == 0) {
-        FillLineWithin(*a, *b, screenA.value, screenB.value, call_);
-      } else {
-        FillLine(*a, *b, call_);
-      }
-    }
+    FillPoint(*a, call_);
+    FillPoint(*b, call_);
   }
 }
 
@@ -74,11 +66,34 @@ std::optional<MeshPipeline::Triangle> MeshPipeline::GetTriangle(const CornerIndi
 }
 
 void MeshPipeline::FillSurvivors(const CornerIndices& corners, CulledChunk& chunk) {
+  if (!strips_) return FillSurvivorsIn(corners, chunk, {chunk.survivors, chunk.survivorCount});
+
+  // Each triangle is filled, and its normals counted, in the strips it reaches.
+  const Rect whole = call_.clip;
+  const int32_t wholeTallyTop = call_.tallyTop;
+  uint32_t inStrip[CulledChunk::kMaxTriangles + kMaxLanes];
+  strips_->ForEach(whole, [&](const Rect& strip) {
+    size_t count = 0;
+    for (size_t i = 0; i < chunk.survivorCount; ++i) {
+      const uint32_t rows = chunk.rows[i];
+      const bool reaches = CulledChunk::TopRow(rows) < strip.bottom && CulledChunk::EndRow(rows) > strip.top;
+      inStrip[count] = chunk.survivors[i];
+      count += reaches || (chunk.survivors[i] & CulledChunk::kNeedsClipping) != 0;
+    }
+    call_.clip = strip;
+    call_.tallyTop = strip.top == whole.top ? wholeTallyTop : strip.top;
+    FillSurvivorsIn(corners, chunk, {inStrip, count});
+  });
+  call_.clip = whole;
+  call_.tallyTop = wholeTallyTop;
+}
+
+void MeshPipeline::FillSurvivorsIn(const CornerIndices& corners, CulledChunk& chunk, Indices numbers) {
   const TriangleList list = {mesh_, corners, clockwise_};
   const auto needsClipping = [](uint32_t number) { return (number & CulledChunk::kNeedsClipping) != 0; };
 
-  const uint32_t* next = chunk.survivors;
-  const uint32_t* const end = next + chunk.survivorCount;
+  const uint32_t* next = numbers.data();
+  const uint32_t* const end = next + numbers.size();
   while (next != end) {
     const uint32_t* const clipped = chunk.anyNeedsClipping ? std::find_if(next, end, needsClipping) : end;
     FillTriangles(list, {next, clipped}, call_, tally_);
@@ -95,7 +110,7 @@ bool MeshPipeline::FillClipped(const CornerIndices& corners, size_t number) {
   if (!triangle) return false;
   const double turn = ScreenTurn(*triangle);
   const bool facing = clockwise_ ? turn > 0 : turn < 0;
-  if (facing && !fillClip_.IsEmpty()) FillPolygon(ClipTriangle(*triangle, call_.projection));
+  if (facing && !FillClip().IsEmpty()) FillPolygon(ClipTriangle(*triangle, call_.projection));
   return facing;
 }
 
@@ -117,7 +132,7 @@ void MeshPipeline::FillPolygon(const ClipPolygon& polygon) {
                            {texCoords.data(), count}};
   const TriangleList fan = {mesh, CornerIndices::From({kFan, 3 * (polygon.count - 2)}), clockwise_};
   CulledChunk chunk;
-  CullTriangles(mesh.positions, fan.corners.positions, clockwise_, fillClip_, chunk);
+  CullTriangles(mesh.positions, fan.corners.positions, clockwise_, FillClip(), chunk);
   FillTriangles(fan, {chunk.survivors, chunk.survivorCount}, call_, tally_);
 }
 

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <optional>
 
+#include "outside/rasterizer/band_workers.h"
 #include "outside/rasterizer/current_object.h"
 #include "outside/rasterizer/draw_call.h"
 #include "outside/rasterizer/face_flag_set.h"
+#include "outside/rasterizer/line_fill.h"
 #include "outside/rasterizer/triangle_cull.h"
 #include "outside/rasterizer/triangle_fill.h"
 
@@ -17,6 +19,8 @@ class MeshPipeline {
  public:
   /// Faces are drawn on their front side, or else on their back.
   MeshPipeline(CurrentObject& object, bool frontSide, DrawCall& call);
+  /// The pipeline of the same draw for `call`, which fills only the rows of `strips`. Both may run at once.
+  MeshPipeline(const MeshPipeline& whole, DrawCall& call, const RowStrips& strips);
 
   /// With `flags`, writes the triangles' face flags from `faceBase` on.
   void DrawTriangles(const CornerIndices& corners, FaceFlagSet* flags = nullptr, size_t faceBase = 0);
@@ -24,6 +28,10 @@ class MeshPipeline {
   /// A line has no face to say which way its normals should point: where they do not clearly point at the eye or away
   /// from it, `turnNormals` decides.
   void DrawEdges(const CornerIndices& ends, bool turnNormals);
+  /// Calls `use(ScreenEnd, ScreenEnd)` for each line that `DrawEdges` would fill, in order, with ends that need no more
+  /// clipping. Not for points.
+  template <class Use>
+  void ForEachLine(const CornerIndices& ends, bool turnNormals, Use use) const;
 
   const NormalTally& GetTally() const { return tally_; }
 
@@ -31,7 +39,11 @@ class MeshPipeline {
   using Triangle = std::array<ClipVertex, 3>;
 
   std::optional<Triangle> GetTriangle(const CornerIndices& corners, size_t number) const;
+  /// Empty when the draw fills no triangles, which leaves culling only to find their sides.
+  Rect FillClip() const { return call_.shading.style == FillStyle::Solid ? call_.clip : Rect{}; }
   void FillSurvivors(const CornerIndices& corners, CulledChunk& chunk);
+  /// Those of `numbers`, which have survived in `chunk`.
+  void FillSurvivorsIn(const CornerIndices& corners, CulledChunk& chunk, Indices numbers);
   /// True if the triangle shows the side that is drawn.
   bool FillClipped(const CornerIndices& corners, size_t number);
   void FillPolygon(const ClipPolygon& polygon);
@@ -40,11 +52,28 @@ class MeshPipeline {
 
   const CurrentObject& object_;
   DrawCall& call_;
-  const ScreenMesh mesh_;
+  const ScreenMesh mesh_;  ///< Read-only once made, and so shared by the bands of a draw.
   const bool clockwise_;
-  /// Empty when the draw fills no triangles, which leaves culling only to find their sides.
-  const Rect fillClip_;
+  const std::optional<RowStrips> strips_;  ///< None when the pipeline fills the whole clip.
   NormalTally tally_;
 };
+
+template <class Use>
+void MeshPipeline::ForEachLine(const CornerIndices& ends, bool turnNormals, Use use) const {
+  for (size_t i = 0; i + 1 < ends.Count(); i += 2) {
+    std::optional<ClipVertex> a = object_.GetCorner(mesh_, ends, i);
+    std::optional<ClipVertex> b = object_.GetCorner(mesh_, ends, i + 1);
+    if (!a || !b) continue;
+    if (call_.shading.IsLit()) OrientNormals(*a, *b, turnNormals);
+    // A record without outcodes holds just what the line would find by clipping and projecting its end.
+    const VertexRecord& screenA = mesh_.positions[ends.positions[i]];
+    const VertexRecord& screenB = mesh_.positions[ends.positions[i + 1]];
+    if ((screenA.outcodes | screenB.outcodes) == 0) {
+      use(ScreenEnd{screenA.value, a->normal, a->texCoord}, ScreenEnd{screenB.value, b->normal, b->texCoord});
+    } else if (ClipLine(*a, *b, call_.projection)) {
+      use(ScreenEnd::Of(*a, call_.projection), ScreenEnd::Of(*b, call_.projection));
+    }
+  }
+}
 
 }  // namespace dioramix::raster

@@ -1,5 +1,8 @@
 #include "outside/rasterizer/software_device.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "imaging/device_context.h"
 #include "outside/rasterizer/line_fill.h"
 #include "scene/render/pixel_color.h"
@@ -19,15 +22,57 @@ Matrix34 Compose(Matrix34 matrix, const Point3& scale, const Point3& offset) {
 
 }  // namespace
 
+SoftwareDevice::SoftwareDevice(size_t bands) : bands_(std::min(bands, kMostBands)) {
+  for (size_t band = 1; band < bands_.Count(); ++band) bandFragments_.push_back(std::make_unique<Fragments>());
+}
+
 bool SoftwareDevice::Create(int32_t width, int32_t height, int32_t /*bitsPerPixel*/) {
+  DrawQueuedLines();
   return targets_.ResizeFrame(width, height);
 }
 
+SurfaceDesc* SoftwareDevice::GetSurfaceDesc() {
+  DrawQueuedLines();
+  return targets_.Color().valid ? &targets_.Color() : nullptr;
+}
+
 void SoftwareDevice::EndScene() {
+  DrawQueuedLines();
   if (openScenes_ > 0 && --openScenes_ == 0) stages_.EndScene();
 }
 
+void SoftwareDevice::ForgetTextures() {
+  DrawQueuedLines();
+  stages_.ForgetImages();
+}
+
+bool SoftwareDevice::LockSurface() {
+  DrawQueuedLines();
+  return targets_.Color().valid;
+}
+
+bool SoftwareDevice::SetTarget(const SurfaceDesc& surface) {
+  DrawQueuedLines();
+  return targets_.Select(surface);
+}
+
+void SoftwareDevice::ReleaseTarget() {
+  DrawQueuedLines();
+  targets_.SelectFrame();
+}
+
+void SoftwareDevice::SetDepthTarget(const SurfaceDesc& surface) {
+  DrawQueuedLines();
+  targets_.LendDepth(surface);
+}
+
+const SurfaceDesc* SoftwareDevice::GetDepthTarget() {
+  DrawQueuedLines();
+  return targets_.Depth().valid ? &targets_.Depth() : nullptr;
+}
+
 void SoftwareDevice::SetBackImage(const SurfaceDesc* image) {
+  DrawQueuedLines();
   if (image) {
     targets_.CopyColorFrom(*image);
   } else {
@@ -35,7 +80,13 @@ void SoftwareDevice::SetBackImage(const SurfaceDesc* image) {
   }
 }
 
+void SoftwareDevice::SetForeImage(const SurfaceDesc*) {
+  DrawQueuedLines();
+  targets_.ClearDepth();
+}
+
 void SoftwareDevice::PaintToDC(const DeviceContext& context) {
+  DrawQueuedLines();
   const Rect& clip = targets_.Clip();
   if (!clip.IsEmpty()) context.StretchBlit(clip.Translated(origin_.x, origin_.y), targets_.Color(), clip);
 }
@@ -72,7 +123,10 @@ void SoftwareDevice::ResetState() {
 
 void SoftwareDevice::SetState(RasterState id, uint32_t value) {
   state_.values[id] = value;
-  if (id == RasterState::RecordHit) picks_.RecordInFront(targets_.Color(), targets_.Clip());
+  if (id == RasterState::RecordHit) {
+    DrawQueuedLines();
+    picks_.RecordInFront(targets_.Color(), targets_.Clip());
+  }
 }
 
 void SoftwareDevice::SetStateFloat(RasterFloatState id, float value) {
@@ -83,6 +137,8 @@ void SoftwareDevice::SetStateFloat(RasterFloatState id, float value) {
 void SoftwareDevice::SetTexture(const SurfaceDesc* surface, Flags<TextureHint> hints, TextureStage stage) {
   // A texture that shows the frame itself changes with every draw.
   if (surface && surface->bits == targets_.Color().bits) hints.Set(TextureHint::Changed);
+  // A changed texture is made again in the place of its old image, which waiting lines may still read.
+  if (surface && hints.Has(TextureHint::Changed)) DrawQueuedLines();
   stages_.Set(stage, surface, hints);
 }
 
@@ -118,25 +174,43 @@ DrawCall SoftwareDevice::PrepareDraw(Primitive primitive) {
 }
 
 template <class Paint>
-void SoftwareDevice::Draw(Primitive primitive, Paint paint) {
-  DrawCall call = PrepareDraw(primitive);
+void SoftwareDevice::Draw(DrawCall& call, Paint paint) {
   MeshPipeline pipeline(object_, state_.frontSide, call);
   paint(pipeline);
   call.Flush();
-
-  NormalTally& tally = tallies_[state_.frontSide];
-  tally.faces += pipeline.GetTally().faces;
-  tally.turned += pipeline.GetTally().turned;
+  tallies_[state_.frontSide] += pipeline.GetTally();
   if (IsPicking() && call.anyPassed) picks_.Record();
 }
 
 void SoftwareDevice::DrawTriangles(Indices positions, Indices normals, Indices texCoords) {
+  DrawQueuedLines();
   const CornerIndices corners = CornerIndices::From(positions, normals, texCoords);
-  Draw(Primitive::Faces, [&](MeshPipeline& pipeline) { pipeline.DrawTriangles(corners, &faceFlags_, faceBase_); });
+  DrawCall call = PrepareDraw(Primitive::Faces);
+  if (corners.Count() / 3 >= kTrianglesWorthBands && DrawsInBands() && call.shading.style == FillStyle::Solid) {
+    return DrawTrianglesInBands(call, corners);
+  }
+  Draw(call, [&](MeshPipeline& pipeline) { pipeline.DrawTriangles(corners, &faceFlags_, faceBase_); });
+}
+
+void SoftwareDevice::DrawTrianglesInBands(DrawCall& call, const CornerIndices& corners) {
+  const MeshPipeline whole(object_, state_.frontSide, call);
+  std::array<NormalTally, kMostBands> bandTallies;
+  const auto drawBand = [&](size_t band) noexcept {
+    DrawCall own = call.InBand(FragmentsOf(band));
+    MeshPipeline part(whole, own, bands_.Strips(band));
+    // The faces turn the same way in every band.
+    part.DrawTriangles(corners, band == 0 ? &faceFlags_ : nullptr, faceBase_);
+    own.Flush();
+    bandTallies[band] = part.GetTally();
+  };
+  bands_.Run(drawBand);
+  for (size_t band = 0; band < bands_.Count(); ++band) tallies_[state_.frontSide] += bandTallies[band];
 }
 
 void SoftwareDevice::DrawSegments(Indices quads) {
-  Draw(Primitive::Faces, [&](MeshPipeline& pipeline) { pipeline.DrawQuads(quads); });
+  DrawQueuedLines();
+  DrawCall call = PrepareDraw(Primitive::Faces);
+  Draw(call, [&](MeshPipeline& pipeline) { pipeline.DrawQuads(quads); });
 }
 
 void SoftwareDevice::ClassifyFaces(Indices positions) {
@@ -154,10 +228,51 @@ bool SoftwareDevice::NormalsWereTurned() const {
 
 void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCoords) {
   const CornerIndices ends = CornerIndices::From(positions, normals, texCoords);
-  Draw(Primitive::Edges, [&](MeshPipeline& pipeline) { pipeline.DrawEdges(ends, NormalsWereTurned()); });
+  DrawCall call = PrepareDraw(Primitive::Edges);
+  if (!DrawsInBands() || call.shading.style == FillStyle::Vertices) {
+    DrawQueuedLines();
+    return Draw(call, [&](MeshPipeline& pipeline) { pipeline.DrawEdges(ends, NormalsWereTurned()); });
+  }
+  const MeshPipeline pipeline(object_, state_.frontSide, call);
+  pipeline.ForEachLine(ends, NormalsWereTurned(), [this](const ScreenEnd& a, const ScreenEnd& b) {
+    const auto [top, bottom] = std::minmax(a.screen.y, b.screen.y);
+    queuedLines_.push_back({a, b});
+    queuedRows_.push_back({top - 1, bottom + 1});
+  });
+  queuedDraws_.push_back({call, queuedLines_.size()});
+}
+
+void SoftwareDevice::DrawQueuedLines() {
+  if (queuedDraws_.empty()) return;
+  const bool inBands = queuedLines_.size() >= kLinesWorthBands;
+  const auto drawBand = [&](size_t band) noexcept {
+    const RowStrips strips = inBands ? bands_.Strips(band) : RowStrips{.height = std::numeric_limits<int32_t>::max()};
+    size_t line = 0;
+    for (const QueuedDraw& draw : queuedDraws_) {
+      DrawCall own = draw.call.InBand(FragmentsOf(band));
+      for (; line < draw.endLine; ++line) {
+        const QueuedLine& queued = queuedLines_[line];
+        strips.ForEachOverlapping(draw.call.clip, queuedRows_[line].top, queuedRows_[line].bottom,
+                                  [&](const Rect& strip) {
+                                    own.clip = strip;
+                                    FillLineWithin(queued.a, queued.b, own);
+                                  });
+      }
+      own.Flush();
+    }
+  };
+  if (inBands) {
+    bands_.Run(drawBand);
+  } else {
+    drawBand(0);
+  }
+  queuedLines_.clear();
+  queuedRows_.clear();
+  queuedDraws_.clear();
 }
 
 void SoftwareDevice::DrawLine2D(float x0, float y0, float x1, float y1, uint32_t color, float weight) {
+  DrawQueuedLines();
   if (IsPicking() || !IsFinite({x0, y0}) || !IsFinite({x1, y1})) return;
   Shading shading = FlatShading(color, weight / kFullLineWeight);
   shading.smoothLines = true;
@@ -179,11 +294,13 @@ void SoftwareDevice::SetJitter(const Point3& jitter) {
 }
 
 void SoftwareDevice::AccumulateBand(float weight) {
-  if (targets_.IsFrameSelected()) accumulation_.Add(targets_.Frame(), targets_.Clip(), weight);
+  DrawQueuedLines();
+  if (targets_.IsFrameSelected()) accumulation_.Add(targets_.Frame(), targets_.Clip(), weight, bands_);
 }
 
 void SoftwareDevice::SetAccumulatedWeight(float weight) {
-  if (targets_.IsFrameSelected()) accumulation_.Resolve(targets_.Frame(), targets_.Clip(), weight);
+  DrawQueuedLines();
+  if (targets_.IsFrameSelected()) accumulation_.Resolve(targets_.Frame(), targets_.Clip(), weight, bands_);
 }
 
 }  // namespace dioramix::raster

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <vector>
 
 #include "outside/rasterizer/accumulation_buffer.h"
+#include "outside/rasterizer/band_workers.h"
 #include "outside/rasterizer/current_object.h"
 #include "outside/rasterizer/draw_state.h"
 #include "outside/rasterizer/mesh_pipeline.h"
@@ -13,20 +16,28 @@
 
 namespace dioramix::raster {
 
-/// Draws on the calling thread, with the same pixels on every processor. See `DrawCall` for the pipeline.
+/// Draws with the same pixels on every processor, and however many threads it has. See `DrawCall` for the pipeline.
+///
+/// Large draws of triangles are split into bands of rows, drawn side by side. Lines come in many small draws: they wait
+/// in a queue, and are drawn in bands once something else is asked of the device.
 class SoftwareDevice final : public IRasterDevice {
  public:
+  static constexpr size_t kMostBands = 8;
+
+  /// Draws in up to `bands` bands at once, but no more than `kMostBands`.
+  explicit SoftwareDevice(size_t bands = BandWorkers::DefaultCount(kMostBands));
+
   bool Create(int32_t width, int32_t height, int32_t bitsPerPixel) override;
   bool Activate() override { return targets_.Frame().valid; }
-  SurfaceDesc* GetSurfaceDesc() override { return targets_.Color().valid ? &targets_.Color() : nullptr; }
+  SurfaceDesc* GetSurfaceDesc() override;
   int32_t GetWidth() const override { return targets_.Color().width; }
   int32_t GetHeight() const override { return targets_.Color().height; }
   int32_t GetBitsPerPixel() const override { return targets_.Color().bitsPerPixel; }
   Rect GetViewRect() const override { return targets_.Color().GetBounds(); }
   void BeginScene() override { ++openScenes_; }
   void EndScene() override;
-  void ForgetTextures() override { stages_.ForgetImages(); }
-  bool LockSurface() override { return targets_.Color().valid; }
+  void ForgetTextures() override;
+  bool LockSurface() override;
   void UnlockSurface() override {}
   void SetClipRect(const Rect& clip) override { targets_.SetClip(clip); }
   void SetClip(const Rect* clip) override { targets_.SetClip(clip ? *clip : GetViewRect()); }
@@ -34,14 +45,14 @@ class SoftwareDevice final : public IRasterDevice {
   void SetBackColor(const Point3& color) override { backColor_ = color; }
   Point3 GetBackColor() const override { return backColor_; }
   void SetBackImage(const SurfaceDesc* image) override;
-  void SetForeImage(const SurfaceDesc*) override { targets_.ClearDepth(); }
+  void SetForeImage(const SurfaceDesc*) override;
   void SetOrigin(int32_t x, int32_t y) override { origin_ = {x, y}; }
   void PaintToDC(const DeviceContext& context) override;
 
-  bool SetTarget(const SurfaceDesc& surface) override { return targets_.Select(surface); }
-  void ReleaseTarget() override { targets_.SelectFrame(); }
-  void SetDepthTarget(const SurfaceDesc& surface) override { targets_.LendDepth(surface); }
-  const SurfaceDesc* GetDepthTarget() override { return targets_.Depth().valid ? &targets_.Depth() : nullptr; }
+  bool SetTarget(const SurfaceDesc& surface) override;
+  void ReleaseTarget() override;
+  void SetDepthTarget(const SurfaceDesc& surface) override;
+  const SurfaceDesc* GetDepthTarget() override;
   void SetShadowPassScale(float scale) override { shadowPassScale_ = scale; }
   float GetShadowPassScale() const override { return shadowPassScale_; }
   void SetShadowPassState(uint32_t state) override { shadowPassState_ = state; }
@@ -122,16 +133,39 @@ class SoftwareDevice final : public IRasterDevice {
   void EndEdges() override {}
 
  private:
+  /// Fewer are drawn on the calling thread alone.
+  static constexpr size_t kTrianglesWorthBands = 256;
+  static constexpr size_t kLinesWorthBands = 64;
+
   enum class Primitive { Faces, Edges };
+
+  struct QueuedLine {
+    ScreenEnd a, b;
+  };
+  /// The rows around the ones that a queued line crosses, which it may reach. Kept apart from the lines, so that a band
+  /// finds those it takes without reading the others.
+  struct LineRows {
+    float top, bottom;
+  };
+  /// A draw of lines, the last of which ends before `endLine`.
+  struct QueuedDraw {
+    DrawCall call;
+    size_t endLine;
+  };
 
   bool IsPicking() const { return state_.mode == RenderMode::Pick; }
   void UpdateProjection();
   MergeTarget ColorTarget(const Shading& shading) const;
   DrawCall PrepareDraw(Primitive primitive);
-  /// Runs `paint(MeshPipeline&)` as one draw under the current state.
+  /// Runs `paint(MeshPipeline&)` as the whole of `call`.
   template <class Paint>
-  void Draw(Primitive primitive, Paint paint);
+  void Draw(DrawCall& call, Paint paint);
   bool NormalsWereTurned() const;
+  bool DrawsInBands() const { return bands_.Count() > 1 && !IsPicking(); }
+  void DrawTrianglesInBands(DrawCall& call, const CornerIndices& corners);
+  /// Draws what waits in the queue.
+  void DrawQueuedLines();
+  Fragments& FragmentsOf(size_t band) { return band == 0 ? fragments_ : *bandFragments_[band - 1]; }
 
   RenderTargets targets_;
   Point3 backColor_;
@@ -154,6 +188,12 @@ class SoftwareDevice final : public IRasterDevice {
   PickBuffer picks_;
   AccumulationBuffer accumulation_;
   Fragments fragments_;
+
+  BandWorkers bands_;
+  std::vector<std::unique_ptr<Fragments>> bandFragments_;  ///< Of the bands after the first, which has `fragments_`.
+  std::vector<QueuedLine> queuedLines_;
+  std::vector<LineRows> queuedRows_;
+  std::vector<QueuedDraw> queuedDraws_;
 };
 
 }  // namespace dioramix::raster

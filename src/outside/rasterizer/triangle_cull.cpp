@@ -12,6 +12,7 @@ namespace {
 
 struct Verdicts {
   IntMask facing, mayCover, needsClipping;
+  Words rows;
 };
 
 HWY_INLINE Verdicts Judge(Records positions, const uint32_t* indices, Floats turn, const Rect& clip) {
@@ -26,7 +27,7 @@ HWY_INLINE Verdicts Judge(Records positions, const uint32_t* indices, Floats tur
   const IntMask facing = hn::And(inside, hn::RebindMask(kInt, triangles.Area() * turn > Splat(0.0f)));
   const RectLanes bounds = triangles.PixelBounds(clip);
   return {facing, hn::And(facing, hn::And(bounds.left < bounds.right, bounds.top < bounds.bottom)),
-          hn::AndNot(inside, hopeless == Splat(0))};
+          hn::AndNot(inside, hopeless == Splat(0)), AsWords(bounds.top) | hn::ShiftLeft<16>(AsWords(bounds.bottom))};
 }
 
 }  // namespace
@@ -53,6 +54,7 @@ void CullTriangles(Records positions, Indices indices, bool clockwise, const Rec
                          hn::IfThenElseZero(verdicts.needsClipping, AsInts(Splat(CulledChunk::kNeedsClipping)));
     const IntMask survives = hn::Or(verdicts.mayCover, verdicts.needsClipping);
     StoreLanes(AsWords(CompressLanes(numbers, survives)), &chunk.survivors[survivorCount]);
+    StoreLanes(CompressLanes(verdicts.rows, hn::RebindMask(kWord, survives)), &chunk.rows[survivorCount]);
     survivorCount += hn::CountTrue(kInt, survives);
   }
   chunk.survivorCount = survivorCount;

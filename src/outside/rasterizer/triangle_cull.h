@@ -18,8 +18,14 @@ struct CulledChunk {
   uint64_t facing[kMaxTriangles / 64];
   /// The numbers of the triangles that may cover a pixel, in order.
   uint32_t survivors[kMaxTriangles + kMaxLanes];
+  /// For each survivor that needs no clipping, the rows of the clip that it may cover: from the low half up to the
+  /// high one.
+  uint32_t rows[kMaxTriangles + kMaxLanes];
   size_t survivorCount;
   bool anyNeedsClipping;
+
+  static int32_t TopRow(uint32_t rows) { return static_cast<int32_t>(rows & 0xFFFF); }
+  static int32_t EndRow(uint32_t rows) { return static_cast<int32_t>(rows >> 16); }
 
   bool IsFacing(size_t triangle) const { return (facing[triangle / 64] >> (triangle % 64) & 1) != 0; }
   void SetFacing(size_t triangle) { facing[triangle / 64] |= uint64_t{1} << (triangle % 64); }

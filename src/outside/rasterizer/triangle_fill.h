@@ -17,6 +17,12 @@ struct TriangleList {
 struct NormalTally {
   size_t faces = 0;
   size_t turned = 0;
+
+  NormalTally& operator+=(const NormalTally& other) {
+    faces += other.faces;
+    turned += other.turned;
+    return *this;
+  }
 };
 
 /// Adds the fragments of the triangles with these `numbers`, which must have survived `CullTriangles` unclipped.

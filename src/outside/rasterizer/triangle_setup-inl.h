@@ -132,8 +132,10 @@ class TriangleSetup {
     const FloatMask inward = Dot(Add(Add(normals[0], normals[1]), normals[2]), FaceNormal()) < Splat(0.0f);
     const Floats sign = hn::IfThenElse(inward, Splat(-1.0f), Splat(1.0f));
     for (Points& normal : normals) normal = Scale(normal, sign);
-    tally.faces += hn::CountTrue(kInt, batch_.drawn);
-    tally.turned += hn::CountTrue(kInt, hn::And(batch_.drawn, hn::RebindMask(kInt, inward)));
+    const Ints topRows = SnappedTriangles::NextCenter(batch_.triangles.Extent().top);
+    const IntMask counted = hn::AndNot(topRows < Splat(call_.tallyTop), batch_.drawn);
+    tally.faces += hn::CountTrue(kInt, counted);
+    tally.turned += hn::CountTrue(kInt, hn::And(counted, hn::RebindMask(kInt, inward)));
   }
 
   /// Replaces each normal with its light.

@@ -45,14 +45,15 @@ std::vector<uint32_t> Expected(const std::vector<TestImage<>>& frames, const std
 std::vector<uint32_t> Accumulate(std::vector<TestImage<>>& frames, const std::vector<float>& weights,
                                  const std::vector<Columns>& columns, float total) {
   AccumulationBuffer buffer;
+  raster::BandWorkers bands(3);
   for (size_t i = 0; i < frames.size(); ++i) {
     // Rows are added one band at a time, as refinement does.
     for (int32_t row = 0; row < kHeight; ++row) {
-      buffer.Add(frames[i].Surface(), {columns[i].left, row, columns[i].right, row + 1}, weights[i]);
+      buffer.Add(frames[i].Surface(), {columns[i].left, row, columns[i].right, row + 1}, weights[i], bands);
     }
   }
   TestImage<> out = {kWidth, std::vector<uint32_t>(kWidth * kHeight)};
-  buffer.Resolve(out.Surface(), {0, 0, kWidth, kHeight}, total);
+  buffer.Resolve(out.Surface(), {0, 0, kWidth, kHeight}, total, bands);
   return out.pixels;
 }
 
@@ -112,11 +113,12 @@ TEST(AccumulationBuffer, ClearingStartsAfreshAfterFloats) {
   TestImage<> frame = {kWidth, std::vector<uint32_t>(kWidth * kHeight, 0x10203040)};
   TestImage<> out = {kWidth, std::vector<uint32_t>(kWidth * kHeight)};
   AccumulationBuffer buffer;
-  buffer.Add(frame.Surface(), {0, 0, kWidth, kHeight}, 0.5f);
+  raster::BandWorkers bands(1);
+  buffer.Add(frame.Surface(), {0, 0, kWidth, kHeight}, 0.5f, bands);
   buffer.Clear();
-  buffer.Add(frame.Surface(), {0, 1, kWidth, 2}, 1);
-  buffer.Add(frame.Surface(), {0, 1, kWidth, 2}, 1);
-  buffer.Resolve(out.Surface(), {0, 0, kWidth, kHeight}, 2);
+  buffer.Add(frame.Surface(), {0, 1, kWidth, 2}, 1, bands);
+  buffer.Add(frame.Surface(), {0, 1, kWidth, 2}, 1, bands);
+  buffer.Resolve(out.Surface(), {0, 0, kWidth, kHeight}, 2, bands);
   EXPECT_EQ(out.pixels[0], 0u) << "was cleared";
   EXPECT_EQ(out.pixels[kWidth], 0x10203040u);
 }

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "outside/rasterizer/band_workers.h"
+#include "outside/rasterizer/software_device.h"
+#include "test_device.h"
+
+namespace dioramix::testing {
+namespace {
+
+struct Drawn {
+  std::vector<uint32_t> pixels;
+  std::vector<uint8_t> faceFlags;
+
+  friend bool operator==(const Drawn&, const Drawn&) = default;
+};
+
+/// Every side of every triangle, as pairs of ends.
+std::vector<uint32_t> Sides(const TestMesh& mesh) {
+  std::vector<uint32_t> ends;
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    for (const auto& [from, to] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 0}}) {
+      ends.insert(ends.end(), {mesh.indices[i + from], mesh.indices[i + to]});
+    }
+  }
+  return ends;
+}
+
+/// Lit spheres, one of them cut by the near plane, their smooth edges sent as a scene sends them, and a veil over all.
+Drawn DrawScene(size_t bands) {
+  raster::SoftwareDevice device(bands);
+  // Rows that no strip height divides, and a clip that starts within a strip.
+  constexpr int32_t kWidth = 203, kHeight = 157;
+  device.Create(kWidth, kHeight, 32);
+  device.SetProjectionScale({kWidth, -kWidth, 1});
+  device.SetProjectionOffset({kWidth / 2.0f, kHeight / 2.0f, 0});
+  device.SetClipRect({3, 5, kWidth - 2, kHeight - 1});
+  device.SetRenderMode(RenderMode::Gouraud);
+  device.SetAntiAlias(true);
+  device.SetBackImage(nullptr);
+  device.SetForeImage(nullptr);
+
+  Drawn drawn;
+  const TestMesh sphere = TestMesh::Sphere(24);
+  const std::vector<uint32_t> sides = Sides(sphere);
+  device.SetVertexPositions(sphere.positions);
+  device.SetVertexNormals(sphere.normals);
+  device.SetVertexTexCoords(sphere.texCoords);
+  for (const Matrix34& placed :
+       {Placed({0.3f, 0.3f, 0.3f}, {0.1f, 0.05f, 1.5f}), Placed({1, 1, 1}, {0.4f, -0.3f, 0.6f})}) {
+    device.SetObjectTransform(placed, {1, 1, 1}, {}, true);
+    device.SetColor({0.9f, 0.5f, 0.2f});
+    device.DrawTriangles(sphere.indices, sphere.indices, {});
+    const FaceFlags flags = device.GetFaceFlags();
+    drawn.faceFlags.insert(drawn.faceFlags.end(), flags.bits.begin(), flags.bits.end());
+
+    device.SetColor({0.1f, 0.2f, 0.9f});
+    device.SetFillMode(false);
+    for (size_t first = 0; first < sides.size(); first += 32) {
+      const std::span<const uint32_t> some(sides.data() + first, std::min<size_t>(32, sides.size() - first));
+      device.DrawEdges(some, some, {});
+    }
+    device.SetFillMode(true);
+  }
+
+  const TestMesh veil = TestMesh::Sheet(1, 1, [](float u, float v) { return Point3{2 * u - 1, 1 - 2 * v, 0.5f}; });
+  device.SetVertexPositions(veil.positions);
+  device.SetVertexNormals({});
+  device.SetObjectTransform(Matrix34::Identity(), {1, 1, 1}, {}, true);
+  device.SetRenderMode(RenderMode::Flat);
+  device.SetOpacity(0.5f);
+  device.SetZBuffer(false);
+  device.DrawTriangles(veil.indices, {}, {});
+
+  const SurfaceDesc& frame = *device.GetSurfaceDesc();
+  for (int32_t y = 0; y < frame.height; ++y) {
+    drawn.pixels.insert(drawn.pixels.end(), frame.Row<uint32_t>(y), frame.Row<uint32_t>(y) + frame.width);
+  }
+  return drawn;
+}
+
+TEST(Bands, DrawEveryPixelAsOneThreadDoes) {
+  const Drawn alone = DrawScene(1);
+  EXPECT_GT(std::set<uint32_t>(alone.pixels.begin(), alone.pixels.end()).size(), 100u) << "too plain to tell";
+  for (const size_t bands : {2, 3, 8}) EXPECT_TRUE(DrawScene(bands) == alone) << bands << " bands";
+}
+
+/// Lines whose normals lie across the view, which take the way of the normals of most faces of their object. Of its
+/// two large faces, whose normals turn away, and two small ones, neither side has most; a band that counted the large
+/// ones in each strip they reach would find that most turn away.
+std::vector<uint32_t> DrawLinesByFaces(size_t bands) {
+  raster::SoftwareDevice device(bands);
+  constexpr int32_t kWidth = 120, kHeight = 160;
+  device.Create(kWidth, kHeight, 32);
+  device.SetProjectionScale({kWidth, -kWidth, 1});
+  device.SetProjectionOffset({kWidth / 2.0f, kHeight / 2.0f, 0});
+  device.SetRenderMode(RenderMode::Gouraud);
+  device.SetAntiAlias(true);
+  device.SetBackImage(nullptr);
+  device.SetForeImage(nullptr);
+
+  TestMesh mesh;
+  const auto add = [&](const TestMesh& part, Point3 normal) {
+    const auto base = static_cast<uint32_t>(mesh.positions.size());
+    mesh.positions.insert(mesh.positions.end(), part.positions.begin(), part.positions.end());
+    mesh.normals.insert(mesh.normals.end(), part.positions.size(), normal);
+    for (const uint32_t index : part.indices) mesh.indices.push_back(base + index);
+  };
+  const auto sheet = [](uint32_t columns, float left, float right, float top, float bottom) {
+    return TestMesh::Sheet(columns, 1, [=](float u, float v) {
+      return Point3{left + u * (right - left), top + v * (bottom - top), 1};
+    });
+  };
+  add(sheet(1, -0.4f, 0.4f, 0.6f, -0.6f), {0, 0, 1});
+  add(sheet(1, -0.02f, 0.02f, 0.02f, -0.02f), {0, 0, -1});
+  add(sheet(126, 9, 10, 0.1f, -0.1f), {0, 0, -1});  // Beyond the clip: culled, and so not counted.
+  const auto firstLine = static_cast<uint32_t>(mesh.positions.size());
+  std::vector<uint32_t> lines;
+  for (int i = 0; i < 64; ++i) {
+    const float y = -0.5f + static_cast<float>(i) / 64;
+    mesh.positions.insert(mesh.positions.end(), {{-0.3f, y, 0.9f}, {0.3f, y + 0.05f, 0.9f}});
+    mesh.normals.insert(mesh.normals.end(), 2, {0.6f, 0.8f, 0});
+    lines.insert(lines.end(), {firstLine + 2 * i, firstLine + 2 * i + 1});
+  }
+
+  device.SetVertexPositions(mesh.positions);
+  device.SetVertexNormals(mesh.normals);
+  device.SetObjectTransform(Matrix34::Identity(), {1, 1, 1}, {}, true);
+  device.SetColor({0.2f, 0.9f, 0.4f});
+  device.DrawTriangles(mesh.indices, mesh.indices, {});
+  device.SetFillMode(false);
+  device.DrawEdges(lines, lines, {});
+  device.SetFillMode(true);
+
+  const SurfaceDesc& frame = *device.GetSurfaceDesc();
+  return {frame.Row<uint32_t>(0), frame.Row<uint32_t>(0) + kWidth * kHeight};
+}
+
+TEST(Bands, CountTheNormalsOfEachFaceOnce) {
+  const std::vector<uint32_t> alone = DrawLinesByFaces(1);
+  for (const size_t bands : {3, 8}) EXPECT_TRUE(DrawLinesByFaces(bands) == alone) << bands << " bands";
+}
+
+TEST(Bands, StripsShareOutTheRowsOfAClip) {
+  constexpr Rect kClip = {0, 7, 10, 7 + 5 * raster::RowStrips::kHeight + 3};
+  for (const int32_t step : {1, 2, 4}) {
+    std::vector<int> owners(kClip.bottom, 0);
+    for (int32_t first = 0; first < step; ++first) {
+      const raster::RowStrips strips = {.first = first, .step = step};
+      strips.ForEach(kClip, [&](const Rect& strip) {
+        for (int32_t row = strip.top; row < strip.bottom; ++row) ++owners[row];
+      });
+      // A line crossing rows 40 to 75 is offered the strips that hold them, and only those.
+      std::set<int32_t> offered;
+      strips.ForEachOverlapping(kClip, 40.5f, 75.2f, [&](const Rect& strip) { offered.insert(strip.top); });
+      strips.ForEach(kClip, [&](const Rect& strip) {
+        EXPECT_EQ(offered.count(strip.top), strip.bottom > 40 && strip.top <= 75) << strip.top;
+      });
+    }
+    EXPECT_EQ(std::count(owners.begin(), owners.begin() + kClip.top, 0), kClip.top);
+    EXPECT_EQ(std::count(owners.begin() + kClip.top, owners.end(), 1), kClip.bottom - kClip.top) << step;
+  }
+}
+
+}  // namespace
+}  // namespace dioramix::testing
