@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <bit>
 #include <system_error>
 
 namespace dioramix::raster {
@@ -40,25 +41,31 @@ size_t BandWorkers::DefaultCount(size_t most) {
   const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
                              ? CPU_COUNT(&allowed)
                              : static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp<size_t>(static_cast<size_t>(std::max(processors, 1)), 1, std::max<size_t>(most, 1));
+  return std::bit_floor(std::clamp<size_t>(static_cast<size_t>(std::max(processors, 1)), 1, std::max<size_t>(most, 1)));
 }
 
 BandWorkers::BandWorkers(size_t bands) {
-  threads_.reserve(bands > 0 ? bands - 1 : 0);
-  for (size_t band = 1; band < bands; ++band) {
+  const size_t count = bands > 1 ? std::bit_floor(bands) : 1;
+  threads_.reserve(count - 1);
+  for (size_t band = 1; band < count; ++band) {
     try {
       threads_.emplace_back([this, band] { Serve(band); });
     } catch (const std::system_error&) {
+      // Without all of them, the strips would not divide evenly.
+      Stop();
       break;
     }
   }
 }
 
-BandWorkers::~BandWorkers() {
+BandWorkers::~BandWorkers() { Stop(); }
+
+void BandWorkers::Stop() {
   stopping_.store(true, std::memory_order_relaxed);
   generation_.fetch_add(1, std::memory_order_release);
   generation_.notify_all();
   for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
 }
 
 void BandWorkers::RunErased(const void* task, Call call) {

@@ -12,44 +12,41 @@
 
 namespace dioramix::raster {
 
-/// The rows of a clip that one band takes: strips of `height` rows, every `step`-th from the `first`. Most draws cover
-/// a small part of the frame, which strips share out better than one run of rows for each band would.
+/// The rows of a clip that one band takes: strips of `kHeight` rows, every `Step()`-th from the `first`. Most draws
+/// cover a small part of the frame, which strips share out better than one run of rows for each band would.
 struct RowStrips {
-  static constexpr int32_t kHeight = 32;
+  static constexpr int kHeightBits = 5;
+  static constexpr int32_t kHeight = 1 << kHeightBits;
 
-  int32_t height = kHeight;
   int32_t first = 0;
-  int32_t step = 1;
+  int32_t mask = 0;  ///< The number of bands, a power of two, less one.
 
-  /// Calls `use(strip)` for each strip of `clip`, from the top.
+  int32_t Step() const { return mask + 1; }
+
+  /// The strips of `clip`, this band's or not.
+  static int32_t CountOf(const Rect& clip) {
+    return clip.bottom > clip.top ? (clip.bottom - clip.top + kHeight - 1) >> kHeightBits : 0;
+  }
+
+  /// The strip that holds the rows `top` to `bottom` of `clip`, clamped to its strips; -1 for none.
+  static int32_t At(const Rect& clip, float y) {
+    const float offset = (y - static_cast<float>(clip.top)) / kHeight;
+    const int32_t last = CountOf(clip) - 1;
+    return offset >= 0 ? (offset < static_cast<float>(last) ? static_cast<int32_t>(offset) : last) : 0;
+  }
+
+  /// Calls `use(strip)` for each of this band's strips of `clip`, from the top.
   template <class Use>
   void ForEach(const Rect& clip, Use use) const {
-    ForEachBetween(clip, 0, clip.bottom - clip.top, use);
+    ForEachAmong(clip, 0, CountOf(clip) - 1, use);
   }
 
-  /// The same for the strips that hold rows from `top` to `bottom`, both taken as rows of `clip`.
+  /// The same for those among the strips `from` to `to` of `clip`.
   template <class Use>
-  void ForEachOverlapping(const Rect& clip, float top, float bottom, Use use) const {
-    const auto row = [&](float y, int32_t otherwise) {
-      const double offset = std::floor(static_cast<double>(y) - clip.top);
-      return offset >= 0 && offset < int64_t{clip.bottom} - clip.top ? static_cast<int32_t>(offset) : otherwise;
-    };
-    const int32_t rows = clip.bottom - clip.top;
-    ForEachBetween(clip, top > static_cast<float>(clip.top) ? row(top, rows) : 0,
-                   bottom < static_cast<float>(clip.bottom) ? row(bottom, -1) + 1 : rows, use);
-  }
-
- private:
-  /// Rows `from` up to `to` counted from the top of `clip`.
-  template <class Use>
-  void ForEachBetween(const Rect& clip, int32_t from, int32_t to, Use use) const {
-    if (from >= to) return;
-    int32_t strip = from / height;
-    strip += (first - strip % step + step) % step;
-    for (int64_t top = int64_t{strip} * height; top < to; top += int64_t{step} * height) {
-      const auto start = static_cast<int32_t>(clip.top + top);
-      use(Rect{clip.left, start, clip.right,
-               static_cast<int32_t>(std::min<int64_t>(int64_t{start} + height, clip.bottom))});
+  void ForEachAmong(const Rect& clip, int32_t from, int32_t to, Use use) const {
+    for (int32_t strip = from + ((first - from) & mask); strip <= to; strip += Step()) {
+      const int32_t top = clip.top + strip * kHeight;
+      use(Rect{clip.left, top, clip.right, std::min(top + kHeight, clip.bottom)});
     }
   }
 };
@@ -60,10 +57,11 @@ struct RowStrips {
 /// meets its fragments in the order it would on one thread: the picture is the same, however many bands there are.
 class BandWorkers {
  public:
-  /// As many bands as the process may use processors, but at most `most`.
+  /// As many bands as the process may use processors, but at most `most`, and a power of two.
   static size_t DefaultCount(size_t most);
 
-  /// With one band, all work stays on the calling thread. There are fewer bands than asked if threads cannot be had.
+  /// With one band, all work stays on the calling thread. There are fewer bands than asked if threads cannot be had,
+  /// and never other than a power of two.
   explicit BandWorkers(size_t bands);
   ~BandWorkers();
   BandWorkers(const BandWorkers&) = delete;
@@ -73,7 +71,7 @@ class BandWorkers {
 
   /// The rows that a band takes. Those of all bands cover every clip without overlapping.
   RowStrips Strips(size_t band) const {
-    return {.first = static_cast<int32_t>(band), .step = static_cast<int32_t>(Count())};
+    return {.first = static_cast<int32_t>(band), .mask = static_cast<int32_t>(Count() - 1)};
   }
 
   /// Calls `task(band)` once for each band, each on a thread of its own, and returns when every call has. The task
@@ -94,6 +92,8 @@ class BandWorkers {
 
   void RunErased(const void* task, Call call);
   void Serve(size_t band);
+  /// Ends every thread.
+  void Stop();
 
   std::vector<std::thread> threads_;
   /// Counts the runs; a worker starts on its band when it changes.

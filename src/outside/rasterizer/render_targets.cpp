@@ -64,22 +64,28 @@ void RenderTargets::SetClip(const Rect& clip) {
 }
 
 void RenderTargets::ClearColor(uint32_t pixel) const {
-  if (color_.bitsPerPixel == 8) {
-    FillPixels(color_, clip_, static_cast<uint8_t>(pixel));
-  } else {
-    FillPixels(color_, clip_, pixel);
-  }
+  bands_.ForEachStrip(clip_, [&](const Rect& strip) {
+    if (color_.bitsPerPixel == 8) {
+      FillPixels(color_, strip, static_cast<uint8_t>(pixel));
+    } else {
+      FillPixels(color_, strip, pixel);
+    }
+  });
 }
 
 void RenderTargets::CopyColorFrom(const SurfaceDesc& image) const {
   const Rect area = clip_.Intersection(image.GetBounds());
   if (area.IsEmpty() || color_.bitsPerPixel != 32 || !HasPackedPixels(image, 32)) return;
-  for (int32_t y = area.top; y < area.bottom; ++y) {
-    std::memmove(color_.Row<uint32_t>(y) + area.left, image.Row<uint32_t>(y) + area.left,
-                 static_cast<size_t>(area.Width()) * sizeof(uint32_t));
-  }
+  bands_.ForEachStrip(area, [&](const Rect& strip) {
+    for (int32_t y = strip.top; y < strip.bottom; ++y) {
+      std::memmove(color_.Row<uint32_t>(y) + area.left, image.Row<uint32_t>(y) + area.left,
+                   static_cast<size_t>(area.Width()) * sizeof(uint32_t));
+    }
+  });
 }
 
-void RenderTargets::ClearDepth() const { FillPixels(depth_, clip_, 0.0f); }
+void RenderTargets::ClearDepth() const {
+  bands_.ForEachStrip(clip_, [&](const Rect& strip) { FillPixels(depth_, strip, 0.0f); });
+}
 
 }  // namespace dioramix::raster

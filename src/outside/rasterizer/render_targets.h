@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "outside/rasterizer/band_workers.h"
 #include "outside/rasterizer/plane_buffer.h"
 
 namespace dioramix::raster {
@@ -9,6 +10,8 @@ namespace dioramix::raster {
 /// The frame, and whichever surface is being drawn into, with its depth buffer and clip.
 class RenderTargets {
  public:
+  explicit RenderTargets(BandWorkers& bands) : bands_(bands) {}
+
   /// False for a size that is not positive or is too large.
   bool ResizeFrame(int32_t width, int32_t height);
   const SurfaceDesc& Frame() const { return frame_.Surface(); }
@@ -29,12 +32,13 @@ class RenderTargets {
   const Rect& Clip() const { return clip_; }
   void SetClip(const Rect& clip);
 
-  // These three work inside the clip.
+  // These three work inside the clip, its rows shared out among the bands.
   void ClearColor(uint32_t pixel) const;
   void CopyColorFrom(const SurfaceDesc& image) const;
   void ClearDepth() const;
 
  private:
+  BandWorkers& bands_;
   PlaneBuffer<uint32_t> frame_;
   PlaneBuffer<float> frameDepth_;
   PlaneBuffer<float> spareDepth_;  ///< For another surface, until it is lent one.

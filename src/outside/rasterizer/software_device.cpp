@@ -183,27 +183,31 @@ void SoftwareDevice::Draw(DrawCall& call, Paint paint) {
 }
 
 void SoftwareDevice::DrawTriangles(Indices positions, Indices normals, Indices texCoords) {
-  DrawQueuedLines();
   const CornerIndices corners = CornerIndices::From(positions, normals, texCoords);
   DrawCall call = PrepareDraw(Primitive::Faces);
   if (corners.Count() / 3 >= kTrianglesWorthBands && DrawsInBands() && call.shading.style == FillStyle::Solid) {
     return DrawTrianglesInBands(call, corners);
   }
+  DrawQueuedLines();
   Draw(call, [&](MeshPipeline& pipeline) { pipeline.DrawTriangles(corners, &faceFlags_, faceBase_); });
 }
 
 void SoftwareDevice::DrawTrianglesInBands(DrawCall& call, const CornerIndices& corners) {
   const MeshPipeline whole(object_, state_.frontSide, call);
   std::array<NormalTally, kMostBands> bandTallies;
+  // The lines that wait come first, in the same run.
   const auto drawBand = [&](size_t band) noexcept {
+    const RowStrips strips = bands_.Strips(band);
+    DrawQueuedLinesIn(band, strips);
     DrawCall own = call.InBand(FragmentsOf(band));
-    MeshPipeline part(whole, own, bands_.Strips(band));
+    MeshPipeline part(whole, own, strips);
     // The faces turn the same way in every band.
     part.DrawTriangles(corners, band == 0 ? &faceFlags_ : nullptr, faceBase_);
     own.Flush();
     bandTallies[band] = part.GetTally();
   };
   bands_.Run(drawBand);
+  ForgetQueuedLines();
   for (size_t band = 0; band < bands_.Count(); ++band) tallies_[state_.frontSide] += bandTallies[band];
 }
 
@@ -234,40 +238,46 @@ void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCo
     return Draw(call, [&](MeshPipeline& pipeline) { pipeline.DrawEdges(ends, NormalsWereTurned()); });
   }
   const MeshPipeline pipeline(object_, state_.frontSide, call);
-  pipeline.ForEachLine(ends, NormalsWereTurned(), [this](const ScreenEnd& a, const ScreenEnd& b) {
-    const auto [top, bottom] = std::minmax(a.screen.y, b.screen.y);
+  const Rect& clip = call.clip;
+  pipeline.ForEachLine(ends, NormalsWereTurned(), [&](const ScreenEnd& a, const ScreenEnd& b) {
+    // A line reaches the rows around the ones it crosses.
+    const auto [low, high] = std::minmax(a.screen.y, b.screen.y);
+    const float top = low - 1, bottom = high + 1;
+    if (!(bottom >= static_cast<float>(clip.top) && top < static_cast<float>(clip.bottom))) return;
     queuedLines_.push_back({a, b});
-    queuedRows_.push_back({top - 1, bottom + 1});
+    queuedStrips_.push_back({RowStrips::At(clip, top), RowStrips::At(clip, bottom)});
   });
   queuedDraws_.push_back({call, queuedLines_.size()});
 }
 
 void SoftwareDevice::DrawQueuedLines() {
   if (queuedDraws_.empty()) return;
-  const bool inBands = queuedLines_.size() >= kLinesWorthBands;
-  const auto drawBand = [&](size_t band) noexcept {
-    const RowStrips strips = inBands ? bands_.Strips(band) : RowStrips{.height = std::numeric_limits<int32_t>::max()};
-    size_t line = 0;
-    for (const QueuedDraw& draw : queuedDraws_) {
-      DrawCall own = draw.call.InBand(FragmentsOf(band));
-      for (; line < draw.endLine; ++line) {
-        const QueuedLine& queued = queuedLines_[line];
-        strips.ForEachOverlapping(draw.call.clip, queuedRows_[line].top, queuedRows_[line].bottom,
-                                  [&](const Rect& strip) {
-                                    own.clip = strip;
-                                    FillLineWithin(queued.a, queued.b, own);
-                                  });
-      }
-      own.Flush();
-    }
-  };
-  if (inBands) {
-    bands_.Run(drawBand);
+  if (queuedLines_.size() >= kLinesWorthBands) {
+    bands_.Run([this](size_t band) noexcept { DrawQueuedLinesIn(band, bands_.Strips(band)); });
   } else {
-    drawBand(0);
+    DrawQueuedLinesIn(0, {});
   }
+  ForgetQueuedLines();
+}
+
+void SoftwareDevice::DrawQueuedLinesIn(size_t band, const RowStrips& strips) noexcept {
+  size_t line = 0;
+  for (const QueuedDraw& draw : queuedDraws_) {
+    DrawCall own = draw.call.InBand(FragmentsOf(band));
+    for (; line < draw.endLine; ++line) {
+      const QueuedLine& queued = queuedLines_[line];
+      strips.ForEachAmong(draw.call.clip, queuedStrips_[line].first, queuedStrips_[line].last, [&](const Rect& strip) {
+        own.clip = strip;
+        FillLineWithin(queued.a, queued.b, own);
+      });
+    }
+    own.Flush();
+  }
+}
+
+void SoftwareDevice::ForgetQueuedLines() {
   queuedLines_.clear();
-  queuedRows_.clear();
+  queuedStrips_.clear();
   queuedDraws_.clear();
 }
 

@@ -142,10 +142,10 @@ class SoftwareDevice final : public IRasterDevice {
   struct QueuedLine {
     ScreenEnd a, b;
   };
-  /// The rows around the ones that a queued line crosses, which it may reach. Kept apart from the lines, so that a band
-  /// finds those it takes without reading the others.
-  struct LineRows {
-    float top, bottom;
+  /// The strips of its draw's clip that a queued line may reach, from the first to the last. Kept apart from the lines,
+  /// so that a band finds those it takes without reading the others.
+  struct LineStrips {
+    int32_t first, last;
   };
   /// A draw of lines, the last of which ends before `endLine`.
   struct QueuedDraw {
@@ -165,9 +165,13 @@ class SoftwareDevice final : public IRasterDevice {
   void DrawTrianglesInBands(DrawCall& call, const CornerIndices& corners);
   /// Draws what waits in the queue.
   void DrawQueuedLines();
+  /// Draws the band's share of the queue, which the caller then empties.
+  void DrawQueuedLinesIn(size_t band, const RowStrips& strips) noexcept;
+  void ForgetQueuedLines();
   Fragments& FragmentsOf(size_t band) { return band == 0 ? fragments_ : *bandFragments_[band - 1]; }
 
-  RenderTargets targets_;
+  BandWorkers bands_;
+  RenderTargets targets_{bands_};
   Point3 backColor_;
   Point origin_;
   int64_t openScenes_ = 0;
@@ -189,10 +193,9 @@ class SoftwareDevice final : public IRasterDevice {
   AccumulationBuffer accumulation_;
   Fragments fragments_;
 
-  BandWorkers bands_;
   std::vector<std::unique_ptr<Fragments>> bandFragments_;  ///< Of the bands after the first, which has `fragments_`.
   std::vector<QueuedLine> queuedLines_;
-  std::vector<LineRows> queuedRows_;
+  std::vector<LineStrips> queuedStrips_;
   std::vector<QueuedDraw> queuedDraws_;
 };
 

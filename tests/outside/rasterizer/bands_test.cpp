@@ -86,7 +86,7 @@ Drawn DrawScene(size_t bands) {
 TEST(Bands, DrawEveryPixelAsOneThreadDoes) {
   const Drawn alone = DrawScene(1);
   EXPECT_GT(std::set<uint32_t>(alone.pixels.begin(), alone.pixels.end()).size(), 100u) << "too plain to tell";
-  for (const size_t bands : {2, 3, 8}) EXPECT_TRUE(DrawScene(bands) == alone) << bands << " bands";
+  for (const size_t bands : {2, 4, 8}) EXPECT_TRUE(DrawScene(bands) == alone) << bands << " bands";
 }
 
 /// Lines whose normals lie across the view, which take the way of the normals of most faces of their object. Of its
@@ -142,28 +142,30 @@ std::vector<uint32_t> DrawLinesByFaces(size_t bands) {
 
 TEST(Bands, CountTheNormalsOfEachFaceOnce) {
   const std::vector<uint32_t> alone = DrawLinesByFaces(1);
-  for (const size_t bands : {3, 8}) EXPECT_TRUE(DrawLinesByFaces(bands) == alone) << bands << " bands";
+  for (const size_t bands : {4, 8}) EXPECT_TRUE(DrawLinesByFaces(bands) == alone) << bands << " bands";
 }
 
 TEST(Bands, StripsShareOutTheRowsOfAClip) {
-  constexpr Rect kClip = {0, 7, 10, 7 + 5 * raster::RowStrips::kHeight + 3};
+  using raster::RowStrips;
+  constexpr Rect kClip = {0, 7, 10, 7 + 5 * RowStrips::kHeight + 3};
   for (const int32_t step : {1, 2, 4}) {
     std::vector<int> owners(kClip.bottom, 0);
+    std::set<int32_t> offered;
     for (int32_t first = 0; first < step; ++first) {
-      const raster::RowStrips strips = {.first = first, .step = step};
+      const RowStrips strips = {.first = first, .mask = step - 1};
       strips.ForEach(kClip, [&](const Rect& strip) {
         for (int32_t row = strip.top; row < strip.bottom; ++row) ++owners[row];
       });
-      // A line crossing rows 40 to 75 is offered the strips that hold them, and only those.
-      std::set<int32_t> offered;
-      strips.ForEachOverlapping(kClip, 40.5f, 75.2f, [&](const Rect& strip) { offered.insert(strip.top); });
-      strips.ForEach(kClip, [&](const Rect& strip) {
-        EXPECT_EQ(offered.count(strip.top), strip.bottom > 40 && strip.top <= 75) << strip.top;
-      });
+      strips.ForEachAmong(kClip, RowStrips::At(kClip, 40.5f), RowStrips::At(kClip, 75.2f),
+                          [&](const Rect& strip) { offered.insert(strip.top); });
     }
     EXPECT_EQ(std::count(owners.begin(), owners.begin() + kClip.top, 0), kClip.top);
     EXPECT_EQ(std::count(owners.begin() + kClip.top, owners.end(), 1), kClip.bottom - kClip.top) << step;
+    // Rows 40 to 75 lie in the strips from 39 and from 71, and no others.
+    EXPECT_EQ(offered, (std::set<int32_t>{39, 71})) << step;
   }
+  EXPECT_EQ(RowStrips::At(kClip, -50), 0);
+  EXPECT_EQ(RowStrips::At(kClip, 1e9f), 5);
 }
 
 }  // namespace
