@@ -74,11 +74,18 @@ void BandWorkers::RunErased(const void* task, Call call) {
   task_ = task;
   call_ = call;
   unfinished_.store(threads_.size(), std::memory_order_relaxed);
+  met_.store(0, std::memory_order_relaxed);
   generation_.fetch_add(1, std::memory_order_release);
   generation_.notify_all();
 
   call(task, 0);
   for (size_t left = unfinished_.load(std::memory_order_acquire); left != 0;) left = AwaitChange(unfinished_, left);
+}
+
+void BandWorkers::Meet() noexcept {
+  size_t arrived = met_.fetch_add(1, std::memory_order_acq_rel) + 1;
+  if (arrived == Count()) return met_.notify_all();
+  while (arrived < Count()) arrived = AwaitChange(met_, arrived);
 }
 
 void BandWorkers::Serve(size_t band) {

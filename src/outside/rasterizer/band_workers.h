@@ -76,6 +76,9 @@ class BandWorkers {
 
   /// Calls `task(band)` once for each band, each on a thread of its own, and returns when every call has. The task
   /// must not throw.
+  /// Called by every band of a run, returns once all have called it: what each did before, all see after.
+  void Meet() noexcept;
+
   /// Calls `task(strip)` for each strip of `area`, each band taking its own, and returns when all have been done.
   template <class Task>
   void ForEachStrip(const Rect& area, const Task& task) {
@@ -99,6 +102,7 @@ class BandWorkers {
   /// Counts the runs; a worker starts on its band when it changes.
   std::atomic<uint64_t> generation_ = 0;
   std::atomic<size_t> unfinished_ = 0;
+  std::atomic<size_t> met_ = 0;  ///< The bands of this run that have come to `Meet`.
   std::atomic<bool> stopping_ = false;
   const void* task_ = nullptr;
   Call call_ = nullptr;

@@ -20,11 +20,28 @@ void MeshPipeline::DrawTriangles(const CornerIndices& corners, FaceFlagSet* flag
   for (size_t first = 0; first < total; first += CulledChunk::kMaxTriangles) {
     const size_t count = std::min(CulledChunk::kMaxTriangles, total - first);
     const CornerIndices part = corners.Slice(3 * first, 3 * count);
-    CullTriangles(mesh_.positions, part.positions, clockwise_, FillClip(), chunk);
+    Cull(part, chunk);
     FillSurvivors(part, chunk);
     if (call_.shading.style != FillStyle::Solid) Outline(part, chunk);
     if (flags) flags->Write(faceBase + first, count, chunk.facing);
   }
+}
+
+void MeshPipeline::Cull(const CornerIndices& corners, CulledChunk& chunk) const {
+  CullTriangles(mesh_.positions, corners.positions, clockwise_, FillClip(), chunk);
+  if (!chunk.anyNeedsClipping) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < chunk.survivorCount; ++i) {
+    const uint32_t survivor = chunk.survivors[i];
+    if ((survivor & CulledChunk::kNeedsClipping) != 0) {
+      const uint32_t number = survivor & ~CulledChunk::kNeedsClipping;
+      if (!IsFacingWhenClipped(corners, number)) continue;
+      chunk.SetFacing(number);
+    }
+    chunk.survivors[kept] = survivor;
+    chunk.rows[kept++] = chunk.rows[i];
+  }
+  chunk.survivorCount = kept;
 }
 
 void MeshPipeline::DrawQuads(Indices quads) {
@@ -65,7 +82,7 @@ std::optional<MeshPipeline::Triangle> MeshPipeline::GetTriangle(const CornerIndi
   return triangle;
 }
 
-void MeshPipeline::FillSurvivors(const CornerIndices& corners, CulledChunk& chunk) {
+void MeshPipeline::FillSurvivors(const CornerIndices& corners, const CulledChunk& chunk) {
   if (!strips_) return FillSurvivorsIn(corners, chunk, {chunk.survivors, chunk.survivorCount});
 
   // Each triangle is filled, and its normals counted, in the strips it reaches.
@@ -88,7 +105,7 @@ void MeshPipeline::FillSurvivors(const CornerIndices& corners, CulledChunk& chun
   call_.tallyTop = wholeTallyTop;
 }
 
-void MeshPipeline::FillSurvivorsIn(const CornerIndices& corners, CulledChunk& chunk, Indices numbers) {
+void MeshPipeline::FillSurvivorsIn(const CornerIndices& corners, const CulledChunk& chunk, Indices numbers) {
   const TriangleList list = {mesh_, corners, clockwise_};
   const auto needsClipping = [](uint32_t number) { return (number & CulledChunk::kNeedsClipping) != 0; };
 
@@ -99,19 +116,23 @@ void MeshPipeline::FillSurvivorsIn(const CornerIndices& corners, CulledChunk& ch
     FillTriangles(list, {next, clipped}, call_, tally_);
     if (clipped == end) break;
 
-    const uint32_t number = *clipped & ~CulledChunk::kNeedsClipping;
-    if (FillClipped(corners, number)) chunk.SetFacing(number);
+    FillClipped(corners, *clipped & ~CulledChunk::kNeedsClipping);
     next = clipped + 1;
   }
 }
 
-bool MeshPipeline::FillClipped(const CornerIndices& corners, size_t number) {
+bool MeshPipeline::IsFacingWhenClipped(const CornerIndices& corners, size_t number) const {
   const std::optional<Triangle> triangle = GetTriangle(corners, number);
   if (!triangle) return false;
   const double turn = ScreenTurn(*triangle);
-  const bool facing = clockwise_ ? turn > 0 : turn < 0;
-  if (facing && !FillClip().IsEmpty()) FillPolygon(ClipTriangle(*triangle, call_.projection));
-  return facing;
+  return clockwise_ ? turn > 0 : turn < 0;
+}
+
+void MeshPipeline::FillClipped(const CornerIndices& corners, size_t number) {
+  if (FillClip().IsEmpty()) return;
+  if (const std::optional<Triangle> triangle = GetTriangle(corners, number)) {
+    FillPolygon(ClipTriangle(*triangle, call_.projection));
+  }
 }
 
 /// Draws the polygon as a little mesh of its own.

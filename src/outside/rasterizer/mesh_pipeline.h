@@ -24,6 +24,10 @@ class MeshPipeline {
 
   /// With `flags`, writes the triangles' face flags from `faceBase` on.
   void DrawTriangles(const CornerIndices& corners, FaceFlagSet* flags = nullptr, size_t faceBase = 0);
+  /// The two halves of drawing a chunk of up to `CulledChunk::kMaxTriangles`. Culling settles the sides of the
+  /// triangles that need clipping, and drops those that turn away.
+  void Cull(const CornerIndices& corners, CulledChunk& chunk) const;
+  void FillSurvivors(const CornerIndices& corners, const CulledChunk& chunk);
   void DrawQuads(Indices quads);
   /// A line has no face to say which way its normals should point: where they do not clearly point at the eye or away
   /// from it, `turnNormals` decides.
@@ -41,11 +45,11 @@ class MeshPipeline {
   std::optional<Triangle> GetTriangle(const CornerIndices& corners, size_t number) const;
   /// Empty when the draw fills no triangles, which leaves culling only to find their sides.
   Rect FillClip() const { return call_.shading.style == FillStyle::Solid ? call_.clip : Rect{}; }
-  void FillSurvivors(const CornerIndices& corners, CulledChunk& chunk);
   /// Those of `numbers`, which have survived in `chunk`.
-  void FillSurvivorsIn(const CornerIndices& corners, CulledChunk& chunk, Indices numbers);
+  void FillSurvivorsIn(const CornerIndices& corners, const CulledChunk& chunk, Indices numbers);
   /// True if the triangle shows the side that is drawn.
-  bool FillClipped(const CornerIndices& corners, size_t number);
+  bool IsFacingWhenClipped(const CornerIndices& corners, size_t number) const;
+  void FillClipped(const CornerIndices& corners, size_t number);
   void FillPolygon(const ClipPolygon& polygon);
   void Outline(const CornerIndices& corners, const CulledChunk& chunk);
   void OrientNormals(ClipVertex& a, ClipVertex& b, bool turn) const;

@@ -194,20 +194,35 @@ void SoftwareDevice::DrawTriangles(Indices positions, Indices normals, Indices t
 
 void SoftwareDevice::DrawTrianglesInBands(DrawCall& call, const CornerIndices& corners) {
   const MeshPipeline whole(object_, state_.frontSide, call);
+  // Chunks small enough that every band has some to cull.
+  const size_t total = corners.Count() / 3;
+  const size_t perBand = (total + bands_.Count() - 1) / bands_.Count();
+  const size_t chunkSize = std::clamp<size_t>((perBand + 63) / 64 * 64, 64, CulledChunk::kMaxTriangles);
+  const size_t chunkCount = (total + chunkSize - 1) / chunkSize;
+  if (chunks_.size() < chunkCount) chunks_.resize(chunkCount);
+  const auto count = [&](size_t chunk) { return std::min(chunkSize, total - chunk * chunkSize); };
+  const auto part = [&](size_t chunk) { return corners.Slice(3 * chunk * chunkSize, 3 * count(chunk)); };
+
   std::array<NormalTally, kMostBands> bandTallies;
-  // The lines that wait come first, in the same run.
   const auto drawBand = [&](size_t band) noexcept {
+    // Each band culls some chunks, and then fills its strips of all of them. The lines that wait come first.
     const RowStrips strips = bands_.Strips(band);
+    for (size_t chunk = band; chunk < chunkCount; chunk += bands_.Count()) whole.Cull(part(chunk), chunks_[chunk]);
     DrawQueuedLinesIn(band, strips);
+    bands_.Meet();
+
     DrawCall own = call.InBand(FragmentsOf(band));
-    MeshPipeline part(whole, own, strips);
-    // The faces turn the same way in every band.
-    part.DrawTriangles(corners, band == 0 ? &faceFlags_ : nullptr, faceBase_);
+    MeshPipeline pipeline(whole, own, strips);
+    for (size_t chunk = 0; chunk < chunkCount; ++chunk) pipeline.FillSurvivors(part(chunk), chunks_[chunk]);
     own.Flush();
-    bandTallies[band] = part.GetTally();
+    bandTallies[band] = pipeline.GetTally();
   };
   bands_.Run(drawBand);
   ForgetQueuedLines();
+
+  for (size_t chunk = 0; chunk < chunkCount; ++chunk) {
+    faceFlags_.Write(faceBase_ + chunk * chunkSize, count(chunk), chunks_[chunk].facing);
+  }
   for (size_t band = 0; band < bands_.Count(); ++band) tallies_[state_.frontSide] += bandTallies[band];
 }
 

@@ -134,7 +134,7 @@ class SoftwareDevice final : public IRasterDevice {
 
  private:
   /// Fewer are drawn on the calling thread alone.
-  static constexpr size_t kTrianglesWorthBands = 256;
+  static constexpr size_t kTrianglesWorthBands = 64;
   static constexpr size_t kLinesWorthBands = 64;
 
   enum class Primitive { Faces, Edges };
@@ -193,7 +193,9 @@ class SoftwareDevice final : public IRasterDevice {
   AccumulationBuffer accumulation_;
   Fragments fragments_;
 
-  std::vector<std::unique_ptr<Fragments>> bandFragments_;  ///< Of the bands after the first, which has `fragments_`.
+  std::vector<std::unique_ptr<Fragments>> bandFragments_;
+  std::vector<CulledChunk>
+      chunks_;  ///< Of the draw being drawn in bands.  ///< Of the bands after the first, which has `fragments_`.
   std::vector<QueuedLine> queuedLines_;
   std::vector<LineStrips> queuedStrips_;
   std::vector<QueuedDraw> queuedDraws_;
