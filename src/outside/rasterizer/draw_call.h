@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <limits>
-
 #include "foundation/rect.h"
 #include "outside/rasterizer/fragment_merge.h"
 #include "outside/rasterizer/fragment_shader.h"
@@ -22,9 +19,6 @@ struct DrawCall {
   MergeTarget target;
   Rect clip;  ///< Inside the target.
   Projection projection;
-  /// Where a draw is split into bands of rows, each triangle's normals are counted by the band that holds its top row:
-  /// this draw counts those whose top row is not above this one.
-  int32_t tallyTop = std::numeric_limits<int32_t>::min();
   bool anyPassed = false;  ///< Some fragment has passed the depth test.
   /// Vectors of small triangles' fragments tested for depth before shading, and the fragments that this dropped.
   uint32_t earlyTests = 0;

@@ -20,28 +20,39 @@ void MeshPipeline::DrawTriangles(const CornerIndices& corners, FaceFlagSet* flag
   for (size_t first = 0; first < total; first += CulledChunk::kMaxTriangles) {
     const size_t count = std::min(CulledChunk::kMaxTriangles, total - first);
     const CornerIndices part = corners.Slice(3 * first, 3 * count);
-    Cull(part, chunk);
+    Cull(part, chunk, tally_);
     FillSurvivors(part, chunk);
     if (call_.shading.style != FillStyle::Solid) Outline(part, chunk);
     if (flags) flags->Write(faceBase + first, count, chunk.facing);
   }
 }
 
-void MeshPipeline::Cull(const CornerIndices& corners, CulledChunk& chunk) const {
+void MeshPipeline::Cull(const CornerIndices& corners, CulledChunk& chunk, NormalTally& tally) const {
   CullTriangles(mesh_.positions, corners.positions, clockwise_, FillClip(), chunk);
-  if (!chunk.anyNeedsClipping) return;
-  size_t kept = 0;
+  const TriangleList list = {mesh_, corners, clockwise_};
+  if (!chunk.anyNeedsClipping) return CountTurnedNormals(list, {chunk.survivors, chunk.survivorCount}, call_, tally);
+
+  uint32_t unclipped[CulledChunk::kMaxTriangles];
+  size_t unclippedCount = 0, kept = 0;
   for (size_t i = 0; i < chunk.survivorCount; ++i) {
     const uint32_t survivor = chunk.survivors[i];
     if ((survivor & CulledChunk::kNeedsClipping) != 0) {
       const uint32_t number = survivor & ~CulledChunk::kNeedsClipping;
-      if (!IsFacingWhenClipped(corners, number)) continue;
+      const std::optional<Triangle> triangle = GetTriangle(corners, number);
+      if (!triangle || !IsFacing(*triangle)) continue;
       chunk.SetFacing(number);
+      if (!FillClip().IsEmpty()) {
+        ForEachPiece(ClipTriangle(*triangle, call_.projection), FillClip(),
+                     [&](const TriangleList& fan, Indices numbers) { CountTurnedNormals(fan, numbers, call_, tally); });
+      }
+    } else {
+      unclipped[unclippedCount++] = survivor;
     }
     chunk.survivors[kept] = survivor;
     chunk.rows[kept++] = chunk.rows[i];
   }
   chunk.survivorCount = kept;
+  CountTurnedNormals(list, {unclipped, unclippedCount}, call_, tally);
 }
 
 void MeshPipeline::DrawQuads(Indices quads) {
@@ -85,9 +96,8 @@ std::optional<MeshPipeline::Triangle> MeshPipeline::GetTriangle(const CornerIndi
 void MeshPipeline::FillSurvivors(const CornerIndices& corners, const CulledChunk& chunk) {
   if (!strips_) return FillSurvivorsIn(corners, chunk, {chunk.survivors, chunk.survivorCount});
 
-  // Each triangle is filled, and its normals counted, in the strips it reaches.
+  // Each triangle is filled in the strips it reaches.
   const Rect whole = call_.clip;
-  const int32_t wholeTallyTop = call_.tallyTop;
   uint32_t inStrip[CulledChunk::kMaxTriangles + kMaxLanes];
   strips_->ForEach(whole, [&](const Rect& strip) {
     size_t count = 0;
@@ -98,11 +108,9 @@ void MeshPipeline::FillSurvivors(const CornerIndices& corners, const CulledChunk
       count += reaches || (chunk.survivors[i] & CulledChunk::kNeedsClipping) != 0;
     }
     call_.clip = strip;
-    call_.tallyTop = strip.top == whole.top ? wholeTallyTop : strip.top;
     FillSurvivorsIn(corners, chunk, {inStrip, count});
   });
   call_.clip = whole;
-  call_.tallyTop = wholeTallyTop;
 }
 
 void MeshPipeline::FillSurvivorsIn(const CornerIndices& corners, const CulledChunk& chunk, Indices numbers) {
@@ -113,7 +121,7 @@ void MeshPipeline::FillSurvivorsIn(const CornerIndices& corners, const CulledChu
   const uint32_t* const end = next + numbers.size();
   while (next != end) {
     const uint32_t* const clipped = chunk.anyNeedsClipping ? std::find_if(next, end, needsClipping) : end;
-    FillTriangles(list, {next, clipped}, call_, tally_);
+    FillTriangles(list, {next, clipped}, call_);
     if (clipped == end) break;
 
     FillClipped(corners, *clipped & ~CulledChunk::kNeedsClipping);
@@ -121,40 +129,17 @@ void MeshPipeline::FillSurvivorsIn(const CornerIndices& corners, const CulledChu
   }
 }
 
-bool MeshPipeline::IsFacingWhenClipped(const CornerIndices& corners, size_t number) const {
-  const std::optional<Triangle> triangle = GetTriangle(corners, number);
-  if (!triangle) return false;
-  const double turn = ScreenTurn(*triangle);
+bool MeshPipeline::IsFacing(const Triangle& triangle) const {
+  const double turn = ScreenTurn(triangle);
   return clockwise_ ? turn > 0 : turn < 0;
 }
 
 void MeshPipeline::FillClipped(const CornerIndices& corners, size_t number) {
   if (FillClip().IsEmpty()) return;
   if (const std::optional<Triangle> triangle = GetTriangle(corners, number)) {
-    FillPolygon(ClipTriangle(*triangle, call_.projection));
+    ForEachPiece(ClipTriangle(*triangle, call_.projection), FillClip(),
+                 [this](const TriangleList& fan, Indices numbers) { FillTriangles(fan, numbers, call_); });
   }
-}
-
-/// Draws the polygon as a little mesh of its own.
-void MeshPipeline::FillPolygon(const ClipPolygon& polygon) {
-  static constexpr uint32_t kFan[] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 7};
-  if (polygon.count < 3) return;
-
-  std::array<VertexRecord, ClipPolygon::kMaxCorners> positions, normals, texCoords;
-  const auto count = static_cast<uint32_t>(polygon.count);
-  for (size_t i = 0; i < count; ++i) {
-    positions[i] = {polygon.corners[i].ToScreen(call_.projection)};
-    normals[i] = {polygon.corners[i].normal};
-    texCoords[i] = {polygon.corners[i].texCoord};
-  }
-
-  const ScreenMesh mesh = {{positions.data(), count},
-                           mesh_.normals.count > 0 ? Records{normals.data(), count} : Records{},
-                           {texCoords.data(), count}};
-  const TriangleList fan = {mesh, CornerIndices::From({kFan, 3 * (polygon.count - 2)}), clockwise_};
-  CulledChunk chunk;
-  CullTriangles(mesh.positions, fan.corners.positions, clockwise_, FillClip(), chunk);
-  FillTriangles(fan, {chunk.survivors, chunk.survivorCount}, call_, tally_);
 }
 
 void MeshPipeline::Outline(const CornerIndices& corners, const CulledChunk& chunk) {

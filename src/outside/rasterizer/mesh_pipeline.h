@@ -26,7 +26,8 @@ class MeshPipeline {
   void DrawTriangles(const CornerIndices& corners, FaceFlagSet* flags = nullptr, size_t faceBase = 0);
   /// The two halves of drawing a chunk of up to `CulledChunk::kMaxTriangles`. Culling settles the sides of the
   /// triangles that need clipping, and drops those that turn away.
-  void Cull(const CornerIndices& corners, CulledChunk& chunk) const;
+  /// Counts the turned normals of those that survive, as filling them would.
+  void Cull(const CornerIndices& corners, CulledChunk& chunk, NormalTally& tally) const;
   void FillSurvivors(const CornerIndices& corners, const CulledChunk& chunk);
   void DrawQuads(Indices quads);
   /// A line has no face to say which way its normals should point: where they do not clearly point at the eye or away
@@ -48,9 +49,12 @@ class MeshPipeline {
   /// Those of `numbers`, which have survived in `chunk`.
   void FillSurvivorsIn(const CornerIndices& corners, const CulledChunk& chunk, Indices numbers);
   /// True if the triangle shows the side that is drawn.
-  bool IsFacingWhenClipped(const CornerIndices& corners, size_t number) const;
+  bool IsFacing(const Triangle& triangle) const;
   void FillClipped(const CornerIndices& corners, size_t number);
-  void FillPolygon(const ClipPolygon& polygon);
+  /// Calls `use(TriangleList, Indices)` with the polygon made a little mesh of its own, and the numbers of its
+  /// triangles that survive culling in `clip`.
+  template <class Use>
+  void ForEachPiece(const ClipPolygon& polygon, const Rect& clip, Use use) const;
   void Outline(const CornerIndices& corners, const CulledChunk& chunk);
   void OrientNormals(ClipVertex& a, ClipVertex& b, bool turn) const;
 
@@ -61,6 +65,28 @@ class MeshPipeline {
   const std::optional<RowStrips> strips_;  ///< None when the pipeline fills the whole clip.
   NormalTally tally_;
 };
+
+template <class Use>
+void MeshPipeline::ForEachPiece(const ClipPolygon& polygon, const Rect& clip, Use use) const {
+  static constexpr uint32_t kFan[] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6, 0, 6, 7};
+  if (polygon.count < 3) return;
+
+  std::array<VertexRecord, ClipPolygon::kMaxCorners> positions, normals, texCoords;
+  const auto count = static_cast<uint32_t>(polygon.count);
+  for (size_t i = 0; i < count; ++i) {
+    positions[i] = {polygon.corners[i].ToScreen(call_.projection)};
+    normals[i] = {polygon.corners[i].normal};
+    texCoords[i] = {polygon.corners[i].texCoord};
+  }
+
+  const ScreenMesh mesh = {{positions.data(), count},
+                           mesh_.normals.count > 0 ? Records{normals.data(), count} : Records{},
+                           {texCoords.data(), count}};
+  const TriangleList fan = {mesh, CornerIndices::From({kFan, 3 * (polygon.count - 2)}), clockwise_};
+  CulledChunk chunk;
+  CullTriangles(mesh.positions, fan.corners.positions, clockwise_, clip, chunk);
+  use(fan, Indices{chunk.survivors, chunk.survivorCount});
+}
 
 template <class Use>
 void MeshPipeline::ForEachLine(const CornerIndices& ends, bool turnNormals, Use use) const {

@@ -207,7 +207,9 @@ void SoftwareDevice::DrawTrianglesInBands(DrawCall& call, const CornerIndices& c
   const auto drawBand = [&](size_t band) noexcept {
     // Each band culls some chunks, and then fills its strips of all of them. The lines that wait come first.
     const RowStrips strips = bands_.Strips(band);
-    for (size_t chunk = band; chunk < chunkCount; chunk += bands_.Count()) whole.Cull(part(chunk), chunks_[chunk]);
+    for (size_t chunk = band; chunk < chunkCount; chunk += bands_.Count()) {
+      whole.Cull(part(chunk), chunks_[chunk], bandTallies[band]);
+    }
     DrawQueuedLinesIn(band, strips);
     bands_.Meet();
 
@@ -215,7 +217,6 @@ void SoftwareDevice::DrawTrianglesInBands(DrawCall& call, const CornerIndices& c
     MeshPipeline pipeline(whole, own, strips);
     for (size_t chunk = 0; chunk < chunkCount; ++chunk) pipeline.FillSurvivors(part(chunk), chunks_[chunk]);
     own.Flush();
-    bandTallies[band] = pipeline.GetTally();
   };
   bands_.Run(drawBand);
   ForgetQueuedLines();

@@ -316,7 +316,9 @@ HWY_INLINE void Traverse(const TriangleBatch& batch, DrawCall& call) {
 
 }  // namespace
 
-void FillTriangles(const TriangleList& list, Indices numbers, DrawCall& call, NormalTally& tally) {
+/// Calls `use(group, count)` for each vector of `numbers`, the last padded with its first.
+template <class Use>
+HWY_INLINE void ForEachGroup(Indices numbers, Use use) {
   uint32_t padded[kLanes];
   for (size_t first = 0; first < numbers.size(); first += kLanes) {
     const size_t count = std::min(kLanes, numbers.size() - first);
@@ -325,13 +327,24 @@ void FillTriangles(const TriangleList& list, Indices numbers, DrawCall& call, No
       std::fill(std::copy_n(group, count, padded), std::end(padded), group[0]);
       group = padded;
     }
+    use(group, count);
+  }
+}
 
+void FillTriangles(const TriangleList& list, Indices numbers, DrawCall& call) {
+  ForEachGroup(numbers, [&](const uint32_t* group, size_t count) HWY_ATTR {
     TriangleBatch batch;
     TriangleSetup setup(list, group, count, call, batch);
-    if (call.shading.IsLit()) setup.AddLighting(tally);
+    if (call.shading.IsLit()) setup.AddLighting();
     if (call.shading.IsTextured()) setup.AddTexCoords();
     Traverse(batch, call);
-  }
+  });
+}
+
+void CountTurnedNormals(const TriangleList& list, Indices numbers, const DrawCall& call, NormalTally& tally) {
+  if (!call.shading.IsLit()) return;
+  ForEachGroup(numbers, [&](const uint32_t* group, size_t count)
+                            HWY_ATTR { TriangleSetup::CountTurned(list, group, count, call, tally); });
 }
 
 }  // namespace dioramix::raster::HWY_NAMESPACE
@@ -341,9 +354,14 @@ HWY_AFTER_NAMESPACE();
 namespace dioramix::raster {
 
 HWY_EXPORT(FillTriangles);
+HWY_EXPORT(CountTurnedNormals);
 
-void FillTriangles(const TriangleList& list, Indices numbers, DrawCall& call, NormalTally& tally) {
-  HWY_DYNAMIC_DISPATCH(FillTriangles)(list, numbers, call, tally);
+void FillTriangles(const TriangleList& list, Indices numbers, DrawCall& call) {
+  HWY_DYNAMIC_DISPATCH(FillTriangles)(list, numbers, call);
+}
+
+void CountTurnedNormals(const TriangleList& list, Indices numbers, const DrawCall& call, NormalTally& tally) {
+  HWY_DYNAMIC_DISPATCH(CountTurnedNormals)(list, numbers, call, tally);
 }
 
 }  // namespace dioramix::raster

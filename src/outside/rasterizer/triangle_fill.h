@@ -26,7 +26,11 @@ struct NormalTally {
 };
 
 /// Adds the fragments of the triangles with these `numbers`, which must have survived `CullTriangles` unclipped.
-/// A pixel is covered when its centre is inside, or on a top or left edge.
-void FillTriangles(const TriangleList& list, Indices numbers, DrawCall& call, NormalTally& tally);
+/// A pixel is covered when its centre is inside, or on a top or left edge. Normals that point away from the side drawn
+/// are turned round.
+void FillTriangles(const TriangleList& list, Indices numbers, DrawCall& call);
+
+/// Adds to `tally` what filling the same triangles for a lit draw would find.
+void CountTurnedNormals(const TriangleList& list, Indices numbers, const DrawCall& call, NormalTally& tally);
 
 }  // namespace dioramix::raster

@@ -47,11 +47,24 @@ class TriangleSetup {
     batch.planes[kW] = PlanesThrough(screen_[0].z, screen_[1].z, screen_[2].z);
   }
 
-  HWY_INLINE void AddLighting(NormalTally& tally) {
+  /// Counts the normals that `AddLighting` turns, and does no more.
+  static HWY_INLINE void CountTurned(const TriangleList& list, const uint32_t* numbers, size_t count,
+                                     const DrawCall& call, NormalTally& tally) {
+    if (list.mesh.normals.count == 0) return;
+    TriangleBatch batch;
+    TriangleSetup setup(list, numbers, count, call, batch, kCornersOnly);
+    Points values[3];
+    setup.FetchCorners(list.mesh.normals, list.corners.normals, values);
+    const IntMask inward = hn::RebindMask(kInt, setup.Inward(values));
+    tally.faces += hn::CountTrue(kInt, batch.drawn);
+    tally.turned += hn::CountTrue(kInt, hn::And(batch.drawn, inward));
+  }
+
+  HWY_INLINE void AddLighting() {
     Points values[3];
     if (list_.mesh.normals.count > 0) {
       FetchCorners(list_.mesh.normals, list_.corners.normals, values);
-      TurnToSideDrawn(values, tally);
+      TurnToSideDrawn(values);
     } else {
       values[0] = values[1] = values[2] = Normalize(FaceNormal());
     }
@@ -78,6 +91,16 @@ class TriangleSetup {
   }
 
  private:
+  struct CornersOnly {};
+  static constexpr CornersOnly kCornersOnly{};
+
+  HWY_INLINE TriangleSetup(const TriangleList& list, const uint32_t* numbers, size_t count, const DrawCall& call,
+                           TriangleBatch& batch, CornersOnly)
+      : list_(list), numbers_(numbers), call_(call), batch_(batch) {
+    batch.drawn = hn::FirstN(kInt, count);
+    FetchCorners(list.mesh.positions, list.corners.positions, screen_);
+  }
+
   HWY_INLINE Points FetchCorner(Records records, const uint32_t* indices) {
     const uint32_t* numbers = numbers_;
     const RecordLanes lanes = FetchRecords(records, [=](size_t lane) { return indices[size_t{3} * numbers[lane]]; });
@@ -128,14 +151,14 @@ class TriangleSetup {
             Dot(plane, corner) * Splat(-projection.scale.z)};
   }
 
-  HWY_INLINE void TurnToSideDrawn(Points (&normals)[3], NormalTally& tally) const {
-    const FloatMask inward = Dot(Add(Add(normals[0], normals[1]), normals[2]), FaceNormal()) < Splat(0.0f);
-    const Floats sign = hn::IfThenElse(inward, Splat(-1.0f), Splat(1.0f));
+  /// Whether the normals point away from the side drawn.
+  HWY_INLINE FloatMask Inward(const Points (&normals)[3]) const {
+    return Dot(Add(Add(normals[0], normals[1]), normals[2]), FaceNormal()) < Splat(0.0f);
+  }
+
+  HWY_INLINE void TurnToSideDrawn(Points (&normals)[3]) const {
+    const Floats sign = hn::IfThenElse(Inward(normals), Splat(-1.0f), Splat(1.0f));
     for (Points& normal : normals) normal = Scale(normal, sign);
-    const Ints topRows = SnappedTriangles::NextCenter(batch_.triangles.Extent().top);
-    const IntMask counted = hn::AndNot(topRows < Splat(call_.tallyTop), batch_.drawn);
-    tally.faces += hn::CountTrue(kInt, counted);
-    tally.turned += hn::CountTrue(kInt, hn::And(counted, hn::RebindMask(kInt, inward)));
   }
 
   /// Replaces each normal with its light.
