@@ -61,6 +61,7 @@ BandWorkers::BandWorkers(size_t bands) {
 BandWorkers::~BandWorkers() { Stop(); }
 
 void BandWorkers::Stop() {
+  Wait();
   stopping_.store(true, std::memory_order_relaxed);
   generation_.fetch_add(1, std::memory_order_release);
   generation_.notify_all();
@@ -68,17 +69,20 @@ void BandWorkers::Stop() {
   threads_.clear();
 }
 
-void BandWorkers::RunErased(const void* task, Call call) {
+void BandWorkers::StartErased(const void* task, Call call) {
   if (threads_.empty()) return call(task, 0);
 
+  Wait();
   task_ = task;
   call_ = call;
   unfinished_.store(threads_.size(), std::memory_order_relaxed);
   met_.store(0, std::memory_order_relaxed);
   generation_.fetch_add(1, std::memory_order_release);
   generation_.notify_all();
-
   call(task, 0);
+}
+
+void BandWorkers::Wait() {
   for (size_t left = unfinished_.load(std::memory_order_acquire); left != 0;) left = AwaitChange(unfinished_, left);
 }
 

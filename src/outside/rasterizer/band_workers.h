@@ -87,13 +87,24 @@ class BandWorkers {
 
   template <class Task>
   void Run(const Task& task) {
-    RunErased(&task, [](const void* erased, size_t band) noexcept { (*static_cast<const Task*>(erased))(band); });
+    Start(task);
+    Wait();
   }
+
+  /// Like `Run`, but returns as soon as the caller's own band is done, while the others may still be at work. `task`
+  /// must live, and what it reads stay as it is, until `Wait` returns.
+  template <class Task>
+  void Start(const Task& task) {
+    StartErased(&task, [](const void* erased, size_t band) noexcept { (*static_cast<const Task*>(erased))(band); });
+  }
+
+  /// Returns once every band of the last start is done.
+  void Wait();
 
  private:
   using Call = void (*)(const void*, size_t) noexcept;
 
-  void RunErased(const void* task, Call call);
+  void StartErased(const void* task, Call call);
   void Serve(size_t band);
   /// Ends every thread.
   void Stop();

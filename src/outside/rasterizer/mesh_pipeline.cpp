@@ -15,15 +15,16 @@ MeshPipeline::MeshPipeline(const MeshPipeline& whole, DrawCall& call, const RowS
     : object_(whole.object_), call_(call), mesh_(whole.mesh_), clockwise_(whole.clockwise_), strips_(strips) {}
 
 void MeshPipeline::DrawTriangles(const CornerIndices& corners, FaceFlagSet* flags, size_t faceBase) {
-  CulledChunk chunk;
+  CulledPart culled;
   const size_t total = corners.Count() / 3;
   for (size_t first = 0; first < total; first += CulledChunk::kMaxTriangles) {
     const size_t count = std::min(CulledChunk::kMaxTriangles, total - first);
     const CornerIndices part = corners.Slice(3 * first, 3 * count);
-    Cull(part, chunk, tally_);
-    FillSurvivors(part, chunk);
-    if (call_.shading.style != FillStyle::Solid) Outline(part, chunk);
-    if (flags) flags->Write(faceBase + first, count, chunk.facing);
+    Cull(part, culled.chunk, tally_);
+    SettleClipped(part, culled, tally_);
+    FillSurvivors(part, culled);
+    if (call_.shading.style != FillStyle::Solid) Outline(part, culled.chunk);
+    if (flags) flags->Write(faceBase + first, count, culled.chunk.facing);
   }
 }
 
@@ -33,7 +34,19 @@ void MeshPipeline::Cull(const CornerIndices& corners, CulledChunk& chunk, Normal
   if (!chunk.anyNeedsClipping) return CountTurnedNormals(list, {chunk.survivors, chunk.survivorCount}, call_, tally);
 
   uint32_t unclipped[CulledChunk::kMaxTriangles];
-  size_t unclippedCount = 0, kept = 0;
+  size_t count = 0;
+  for (size_t i = 0; i < chunk.survivorCount; ++i) {
+    unclipped[count] = chunk.survivors[i];
+    count += (chunk.survivors[i] & CulledChunk::kNeedsClipping) == 0;
+  }
+  CountTurnedNormals(list, {unclipped, count}, call_, tally);
+}
+
+void MeshPipeline::SettleClipped(const CornerIndices& corners, CulledPart& culled, NormalTally& tally) const {
+  CulledChunk& chunk = culled.chunk;
+  culled.polygons.clear();
+  if (!chunk.anyNeedsClipping) return;
+  size_t kept = 0;
   for (size_t i = 0; i < chunk.survivorCount; ++i) {
     const uint32_t survivor = chunk.survivors[i];
     if ((survivor & CulledChunk::kNeedsClipping) != 0) {
@@ -41,18 +54,15 @@ void MeshPipeline::Cull(const CornerIndices& corners, CulledChunk& chunk, Normal
       const std::optional<Triangle> triangle = GetTriangle(corners, number);
       if (!triangle || !IsFacing(*triangle)) continue;
       chunk.SetFacing(number);
-      if (!FillClip().IsEmpty()) {
-        ForEachPiece(ClipTriangle(*triangle, call_.projection), FillClip(),
-                     [&](const TriangleList& fan, Indices numbers) { CountTurnedNormals(fan, numbers, call_, tally); });
-      }
-    } else {
-      unclipped[unclippedCount++] = survivor;
+      if (FillClip().IsEmpty()) continue;
+      culled.polygons.push_back(ClipTriangle(*triangle, call_.projection));
+      ForEachPiece(culled.polygons.back(), FillClip(),
+                   [&](const TriangleList& fan, Indices numbers) { CountTurnedNormals(fan, numbers, call_, tally); });
     }
     chunk.survivors[kept] = survivor;
     chunk.rows[kept++] = chunk.rows[i];
   }
   chunk.survivorCount = kept;
-  CountTurnedNormals(list, {unclipped, unclippedCount}, call_, tally);
 }
 
 void MeshPipeline::DrawQuads(Indices quads) {
@@ -93,8 +103,9 @@ std::optional<MeshPipeline::Triangle> MeshPipeline::GetTriangle(const CornerIndi
   return triangle;
 }
 
-void MeshPipeline::FillSurvivors(const CornerIndices& corners, const CulledChunk& chunk) {
-  if (!strips_) return FillSurvivorsIn(corners, chunk, {chunk.survivors, chunk.survivorCount});
+void MeshPipeline::FillSurvivors(const CornerIndices& corners, const CulledPart& culled) {
+  const CulledChunk& chunk = culled.chunk;
+  if (!strips_) return FillSurvivorsIn(corners, culled, {chunk.survivors, chunk.survivorCount});
 
   // Each triangle is filled in the strips it reaches.
   const Rect whole = call_.clip;
@@ -108,23 +119,28 @@ void MeshPipeline::FillSurvivors(const CornerIndices& corners, const CulledChunk
       count += reaches || (chunk.survivors[i] & CulledChunk::kNeedsClipping) != 0;
     }
     call_.clip = strip;
-    FillSurvivorsIn(corners, chunk, {inStrip, count});
+    FillSurvivorsIn(corners, culled, {inStrip, count});
   });
   call_.clip = whole;
 }
 
-void MeshPipeline::FillSurvivorsIn(const CornerIndices& corners, const CulledChunk& chunk, Indices numbers) {
+void MeshPipeline::FillSurvivorsIn(const CornerIndices& corners, const CulledPart& culled, Indices numbers) {
   const TriangleList list = {mesh_, corners, clockwise_};
   const auto needsClipping = [](uint32_t number) { return (number & CulledChunk::kNeedsClipping) != 0; };
 
+  // Every survivor that needs clipping is among `numbers`, and has a polygon, in the same order.
+  const ClipPolygon* polygon = culled.polygons.data();
   const uint32_t* next = numbers.data();
   const uint32_t* const end = next + numbers.size();
   while (next != end) {
-    const uint32_t* const clipped = chunk.anyNeedsClipping ? std::find_if(next, end, needsClipping) : end;
+    const uint32_t* const clipped = culled.chunk.anyNeedsClipping ? std::find_if(next, end, needsClipping) : end;
     FillTriangles(list, {next, clipped}, call_);
     if (clipped == end) break;
 
-    FillClipped(corners, *clipped & ~CulledChunk::kNeedsClipping);
+    if (!FillClip().IsEmpty()) {
+      ForEachPiece(*polygon++, FillClip(),
+                   [this](const TriangleList& fan, Indices numbers) { FillTriangles(fan, numbers, call_); });
+    }
     next = clipped + 1;
   }
 }
@@ -132,14 +148,6 @@ void MeshPipeline::FillSurvivorsIn(const CornerIndices& corners, const CulledChu
 bool MeshPipeline::IsFacing(const Triangle& triangle) const {
   const double turn = ScreenTurn(triangle);
   return clockwise_ ? turn > 0 : turn < 0;
-}
-
-void MeshPipeline::FillClipped(const CornerIndices& corners, size_t number) {
-  if (FillClip().IsEmpty()) return;
-  if (const std::optional<Triangle> triangle = GetTriangle(corners, number)) {
-    ForEachPiece(ClipTriangle(*triangle, call_.projection), FillClip(),
-                 [this](const TriangleList& fan, Indices numbers) { FillTriangles(fan, numbers, call_); });
-  }
 }
 
 void MeshPipeline::Outline(const CornerIndices& corners, const CulledChunk& chunk) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "outside/rasterizer/band_workers.h"
 #include "outside/rasterizer/current_object.h"
@@ -14,6 +15,12 @@
 
 namespace dioramix::raster {
 
+/// A chunk of triangles after culling, and the polygons that clipping leaves of its survivors that needed it, in order.
+struct CulledPart {
+  CulledChunk chunk;
+  std::vector<ClipPolygon> polygons;
+};
+
 /// Takes the primitives of one draw through the pipeline, as far as the draw's fragments.
 class MeshPipeline {
  public:
@@ -24,11 +31,15 @@ class MeshPipeline {
 
   /// With `flags`, writes the triangles' face flags from `faceBase` on.
   void DrawTriangles(const CornerIndices& corners, FaceFlagSet* flags = nullptr, size_t faceBase = 0);
-  /// The two halves of drawing a chunk of up to `CulledChunk::kMaxTriangles`. Culling settles the sides of the
-  /// triangles that need clipping, and drops those that turn away.
-  /// Counts the turned normals of those that survive, as filling them would.
+  // Drawing a chunk of up to `CulledChunk::kMaxTriangles` goes in three steps. Each counts the turned normals of the
+  // survivors it has settled, as filling them would.
+
+  /// Culls the chunk, and counts the survivors that need no clipping.
   void Cull(const CornerIndices& corners, CulledChunk& chunk, NormalTally& tally) const;
-  void FillSurvivors(const CornerIndices& corners, const CulledChunk& chunk);
+  /// Settles the sides of the survivors that need clipping, drops those that turn away and clips the others. Reads the
+  /// object's own positions.
+  void SettleClipped(const CornerIndices& corners, CulledPart& culled, NormalTally& tally) const;
+  void FillSurvivors(const CornerIndices& corners, const CulledPart& culled);
   void DrawQuads(Indices quads);
   /// A line has no face to say which way its normals should point: where they do not clearly point at the eye or away
   /// from it, `turnNormals` decides.
@@ -47,10 +58,9 @@ class MeshPipeline {
   /// Empty when the draw fills no triangles, which leaves culling only to find their sides.
   Rect FillClip() const { return call_.shading.style == FillStyle::Solid ? call_.clip : Rect{}; }
   /// Those of `numbers`, which have survived in `chunk`.
-  void FillSurvivorsIn(const CornerIndices& corners, const CulledChunk& chunk, Indices numbers);
+  void FillSurvivorsIn(const CornerIndices& corners, const CulledPart& culled, Indices numbers);
   /// True if the triangle shows the side that is drawn.
   bool IsFacing(const Triangle& triangle) const;
-  void FillClipped(const CornerIndices& corners, size_t number);
   /// Calls `use(TriangleList, Indices)` with the polygon made a little mesh of its own, and the numbers of its
   /// triangles that survive culling in `clip`.
   template <class Use>

@@ -27,52 +27,52 @@ SoftwareDevice::SoftwareDevice(size_t bands) : bands_(std::min(bands, kMostBands
 }
 
 bool SoftwareDevice::Create(int32_t width, int32_t height, int32_t /*bitsPerPixel*/) {
-  DrawQueuedLines();
+  Settle();
   return targets_.ResizeFrame(width, height);
 }
 
 SurfaceDesc* SoftwareDevice::GetSurfaceDesc() {
-  DrawQueuedLines();
+  Settle();
   return targets_.Color().valid ? &targets_.Color() : nullptr;
 }
 
 void SoftwareDevice::EndScene() {
-  DrawQueuedLines();
+  Settle();
   if (openScenes_ > 0 && --openScenes_ == 0) stages_.EndScene();
 }
 
 void SoftwareDevice::ForgetTextures() {
-  DrawQueuedLines();
+  Settle();
   stages_.ForgetImages();
 }
 
 bool SoftwareDevice::LockSurface() {
-  DrawQueuedLines();
+  Settle();
   return targets_.Color().valid;
 }
 
 bool SoftwareDevice::SetTarget(const SurfaceDesc& surface) {
-  DrawQueuedLines();
+  Settle();
   return targets_.Select(surface);
 }
 
 void SoftwareDevice::ReleaseTarget() {
-  DrawQueuedLines();
+  Settle();
   targets_.SelectFrame();
 }
 
 void SoftwareDevice::SetDepthTarget(const SurfaceDesc& surface) {
-  DrawQueuedLines();
+  Settle();
   targets_.LendDepth(surface);
 }
 
 const SurfaceDesc* SoftwareDevice::GetDepthTarget() {
-  DrawQueuedLines();
+  Settle();
   return targets_.Depth().valid ? &targets_.Depth() : nullptr;
 }
 
 void SoftwareDevice::SetBackImage(const SurfaceDesc* image) {
-  DrawQueuedLines();
+  Settle();
   if (image) {
     targets_.CopyColorFrom(*image);
   } else {
@@ -81,12 +81,12 @@ void SoftwareDevice::SetBackImage(const SurfaceDesc* image) {
 }
 
 void SoftwareDevice::SetForeImage(const SurfaceDesc*) {
-  DrawQueuedLines();
+  Settle();
   targets_.ClearDepth();
 }
 
 void SoftwareDevice::PaintToDC(const DeviceContext& context) {
-  DrawQueuedLines();
+  Settle();
   const Rect& clip = targets_.Clip();
   if (!clip.IsEmpty()) context.StretchBlit(clip.Translated(origin_.x, origin_.y), targets_.Color(), clip);
 }
@@ -102,6 +102,7 @@ void SoftwareDevice::SetProjectionOffset(const Point3& offset) {
 }
 
 void SoftwareDevice::UpdateProjection() {
+  FinishBands();
   object_.SetProjection({projection_.scale, projection_.offset + Point3{jitter_.x, jitter_.y, 0}});
 }
 
@@ -116,6 +117,7 @@ bool SoftwareDevice::TestRectVisible(const Rect& rect, float /*depth*/, bool /*f
 }
 
 void SoftwareDevice::ResetState() {
+  Settle();
   state_ = {};
   stages_.EndScene();
   stateValid_ = true;
@@ -124,7 +126,7 @@ void SoftwareDevice::ResetState() {
 void SoftwareDevice::SetState(RasterState id, uint32_t value) {
   state_.values[id] = value;
   if (id == RasterState::RecordHit) {
-    DrawQueuedLines();
+    Settle();
     picks_.RecordInFront(targets_.Color(), targets_.Clip());
   }
 }
@@ -138,12 +140,28 @@ void SoftwareDevice::SetTexture(const SurfaceDesc* surface, Flags<TextureHint> h
   // A texture that shows the frame itself changes with every draw.
   if (surface && surface->bits == targets_.Color().bits) hints.Set(TextureHint::Changed);
   // A changed texture is made again in the place of its old image, which waiting lines may still read.
-  if (surface && hints.Has(TextureHint::Changed)) DrawQueuedLines();
+  if (surface && hints.Has(TextureHint::Changed)) Settle();
   stages_.Set(stage, surface, hints);
+}
+
+void SoftwareDevice::SetVertexPositions(std::span<const Point3> positions) {
+  FinishBands();
+  object_.SetPositions(positions);
+}
+
+void SoftwareDevice::SetVertexNormals(std::span<const Point3> normals) {
+  FinishBands();
+  object_.SetNormals(normals);
+}
+
+void SoftwareDevice::SetVertexTexCoords(std::span<const Point3> texCoords) {
+  FinishBands();
+  object_.SetTexCoords(texCoords);
 }
 
 bool SoftwareDevice::SetObjectTransform(const Matrix34& matrix, const Point3& scale, const Point3& offset,
                                         bool /*withinDepthLimit*/) {
+  FinishBands();
   object_.SetTransform(Compose(matrix, scale, offset));
   faceFlags_.Clear();
   faceBase_ = 0;
@@ -188,52 +206,64 @@ void SoftwareDevice::DrawTriangles(Indices positions, Indices normals, Indices t
   if (corners.Count() / 3 >= kTrianglesWorthBands && DrawsInBands() && call.shading.style == FillStyle::Solid) {
     return DrawTrianglesInBands(call, corners);
   }
-  DrawQueuedLines();
+  Settle();
   Draw(call, [&](MeshPipeline& pipeline) { pipeline.DrawTriangles(corners, &faceFlags_, faceBase_); });
 }
 
-void SoftwareDevice::DrawTrianglesInBands(DrawCall& call, const CornerIndices& corners) {
-  const MeshPipeline whole(object_, state_.frontSide, call);
+void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndices& corners) {
+  FinishBands();
+  BandFill& fill = fill_;
+  for (size_t i = 0; const Indices indices : {corners.positions, corners.normals, corners.texCoords}) {
+    fill.indices[i++].assign(indices.begin(), indices.end());
+  }
+  fill.corners = CornerIndices::From(fill.indices[0], fill.indices[1], fill.indices[2]);
+  fill.call.emplace(call);
+  fill.pipeline.emplace(object_, state_.frontSide, *fill.call);
   // Chunks small enough that every band has some to cull.
   const size_t total = corners.Count() / 3;
   const size_t perBand = (total + bands_.Count() - 1) / bands_.Count();
-  const size_t chunkSize = std::clamp<size_t>((perBand + 63) / 64 * 64, 64, CulledChunk::kMaxTriangles);
-  const size_t chunkCount = (total + chunkSize - 1) / chunkSize;
-  if (chunks_.size() < chunkCount) chunks_.resize(chunkCount);
-  const auto count = [&](size_t chunk) { return std::min(chunkSize, total - chunk * chunkSize); };
-  const auto part = [&](size_t chunk) { return corners.Slice(3 * chunk * chunkSize, 3 * count(chunk)); };
+  fill.chunkSize = std::clamp<size_t>((perBand + 63) / 64 * 64, 64, CulledChunk::kMaxTriangles);
+  fill.chunkCount = (total + fill.chunkSize - 1) / fill.chunkSize;
+  if (chunks_.size() < fill.chunkCount) chunks_.resize(fill.chunkCount);
 
+  // The faces' sides and the tally are wanted at once: the bands cull before this returns.
   std::array<NormalTally, kMostBands> bandTallies;
-  const auto drawBand = [&](size_t band) noexcept {
-    // Each band culls some chunks, and then fills its strips of all of them. The lines that wait come first.
-    const RowStrips strips = bands_.Strips(band);
-    for (size_t chunk = band; chunk < chunkCount; chunk += bands_.Count()) {
-      whole.Cull(part(chunk), chunks_[chunk], bandTallies[band]);
+  bands_.Run([&](size_t band) noexcept {
+    for (size_t chunk = band; chunk < fill.chunkCount; chunk += bands_.Count()) {
+      fill.pipeline->Cull(fill.Chunk(chunk), chunks_[chunk].chunk, bandTallies[band]);
     }
-    DrawQueuedLinesIn(band, strips);
-    bands_.Meet();
-
-    DrawCall own = call.InBand(FragmentsOf(band));
-    MeshPipeline pipeline(whole, own, strips);
-    for (size_t chunk = 0; chunk < chunkCount; ++chunk) pipeline.FillSurvivors(part(chunk), chunks_[chunk]);
-    own.Flush();
-  };
-  bands_.Run(drawBand);
-  ForgetQueuedLines();
-
-  for (size_t chunk = 0; chunk < chunkCount; ++chunk) {
-    faceFlags_.Write(faceBase_ + chunk * chunkSize, count(chunk), chunks_[chunk].facing);
+  });
+  // The few that need clipping are settled here: the positions they are clipped from are the caller's, which may
+  // change once this returns.
+  for (size_t chunk = 0; chunk < fill.chunkCount; ++chunk) {
+    fill.pipeline->SettleClipped(fill.Chunk(chunk), chunks_[chunk], tallies_[state_.frontSide]);
+    faceFlags_.Write(faceBase_ + chunk * fill.chunkSize, fill.Chunk(chunk).Count() / 3, chunks_[chunk].chunk.facing);
   }
   for (size_t band = 0; band < bands_.Count(); ++band) tallies_[state_.frontSide] += bandTallies[band];
+
+  std::swap(fill.lines, queuedLines_);
+  queuedLines_.Clear();
+  bands_.Start(fillTask_);
+}
+
+void SoftwareDevice::FillBand(size_t band) noexcept {
+  // The lines that waited come first.
+  const RowStrips strips = bands_.Strips(band);
+  DrawLinesIn(fill_.lines, band, strips);
+  DrawCall own = fill_.call->InBand(FragmentsOf(band));
+  MeshPipeline pipeline(*fill_.pipeline, own, strips);
+  for (size_t chunk = 0; chunk < fill_.chunkCount; ++chunk) pipeline.FillSurvivors(fill_.Chunk(chunk), chunks_[chunk]);
+  own.Flush();
 }
 
 void SoftwareDevice::DrawSegments(Indices quads) {
-  DrawQueuedLines();
+  Settle();
   DrawCall call = PrepareDraw(Primitive::Faces);
   Draw(call, [&](MeshPipeline& pipeline) { pipeline.DrawQuads(quads); });
 }
 
 void SoftwareDevice::ClassifyFaces(Indices positions) {
+  FinishBands();
   DrawCall nowhere = {.fragments = fragments_, .projection = object_.GetProjection()};
   MeshPipeline(object_, state_.frontSide, nowhere)
       .DrawTriangles(CornerIndices::From(positions), &faceFlags_, faceBase_);
@@ -250,7 +280,7 @@ void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCo
   const CornerIndices ends = CornerIndices::From(positions, normals, texCoords);
   DrawCall call = PrepareDraw(Primitive::Edges);
   if (!DrawsInBands() || call.shading.style == FillStyle::Vertices) {
-    DrawQueuedLines();
+    Settle();
     return Draw(call, [&](MeshPipeline& pipeline) { pipeline.DrawEdges(ends, NormalsWereTurned()); });
   }
   const MeshPipeline pipeline(object_, state_.frontSide, call);
@@ -260,45 +290,42 @@ void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCo
     const auto [low, high] = std::minmax(a.screen.y, b.screen.y);
     const float top = low - 1, bottom = high + 1;
     if (!(bottom >= static_cast<float>(clip.top) && top < static_cast<float>(clip.bottom))) return;
-    queuedLines_.push_back({a, b});
-    queuedStrips_.push_back({RowStrips::At(clip, top), RowStrips::At(clip, bottom)});
+    queuedLines_.lines.push_back({a, b});
+    queuedLines_.strips.push_back({RowStrips::At(clip, top), RowStrips::At(clip, bottom)});
   });
-  queuedDraws_.push_back({call, queuedLines_.size()});
+  queuedLines_.draws.push_back({call, queuedLines_.lines.size()});
 }
 
-void SoftwareDevice::DrawQueuedLines() {
-  if (queuedDraws_.empty()) return;
-  if (queuedLines_.size() >= kLinesWorthBands) {
-    bands_.Run([this](size_t band) noexcept { DrawQueuedLinesIn(band, bands_.Strips(band)); });
+void SoftwareDevice::Settle() {
+  FinishBands();
+  if (queuedLines_.draws.empty()) return;
+  if (queuedLines_.lines.size() >= kLinesWorthBands) {
+    bands_.Run([this](size_t band) noexcept { DrawLinesIn(queuedLines_, band, bands_.Strips(band)); });
   } else {
-    DrawQueuedLinesIn(0, {});
+    DrawLinesIn(queuedLines_, 0, {});
   }
-  ForgetQueuedLines();
+  queuedLines_.Clear();
 }
 
-void SoftwareDevice::DrawQueuedLinesIn(size_t band, const RowStrips& strips) noexcept {
+void SoftwareDevice::DrawLinesIn(const LineQueue& queue, size_t band, const RowStrips& strips) noexcept {
   size_t line = 0;
-  for (const QueuedDraw& draw : queuedDraws_) {
-    DrawCall own = draw.call.InBand(FragmentsOf(band));
+  for (const QueuedDraw& draw : queue.draws) {
+    // Most draws have no line in most bands.
+    std::optional<DrawCall> own;
     for (; line < draw.endLine; ++line) {
-      const QueuedLine& queued = queuedLines_[line];
-      strips.ForEachAmong(draw.call.clip, queuedStrips_[line].first, queuedStrips_[line].last, [&](const Rect& strip) {
-        own.clip = strip;
-        FillLineWithin(queued.a, queued.b, own);
+      const QueuedLine& queued = queue.lines[line];
+      strips.ForEachAmong(draw.call.clip, queue.strips[line].first, queue.strips[line].last, [&](const Rect& strip) {
+        if (!own) own.emplace(draw.call.InBand(FragmentsOf(band)));
+        own->clip = strip;
+        FillLineWithin(queued.a, queued.b, *own);
       });
     }
-    own.Flush();
+    if (own) own->Flush();
   }
-}
-
-void SoftwareDevice::ForgetQueuedLines() {
-  queuedLines_.clear();
-  queuedStrips_.clear();
-  queuedDraws_.clear();
 }
 
 void SoftwareDevice::DrawLine2D(float x0, float y0, float x1, float y1, uint32_t color, float weight) {
-  DrawQueuedLines();
+  Settle();
   if (IsPicking() || !IsFinite({x0, y0}) || !IsFinite({x1, y1})) return;
   Shading shading = FlatShading(color, weight / kFullLineWeight);
   shading.smoothLines = true;
@@ -320,12 +347,12 @@ void SoftwareDevice::SetJitter(const Point3& jitter) {
 }
 
 void SoftwareDevice::AccumulateBand(float weight) {
-  DrawQueuedLines();
+  Settle();
   if (targets_.IsFrameSelected()) accumulation_.Add(targets_.Frame(), targets_.Clip(), weight, bands_);
 }
 
 void SoftwareDevice::SetAccumulatedWeight(float weight) {
-  DrawQueuedLines();
+  Settle();
   if (targets_.IsFrameSelected()) accumulation_.Resolve(targets_.Frame(), targets_.Clip(), weight, bands_);
 }
 

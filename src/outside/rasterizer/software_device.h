@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "outside/rasterizer/accumulation_buffer.h"
@@ -26,6 +28,9 @@ class SoftwareDevice final : public IRasterDevice {
 
   /// Draws in up to `bands` bands at once, but no more than `kMostBands`.
   explicit SoftwareDevice(size_t bands = BandWorkers::DefaultCount(kMostBands));
+  ~SoftwareDevice() { FinishBands(); }
+  SoftwareDevice(const SoftwareDevice&) = delete;
+  SoftwareDevice& operator=(const SoftwareDevice&) = delete;
 
   bool Create(int32_t width, int32_t height, int32_t bitsPerPixel) override;
   bool Activate() override { return targets_.Frame().valid; }
@@ -89,9 +94,9 @@ class SoftwareDevice final : public IRasterDevice {
   bool HasDefaultLightTexture() const override { return true; }
   const SurfaceDesc* GetDefaultLightTexture() override { return &stages_.GetDefaultLight(); }
 
-  void SetVertexPositions(std::span<const Point3> positions) override { object_.SetPositions(positions); }
-  void SetVertexNormals(std::span<const Point3> normals) override { object_.SetNormals(normals); }
-  void SetVertexTexCoords(std::span<const Point3> texCoords) override { object_.SetTexCoords(texCoords); }
+  void SetVertexPositions(std::span<const Point3> positions) override;
+  void SetVertexNormals(std::span<const Point3> normals) override;
+  void SetVertexTexCoords(std::span<const Point3> texCoords) override;
   bool SetObjectTransform(const Matrix34& matrix, const Point3& scale, const Point3& offset,
                           bool withinDepthLimit) override;
 
@@ -152,6 +157,38 @@ class SoftwareDevice final : public IRasterDevice {
     DrawCall call;
     size_t endLine;
   };
+  /// Lines that wait to be drawn, with their draws, in order.
+  struct LineQueue {
+    std::vector<QueuedLine> lines;
+    std::vector<LineStrips> strips;
+    std::vector<QueuedDraw> draws;
+
+    void Clear() {
+      lines.clear();
+      strips.clear();
+      draws.clear();
+    }
+  };
+  /// A large draw of triangles whose strips the bands may still be filling, with all that they read: the lines that
+  /// waited for it, which they draw first, and copies of its corner indices.
+  struct BandFill {
+    std::optional<DrawCall> call;
+    std::optional<MeshPipeline> pipeline;
+    std::array<std::vector<uint32_t>, 3> indices;
+    CornerIndices corners;
+    size_t chunkSize = 0;
+    size_t chunkCount = 0;
+    LineQueue lines;
+
+    CornerIndices Chunk(size_t chunk) const {
+      const size_t first = chunk * chunkSize;
+      return corners.Slice(3 * first, 3 * std::min(chunkSize, corners.Count() / 3 - first));
+    }
+  };
+  struct FillTask {
+    SoftwareDevice* device;
+    void operator()(size_t band) const noexcept { device->FillBand(band); }
+  };
 
   bool IsPicking() const { return state_.mode == RenderMode::Pick; }
   void UpdateProjection();
@@ -162,12 +199,15 @@ class SoftwareDevice final : public IRasterDevice {
   void Draw(DrawCall& call, Paint paint);
   bool NormalsWereTurned() const;
   bool DrawsInBands() const { return bands_.Count() > 1 && !IsPicking(); }
-  void DrawTrianglesInBands(DrawCall& call, const CornerIndices& corners);
-  /// Draws what waits in the queue.
-  void DrawQueuedLines();
-  /// Draws the band's share of the queue, which the caller then empties.
-  void DrawQueuedLinesIn(size_t band, const RowStrips& strips) noexcept;
-  void ForgetQueuedLines();
+  /// Culls in bands, and leaves the bands filling.
+  void DrawTrianglesInBands(const DrawCall& call, const CornerIndices& corners);
+  void FillBand(size_t band) noexcept;
+  /// Draws a band's share of the lines.
+  void DrawLinesIn(const LineQueue& queue, size_t band, const RowStrips& strips) noexcept;
+  /// Waits until the bands are done, after which the current object may change.
+  void FinishBands() { bands_.Wait(); }
+  /// Finishes all drawing asked for so far, the lines that wait among it.
+  void Settle();
   Fragments& FragmentsOf(size_t band) { return band == 0 ? fragments_ : *bandFragments_[band - 1]; }
 
   BandWorkers bands_;
@@ -193,12 +233,11 @@ class SoftwareDevice final : public IRasterDevice {
   AccumulationBuffer accumulation_;
   Fragments fragments_;
 
-  std::vector<std::unique_ptr<Fragments>> bandFragments_;
-  std::vector<CulledChunk>
-      chunks_;  ///< Of the draw being drawn in bands.  ///< Of the bands after the first, which has `fragments_`.
-  std::vector<QueuedLine> queuedLines_;
-  std::vector<LineStrips> queuedStrips_;
-  std::vector<QueuedDraw> queuedDraws_;
+  std::vector<std::unique_ptr<Fragments>> bandFragments_;  ///< Of the bands after the first, which has `fragments_`.
+  std::vector<CulledPart> chunks_;                         ///< Of the draw being drawn in bands.
+  LineQueue queuedLines_;
+  BandFill fill_;
+  FillTask fillTask_{this};
 };
 
 }  // namespace dioramix::raster
