@@ -41,13 +41,14 @@ size_t BandWorkers::DefaultCount(size_t most) {
   const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
                              ? CPU_COUNT(&allowed)
                              : static_cast<int>(std::thread::hardware_concurrency());
-  return std::bit_floor(std::clamp<size_t>(static_cast<size_t>(std::max(processors, 1)), 1, std::max<size_t>(most, 1)));
+  const auto others = static_cast<size_t>(std::max(processors - 1, 1));
+  return std::bit_floor(std::clamp<size_t>(others, 1, std::max<size_t>(most, 1)));
 }
 
 BandWorkers::BandWorkers(size_t bands) {
-  const size_t count = bands > 1 ? std::bit_floor(bands) : 1;
-  threads_.reserve(count - 1);
-  for (size_t band = 1; band < count; ++band) {
+  const size_t count = bands > 1 ? std::bit_floor(bands) : 0;
+  threads_.reserve(count);
+  for (size_t band = 0; band < count; ++band) {
     try {
       threads_.emplace_back([this, band] { Serve(band); });
     } catch (const std::system_error&) {
@@ -76,20 +77,12 @@ void BandWorkers::StartErased(const void* task, Call call) {
   task_ = task;
   call_ = call;
   unfinished_.store(threads_.size(), std::memory_order_relaxed);
-  met_.store(0, std::memory_order_relaxed);
   generation_.fetch_add(1, std::memory_order_release);
   generation_.notify_all();
-  call(task, 0);
 }
 
 void BandWorkers::Wait() {
   for (size_t left = unfinished_.load(std::memory_order_acquire); left != 0;) left = AwaitChange(unfinished_, left);
-}
-
-void BandWorkers::Meet() noexcept {
-  size_t arrived = met_.fetch_add(1, std::memory_order_acq_rel) + 1;
-  if (arrived == Count()) return met_.notify_all();
-  while (arrived < Count()) arrived = AwaitChange(met_, arrived);
 }
 
 void BandWorkers::Serve(size_t band) {

@@ -51,23 +51,23 @@ struct RowStrips {
   }
 };
 
-/// Threads that draw the bands of a frame side by side, the caller's among them.
+/// Threads that draw the bands of a frame side by side, one for each band.
 ///
 /// Each band is drawn by one thread only, and the primitives that reach it are drawn in their order, so every pixel
 /// meets its fragments in the order it would on one thread: the picture is the same, however many bands there are.
 class BandWorkers {
  public:
-  /// As many bands as the process may use processors, but at most `most`, and a power of two.
+  /// A power of two, at most `most`, of bands for the processors that the process may use besides the caller's.
   static size_t DefaultCount(size_t most);
 
-  /// With one band, all work stays on the calling thread. There are fewer bands than asked if threads cannot be had,
-  /// and never other than a power of two.
+  /// With one band, all work stays on the calling thread. There is one band if threads cannot be had, and never a
+  /// number other than a power of two.
   explicit BandWorkers(size_t bands);
   ~BandWorkers();
   BandWorkers(const BandWorkers&) = delete;
   BandWorkers& operator=(const BandWorkers&) = delete;
 
-  size_t Count() const { return threads_.size() + 1; }
+  size_t Count() const { return std::max<size_t>(threads_.size(), 1); }
 
   /// The rows that a band takes. Those of all bands cover every clip without overlapping.
   RowStrips Strips(size_t band) const {
@@ -76,23 +76,14 @@ class BandWorkers {
 
   /// Calls `task(band)` once for each band, each on a thread of its own, and returns when every call has. The task
   /// must not throw.
-  /// Called by every band of a run, returns once all have called it: what each did before, all see after.
-  void Meet() noexcept;
-
-  /// Calls `task(strip)` for each strip of `area`, each band taking its own, and returns when all have been done.
-  template <class Task>
-  void ForEachStrip(const Rect& area, const Task& task) {
-    Run([&](size_t band) noexcept { Strips(band).ForEach(area, task); });
-  }
-
   template <class Task>
   void Run(const Task& task) {
     Start(task);
     Wait();
   }
 
-  /// Like `Run`, but returns as soon as the caller's own band is done, while the others may still be at work. `task`
-  /// must live, and what it reads stay as it is, until `Wait` returns.
+  /// Like `Run`, but returns at once while the bands are at work, unless there is only one. `task` must live, and
+  /// what it reads stay as it is, until `Wait` returns.
   template <class Task>
   void Start(const Task& task) {
     StartErased(&task, [](const void* erased, size_t band) noexcept { (*static_cast<const Task*>(erased))(band); });
@@ -100,6 +91,12 @@ class BandWorkers {
 
   /// Returns once every band of the last start is done.
   void Wait();
+
+  /// Calls `task(strip)` for each strip of `area`, each band taking its own, and returns when all have been done.
+  template <class Task>
+  void ForEachStrip(const Rect& area, const Task& task) {
+    Run([&](size_t band) noexcept { Strips(band).ForEach(area, task); });
+  }
 
  private:
   using Call = void (*)(const void*, size_t) noexcept;
@@ -113,7 +110,6 @@ class BandWorkers {
   /// Counts the runs; a worker starts on its band when it changes.
   std::atomic<uint64_t> generation_ = 0;
   std::atomic<size_t> unfinished_ = 0;
-  std::atomic<size_t> met_ = 0;  ///< The bands of this run that have come to `Meet`.
   std::atomic<bool> stopping_ = false;
   const void* task_ = nullptr;
   Call call_ = nullptr;

@@ -25,8 +25,11 @@ HWY_INLINE bool TestsEarly(const MergeTarget& target) {
 HWY_INLINE IntMask MayPassDepth(const MergeTarget& target, Ints x, Ints y, Floats w, IntMask lanes) {
   const SurfaceDesc& depth = target.depth;
   const auto rowFloats = static_cast<int32_t>(depth.rowStep / static_cast<ptrdiff_t>(sizeof(float)));
-  // The other lanes read the top left pixel, which is there whenever any pixel is.
-  const Ints index = hn::IfThenElseZero(lanes, y * Splat(rowFloats) + x);
+  // The other lanes read a pixel of one that is not: a band of the target reads no row but its own.
+  const intptr_t first = hn::FindFirstTrue(kInt, lanes);
+  if (first < 0) return lanes;
+  const Ints wanted = y * Splat(rowFloats) + x;
+  const Ints index = hn::IfThenElse(lanes, wanted, hn::Set(kInt, hn::ExtractLane(wanted, static_cast<size_t>(first))));
   const Floats stored = hn::GatherIndex(kFloat, depth.Row<float>(0), index);
   const FloatMask passes = (w + Splat(target.depthOffset)) * Splat(target.depthFavor) >= stored;
   return hn::And(lanes, hn::RebindMask(kInt, passes));

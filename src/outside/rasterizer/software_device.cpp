@@ -23,7 +23,7 @@ Matrix34 Compose(Matrix34 matrix, const Point3& scale, const Point3& offset) {
 }  // namespace
 
 SoftwareDevice::SoftwareDevice(size_t bands) : bands_(std::min(bands, kMostBands)) {
-  for (size_t band = 1; band < bands_.Count(); ++band) bandFragments_.push_back(std::make_unique<Fragments>());
+  for (size_t band = 0; band < bands_.Count(); ++band) bandFragments_.push_back(std::make_unique<Fragments>());
 }
 
 bool SoftwareDevice::Create(int32_t width, int32_t height, int32_t /*bitsPerPixel*/) {

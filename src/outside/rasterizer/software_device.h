@@ -208,7 +208,7 @@ class SoftwareDevice final : public IRasterDevice {
   void FinishBands() { bands_.Wait(); }
   /// Finishes all drawing asked for so far, the lines that wait among it.
   void Settle();
-  Fragments& FragmentsOf(size_t band) { return band == 0 ? fragments_ : *bandFragments_[band - 1]; }
+  Fragments& FragmentsOf(size_t band) { return *bandFragments_[band]; }
 
   BandWorkers bands_;
   RenderTargets targets_{bands_};
@@ -233,8 +233,8 @@ class SoftwareDevice final : public IRasterDevice {
   AccumulationBuffer accumulation_;
   Fragments fragments_;
 
-  std::vector<std::unique_ptr<Fragments>> bandFragments_;  ///< Of the bands after the first, which has `fragments_`.
-  std::vector<CulledPart> chunks_;                         ///< Of the draw being drawn in bands.
+  std::vector<std::unique_ptr<Fragments>> bandFragments_;
+  std::vector<CulledPart> chunks_;  ///< Of the draw being drawn in bands.
   LineQueue queuedLines_;
   BandFill fill_;
   FillTask fillTask_{this};
