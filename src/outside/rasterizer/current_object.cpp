@@ -63,6 +63,12 @@ ScreenMesh CurrentObject::GetMesh(const Shading& shading) {
   return mesh;
 }
 
+void CurrentObject::KeepRecords() {
+  positions_.Keep();
+  normals_.Keep();
+  texCoords_.Keep();
+}
+
 std::optional<ClipVertex> CurrentObject::GetCorner(const ScreenMesh& mesh, const CornerIndices& corners,
                                                    size_t corner) const {
   const auto isMissing = [corner](Records records, Indices indices) {

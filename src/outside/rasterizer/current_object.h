@@ -33,10 +33,15 @@ class CurrentObject {
   /// A corner of `mesh` as clipping wants it; nothing if it is invalid.
   std::optional<ClipVertex> GetCorner(const ScreenMesh& mesh, const CornerIndices& corners, size_t corner) const;
 
+  /// The records made so far stay as they are, for others to read, until the next call: new ones go elsewhere.
+  void KeepRecords();
+
  private:
   struct Array {
     std::span<const Point3> source;
-    RecordBuffer buffer;
+    RecordBuffer buffers[2];
+    int current = 0;  ///< The buffer that holds the records.
+    int kept = -1;    ///< The buffer that must not change.
     std::optional<Records> records;
 
     void Set(std::span<const Point3> points) {
@@ -47,9 +52,14 @@ class CurrentObject {
     /// `transform(source, out)` runs unless the records are up to date.
     template <class Transform>
     Records Get(Transform transform) {
-      if (!records) records = buffer.Fill(source.size(), [&](VertexRecord* out) { transform(source, out); });
+      if (!records) {
+        current = kept == 0 ? 1 : 0;
+        records = buffers[current].Fill(source.size(), [&](VertexRecord* out) { transform(source, out); });
+      }
       return *records;
     }
+
+    void Keep() { kept = records ? current : -1; }
   };
 
   Array positions_;

@@ -24,6 +24,7 @@ Matrix34 Compose(Matrix34 matrix, const Point3& scale, const Point3& offset) {
 
 SoftwareDevice::SoftwareDevice(size_t bands) : bands_(std::min(bands, kMostBands)) {
   for (size_t band = 0; band < bands_.Count(); ++band) bandFragments_.push_back(std::make_unique<Fragments>());
+  for (BandFill& fill : fills_) fill.task = {this, &fill};
 }
 
 bool SoftwareDevice::Create(int32_t width, int32_t height, int32_t /*bitsPerPixel*/) {
@@ -102,7 +103,6 @@ void SoftwareDevice::SetProjectionOffset(const Point3& offset) {
 }
 
 void SoftwareDevice::UpdateProjection() {
-  FinishBands();
   object_.SetProjection({projection_.scale, projection_.offset + Point3{jitter_.x, jitter_.y, 0}});
 }
 
@@ -144,24 +144,14 @@ void SoftwareDevice::SetTexture(const SurfaceDesc* surface, Flags<TextureHint> h
   stages_.Set(stage, surface, hints);
 }
 
-void SoftwareDevice::SetVertexPositions(std::span<const Point3> positions) {
-  FinishBands();
-  object_.SetPositions(positions);
-}
+void SoftwareDevice::SetVertexPositions(std::span<const Point3> positions) { object_.SetPositions(positions); }
 
-void SoftwareDevice::SetVertexNormals(std::span<const Point3> normals) {
-  FinishBands();
-  object_.SetNormals(normals);
-}
+void SoftwareDevice::SetVertexNormals(std::span<const Point3> normals) { object_.SetNormals(normals); }
 
-void SoftwareDevice::SetVertexTexCoords(std::span<const Point3> texCoords) {
-  FinishBands();
-  object_.SetTexCoords(texCoords);
-}
+void SoftwareDevice::SetVertexTexCoords(std::span<const Point3> texCoords) { object_.SetTexCoords(texCoords); }
 
 bool SoftwareDevice::SetObjectTransform(const Matrix34& matrix, const Point3& scale, const Point3& offset,
                                         bool /*withinDepthLimit*/) {
-  FinishBands();
   object_.SetTransform(Compose(matrix, scale, offset));
   faceFlags_.Clear();
   faceBase_ = 0;
@@ -211,48 +201,41 @@ void SoftwareDevice::DrawTriangles(Indices positions, Indices normals, Indices t
 }
 
 void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndices& corners) {
-  FinishBands();
-  BandFill& fill = fill_;
+  // The bands may still be filling the last draw, from the other fill.
+  BandFill& fill = fills_[nextFill_];
+  nextFill_ ^= 1;
   for (size_t i = 0; const Indices indices : {corners.positions, corners.normals, corners.texCoords}) {
     fill.indices[i++].assign(indices.begin(), indices.end());
   }
   fill.corners = CornerIndices::From(fill.indices[0], fill.indices[1], fill.indices[2]);
   fill.call.emplace(call);
   fill.pipeline.emplace(object_, state_.frontSide, *fill.call);
-  // Chunks small enough that every band has some to cull.
-  const size_t total = corners.Count() / 3;
-  const size_t perBand = (total + bands_.Count() - 1) / bands_.Count();
-  fill.chunkSize = std::clamp<size_t>((perBand + 63) / 64 * 64, 64, CulledChunk::kMaxTriangles);
-  fill.chunkCount = (total + fill.chunkSize - 1) / fill.chunkSize;
-  if (chunks_.size() < fill.chunkCount) chunks_.resize(fill.chunkCount);
 
-  // The faces' sides and the tally are wanted at once: the bands cull before this returns.
-  std::array<NormalTally, kMostBands> bandTallies;
-  bands_.Run([&](size_t band) noexcept {
-    for (size_t chunk = band; chunk < fill.chunkCount; chunk += bands_.Count()) {
-      fill.pipeline->Cull(fill.Chunk(chunk), chunks_[chunk].chunk, bandTallies[band]);
-    }
-  });
-  // The few that need clipping are settled here: the positions they are clipped from are the caller's, which may
-  // change once this returns.
-  for (size_t chunk = 0; chunk < fill.chunkCount; ++chunk) {
-    fill.pipeline->SettleClipped(fill.Chunk(chunk), chunks_[chunk], tallies_[state_.frontSide]);
-    faceFlags_.Write(faceBase_ + chunk * fill.chunkSize, fill.Chunk(chunk).Count() / 3, chunks_[chunk].chunk.facing);
+  // The faces' sides and the tally are wanted at once, and clipping reads the caller's positions, which may change
+  // once this returns.
+  const size_t total = corners.Count() / 3;
+  fill.chunks.resize((total + CulledChunk::kMaxTriangles - 1) / CulledChunk::kMaxTriangles);
+  for (size_t chunk = 0; chunk < fill.chunks.size(); ++chunk) {
+    const CornerIndices part = fill.Chunk(chunk);
+    fill.pipeline->Cull(part, fill.chunks[chunk].chunk, tallies_[state_.frontSide]);
+    fill.pipeline->SettleClipped(part, fill.chunks[chunk], tallies_[state_.frontSide]);
+    faceFlags_.Write(faceBase_ + chunk * CulledChunk::kMaxTriangles, part.Count() / 3, fill.chunks[chunk].chunk.facing);
   }
-  for (size_t band = 0; band < bands_.Count(); ++band) tallies_[state_.frontSide] += bandTallies[band];
 
   std::swap(fill.lines, queuedLines_);
   queuedLines_.Clear();
-  bands_.Start(fillTask_);
+  bands_.Start(fill.task);
+  object_.KeepRecords();
 }
 
-void SoftwareDevice::FillBand(size_t band) noexcept {
+void SoftwareDevice::FillBand(const BandFill& fill, size_t band) noexcept {
   // The lines that waited come first.
   const RowStrips strips = bands_.Strips(band);
-  DrawLinesIn(fill_.lines, band, strips);
-  DrawCall own = fill_.call->InBand(FragmentsOf(band));
-  MeshPipeline pipeline(*fill_.pipeline, own, strips);
-  for (size_t chunk = 0; chunk < fill_.chunkCount; ++chunk) pipeline.FillSurvivors(fill_.Chunk(chunk), chunks_[chunk]);
+  DrawLinesIn(fill.lines, band, strips);
+  DrawCall own = fill.call->InBand(FragmentsOf(band));
+  MeshPipeline pipeline(*fill.pipeline, own, strips);
+  for (size_t chunk = 0; chunk < fill.chunks.size(); ++chunk)
+    pipeline.FillSurvivors(fill.Chunk(chunk), fill.chunks[chunk]);
   own.Flush();
 }
 
@@ -263,7 +246,6 @@ void SoftwareDevice::DrawSegments(Indices quads) {
 }
 
 void SoftwareDevice::ClassifyFaces(Indices positions) {
-  FinishBands();
   DrawCall nowhere = {.fragments = fragments_, .projection = object_.GetProjection()};
   MeshPipeline(object_, state_.frontSide, nowhere)
       .DrawTriangles(CornerIndices::From(positions), &faceFlags_, faceBase_);

@@ -169,25 +169,27 @@ class SoftwareDevice final : public IRasterDevice {
       draws.clear();
     }
   };
+  struct BandFill;
+  struct FillTask {
+    SoftwareDevice* device;
+    const BandFill* fill;
+    void operator()(size_t band) const noexcept { device->FillBand(*fill, band); }
+  };
   /// A large draw of triangles whose strips the bands may still be filling, with all that they read: the lines that
-  /// waited for it, which they draw first, and copies of its corner indices.
+  /// waited for it, which they draw first, copies of its corner indices, and its culled chunks.
   struct BandFill {
     std::optional<DrawCall> call;
     std::optional<MeshPipeline> pipeline;
     std::array<std::vector<uint32_t>, 3> indices;
     CornerIndices corners;
-    size_t chunkSize = 0;
-    size_t chunkCount = 0;
+    std::vector<CulledPart> chunks;
     LineQueue lines;
+    FillTask task;
 
     CornerIndices Chunk(size_t chunk) const {
-      const size_t first = chunk * chunkSize;
-      return corners.Slice(3 * first, 3 * std::min(chunkSize, corners.Count() / 3 - first));
+      const size_t first = chunk * CulledChunk::kMaxTriangles;
+      return corners.Slice(3 * first, 3 * std::min(CulledChunk::kMaxTriangles, corners.Count() / 3 - first));
     }
-  };
-  struct FillTask {
-    SoftwareDevice* device;
-    void operator()(size_t band) const noexcept { device->FillBand(band); }
   };
 
   bool IsPicking() const { return state_.mode == RenderMode::Pick; }
@@ -199,12 +201,11 @@ class SoftwareDevice final : public IRasterDevice {
   void Draw(DrawCall& call, Paint paint);
   bool NormalsWereTurned() const;
   bool DrawsInBands() const { return bands_.Count() > 1 && !IsPicking(); }
-  /// Culls in bands, and leaves the bands filling.
+  /// Culls, and leaves the bands filling.
   void DrawTrianglesInBands(const DrawCall& call, const CornerIndices& corners);
-  void FillBand(size_t band) noexcept;
+  void FillBand(const BandFill& fill, size_t band) noexcept;
   /// Draws a band's share of the lines.
   void DrawLinesIn(const LineQueue& queue, size_t band, const RowStrips& strips) noexcept;
-  /// Waits until the bands are done, after which the current object may change.
   void FinishBands() { bands_.Wait(); }
   /// Finishes all drawing asked for so far, the lines that wait among it.
   void Settle();
@@ -234,10 +235,10 @@ class SoftwareDevice final : public IRasterDevice {
   Fragments fragments_;
 
   std::vector<std::unique_ptr<Fragments>> bandFragments_;
-  std::vector<CulledPart> chunks_;  ///< Of the draw being drawn in bands.
   LineQueue queuedLines_;
-  BandFill fill_;
-  FillTask fillTask_{this};
+  /// One is being drawn while the next is made ready.
+  std::array<BandFill, 2> fills_;
+  size_t nextFill_ = 0;
 };
 
 }  // namespace dioramix::raster
