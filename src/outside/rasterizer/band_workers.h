@@ -15,7 +15,7 @@ namespace dioramix::raster {
 /// The rows of a clip that one band takes: strips of `kHeight` rows, every `Step()`-th from the `first`. Most draws
 /// cover a small part of the frame, which strips share out better than one run of rows for each band would.
 struct RowStrips {
-  static constexpr int kHeightBits = 5;
+  static constexpr int kHeightBits = 4;
   static constexpr int32_t kHeight = 1 << kHeightBits;
 
   int32_t first = 0;

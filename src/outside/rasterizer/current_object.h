@@ -23,6 +23,9 @@ class CurrentObject {
   bool HasPositions() const { return !positions_.source.empty(); }
   bool HasTexCoords() const { return !texCoords_.source.empty(); }
   const Projection& GetProjection() const { return projection_; }
+  /// From object space to q space.
+  const Matrix34& ToQ() const { return toQ_; }
+  Point3 GetPosition(uint32_t index) const { return positions_.source[index]; }
 
   /// Whether the front faces turn clockwise on the screen.
   bool FrontIsClockwise() const { return frontIsClockwise_; }

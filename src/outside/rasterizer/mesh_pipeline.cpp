@@ -81,8 +81,11 @@ void MeshPipeline::DrawQuads(Indices quads) {
 
 void MeshPipeline::DrawEdges(const CornerIndices& ends, bool turnNormals) {
   if (call_.shading.style != FillStyle::Vertices) {
-    return ForEachLine(ends, turnNormals,
-                       [this](const ScreenEnd& a, const ScreenEnd& b) { FillLineWithin(a, b, call_); });
+    return ForEachLine(ends, [&](const LineCorners& line) {
+      if (const auto ready = ReadyLine(line, object_.ToQ(), call_, turnNormals)) {
+        FillLineWithin((*ready)[0], (*ready)[1], call_);
+      }
+    });
   }
   for (size_t i = 0; i + 1 < ends.Count(); i += 2) {
     const std::optional<ClipVertex> a = object_.GetCorner(mesh_, ends, i);
@@ -91,6 +94,23 @@ void MeshPipeline::DrawEdges(const CornerIndices& ends, bool turnNormals) {
     FillPoint(*a, call_);
     FillPoint(*b, call_);
   }
+}
+
+std::optional<std::array<ScreenEnd, 2>> MeshPipeline::ReadyLine(const LineCorners& line, const Matrix34& toQ,
+                                                                const DrawCall& call, bool turnNormals) {
+  ClipVertex ends[2];
+  for (size_t end = 0; end < 2; ++end) {
+    const Point3 q = toQ.TransformPoint(line.positions[end]);
+    ends[end] = {q.x, q.y, q.z, line.normals[end], line.texCoords[end]};
+  }
+  if (call.shading.IsLit()) OrientNormals(ends[0], ends[1], call.projection.scale, turnNormals);
+  // A record without outcodes holds just what the line would find by clipping and projecting its end.
+  if ((line.screen[0].outcodes | line.screen[1].outcodes) == 0) {
+    return std::array{ScreenEnd{line.screen[0].value, ends[0].normal, ends[0].texCoord},
+                      ScreenEnd{line.screen[1].value, ends[1].normal, ends[1].texCoord}};
+  }
+  if (!ClipLine(ends[0], ends[1], call.projection)) return std::nullopt;
+  return std::array{ScreenEnd::Of(ends[0], call.projection), ScreenEnd::Of(ends[1], call.projection)};
 }
 
 std::optional<MeshPipeline::Triangle> MeshPipeline::GetTriangle(const CornerIndices& corners, size_t number) const {
@@ -159,9 +179,8 @@ void MeshPipeline::Outline(const CornerIndices& corners, const CulledChunk& chun
   }
 }
 
-void MeshPipeline::OrientNormals(ClipVertex& a, ClipVertex& b, bool turn) const {
+void MeshPipeline::OrientNormals(ClipVertex& a, ClipVertex& b, const Point3& scale, bool turn) {
   constexpr float kClearCosine = 0.7f;
-  const Point3 scale = call_.projection.scale;
   const double eyeX = a.x / scale.x, eyeY = a.y / scale.y, eyeZ = a.z / scale.z;
   const Point3 normal = a.normal + b.normal;
   const double away = normal.x * eyeX + normal.y * eyeY + normal.z * eyeZ;

@@ -15,6 +15,15 @@
 
 namespace dioramix::raster {
 
+/// A line between two corners of the object, with all that readying it takes from the object: it may be readied once
+/// the object has changed.
+struct LineCorners {
+  Point3 positions[2];  ///< In object space.
+  VertexRecord screen[2];
+  Point3 normals[2];
+  Point3 texCoords[2];
+};
+
 /// A chunk of triangles after culling, and the polygons that clipping leaves of its survivors that needed it, in order.
 struct CulledPart {
   CulledChunk chunk;
@@ -44,10 +53,13 @@ class MeshPipeline {
   /// A line has no face to say which way its normals should point: where they do not clearly point at the eye or away
   /// from it, `turnNormals` decides.
   void DrawEdges(const CornerIndices& ends, bool turnNormals);
-  /// Calls `use(ScreenEnd, ScreenEnd)` for each line that `DrawEdges` would fill, in order, with ends that need no more
-  /// clipping. Not for points.
+  /// Calls `use(LineCorners)` for each line that `DrawEdges` would fill, in order. Not for points.
   template <class Use>
-  void ForEachLine(const CornerIndices& ends, bool turnNormals, Use use) const;
+  void ForEachLine(const CornerIndices& ends, Use use) const;
+  /// The ends of a line as the pipeline of a draw that `call` describes fills them, clipped; none if nothing is left.
+  /// Lines whose normals point neither clearly at the eye nor away from it turn them if `turnNormals`.
+  static std::optional<std::array<ScreenEnd, 2>> ReadyLine(const LineCorners& line, const Matrix34& toQ,
+                                                           const DrawCall& call, bool turnNormals);
 
   const NormalTally& GetTally() const { return tally_; }
 
@@ -66,7 +78,7 @@ class MeshPipeline {
   template <class Use>
   void ForEachPiece(const ClipPolygon& polygon, const Rect& clip, Use use) const;
   void Outline(const CornerIndices& corners, const CulledChunk& chunk);
-  void OrientNormals(ClipVertex& a, ClipVertex& b, bool turn) const;
+  static void OrientNormals(ClipVertex& a, ClipVertex& b, const Point3& scale, bool turn);
 
   const CurrentObject& object_;
   DrawCall& call_;
@@ -99,20 +111,29 @@ void MeshPipeline::ForEachPiece(const ClipPolygon& polygon, const Rect& clip, Us
 }
 
 template <class Use>
-void MeshPipeline::ForEachLine(const CornerIndices& ends, bool turnNormals, Use use) const {
+void MeshPipeline::ForEachLine(const CornerIndices& ends, Use use) const {
+  const auto isMissing = [](Records records, Indices indices, size_t corner) {
+    return records.count > 0 && indices[corner] >= records.count;
+  };
+  const auto attribute = [](Records records, Indices indices, size_t corner) {
+    return records.count > 0 ? records[indices[corner]].value : Point3{};
+  };
   for (size_t i = 0; i + 1 < ends.Count(); i += 2) {
-    std::optional<ClipVertex> a = object_.GetCorner(mesh_, ends, i);
-    std::optional<ClipVertex> b = object_.GetCorner(mesh_, ends, i + 1);
-    if (!a || !b) continue;
-    if (call_.shading.IsLit()) OrientNormals(*a, *b, turnNormals);
-    // A record without outcodes holds just what the line would find by clipping and projecting its end.
-    const VertexRecord& screenA = mesh_.positions[ends.positions[i]];
-    const VertexRecord& screenB = mesh_.positions[ends.positions[i + 1]];
-    if ((screenA.outcodes | screenB.outcodes) == 0) {
-      use(ScreenEnd{screenA.value, a->normal, a->texCoord}, ScreenEnd{screenB.value, b->normal, b->texCoord});
-    } else if (ClipLine(*a, *b, call_.projection)) {
-      use(ScreenEnd::Of(*a, call_.projection), ScreenEnd::Of(*b, call_.projection));
+    LineCorners line;
+    bool valid = true;
+    for (size_t end = 0; end < 2; ++end) {
+      const size_t corner = i + end;
+      const uint32_t index = ends.positions[corner];
+      const VertexRecord& screen = mesh_.positions[index];
+      valid = valid && (screen.outcodes & outcode::kInvalid) == 0 && !isMissing(mesh_.normals, ends.normals, corner) &&
+              !isMissing(mesh_.texCoords, ends.texCoords, corner);
+      if (!valid) break;
+      line.positions[end] = object_.GetPosition(index);
+      line.screen[end] = screen;
+      line.normals[end] = attribute(mesh_.normals, ends.normals, corner);
+      line.texCoords[end] = attribute(mesh_.texCoords, ends.texCoords, corner);
     }
+    if (valid) use(line);
   }
 }
 

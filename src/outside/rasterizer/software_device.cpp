@@ -265,17 +265,23 @@ void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCo
     Settle();
     return Draw(call, [&](MeshPipeline& pipeline) { pipeline.DrawEdges(ends, NormalsWereTurned()); });
   }
+  // Readying the lines is left to the bands; what it takes from the object is copied.
   const MeshPipeline pipeline(object_, state_.frontSide, call);
   const Rect& clip = call.clip;
-  pipeline.ForEachLine(ends, NormalsWereTurned(), [&](const ScreenEnd& a, const ScreenEnd& b) {
-    // A line reaches the rows around the ones it crosses.
-    const auto [low, high] = std::minmax(a.screen.y, b.screen.y);
-    const float top = low - 1, bottom = high + 1;
-    if (!(bottom >= static_cast<float>(clip.top) && top < static_cast<float>(clip.bottom))) return;
-    queuedLines_.lines.push_back({a, b});
-    queuedLines_.strips.push_back({RowStrips::At(clip, top), RowStrips::At(clip, bottom)});
+  const int32_t lastStrip = RowStrips::CountOf(clip) - 1;
+  pipeline.ForEachLine(ends, [&](const LineCorners& line) {
+    LineStrips strips = {0, lastStrip};
+    if ((line.screen[0].outcodes | line.screen[1].outcodes) == 0) {
+      // A line reaches the rows around the ones it crosses.
+      const auto [low, high] = std::minmax(line.screen[0].value.y, line.screen[1].value.y);
+      const float top = low - 1, bottom = high + 1;
+      if (!(bottom >= static_cast<float>(clip.top) && top < static_cast<float>(clip.bottom))) return;
+      strips = {RowStrips::At(clip, top), RowStrips::At(clip, bottom)};
+    }
+    queuedLines_.lines.push_back(line);
+    queuedLines_.strips.push_back(strips);
   });
-  queuedLines_.draws.push_back({call, queuedLines_.lines.size()});
+  queuedLines_.draws.push_back({call, object_.ToQ(), NormalsWereTurned(), queuedLines_.lines.size()});
 }
 
 void SoftwareDevice::Settle() {
@@ -295,11 +301,13 @@ void SoftwareDevice::DrawLinesIn(const LineQueue& queue, size_t band, const RowS
     // Most draws have no line in most bands.
     std::optional<DrawCall> own;
     for (; line < draw.endLine; ++line) {
-      const QueuedLine& queued = queue.lines[line];
+      std::optional<std::optional<std::array<ScreenEnd, 2>>> ready;
       strips.ForEachAmong(draw.call.clip, queue.strips[line].first, queue.strips[line].last, [&](const Rect& strip) {
+        if (!ready) ready = MeshPipeline::ReadyLine(queue.lines[line], draw.toQ, draw.call, draw.turnNormals);
+        if (!*ready) return;
         if (!own) own.emplace(draw.call.InBand(FragmentsOf(band)));
         own->clip = strip;
-        FillLineWithin(queued.a, queued.b, *own);
+        FillLineWithin((**ready)[0], (**ready)[1], *own);
       });
     }
     if (own) own->Flush();

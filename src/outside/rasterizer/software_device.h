@@ -144,17 +144,17 @@ class SoftwareDevice final : public IRasterDevice {
 
   enum class Primitive { Faces, Edges };
 
-  struct QueuedLine {
-    ScreenEnd a, b;
-  };
+  using QueuedLine = LineCorners;
   /// The strips of its draw's clip that a queued line may reach, from the first to the last. Kept apart from the lines,
   /// so that a band finds those it takes without reading the others.
   struct LineStrips {
     int32_t first, last;
   };
-  /// A draw of lines, the last of which ends before `endLine`.
+  /// A draw of lines, the last of which ends before `endLine`, with what readying them takes from their object.
   struct QueuedDraw {
     DrawCall call;
+    Matrix34 toQ;
+    bool turnNormals;
     size_t endLine;
   };
   /// Lines that wait to be drawn, with their draws, in order.

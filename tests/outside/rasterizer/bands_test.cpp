@@ -161,8 +161,12 @@ TEST(Bands, StripsShareOutTheRowsOfAClip) {
     }
     EXPECT_EQ(std::count(owners.begin(), owners.begin() + kClip.top, 0), kClip.top);
     EXPECT_EQ(std::count(owners.begin() + kClip.top, owners.end(), 1), kClip.bottom - kClip.top) << step;
-    // Rows 40 to 75 lie in the strips from 39 and from 71, and no others.
-    EXPECT_EQ(offered, (std::set<int32_t>{39, 71})) << step;
+    // Rows 40 to 75 are offered the strips that hold them, and no others.
+    std::set<int32_t> holding;
+    for (int32_t top = kClip.top; top < kClip.bottom; top += RowStrips::kHeight) {
+      if (top <= 75 && top + RowStrips::kHeight > 40) holding.insert(top);
+    }
+    EXPECT_EQ(offered, holding) << step;
   }
   EXPECT_EQ(RowStrips::At(kClip, -50), 0);
   EXPECT_EQ(RowStrips::At(kClip, 1e9f), 5);
