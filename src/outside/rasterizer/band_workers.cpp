@@ -47,6 +47,7 @@ size_t BandWorkers::DefaultCount(size_t most) {
 
 BandWorkers::BandWorkers(size_t bands) {
   const size_t count = bands > 1 ? std::bit_floor(bands) : 0;
+  progress_ = std::make_unique<Progress[]>(std::max<size_t>(count, 1));
   threads_.reserve(count);
   for (size_t band = 0; band < count; ++band) {
     try {
@@ -64,34 +65,60 @@ BandWorkers::~BandWorkers() { Stop(); }
 void BandWorkers::Stop() {
   Wait();
   stopping_.store(true, std::memory_order_relaxed);
-  generation_.fetch_add(1, std::memory_order_release);
-  generation_.notify_all();
+  // Wakes the workers without giving them a task.
+  queued_.fetch_add(1, std::memory_order_release);
+  queued_.notify_all();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
+  queued_.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void BandWorkers::StartErased(const void* task, Call call) {
-  if (threads_.empty()) return call(task, 0);
+BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call) {
+  const Ticket ticket = queued_.load(std::memory_order_relaxed);
+  if (threads_.empty()) {
+    call(task, 0);
+    progress_[0].done.store(ticket + 1, std::memory_order_relaxed);
+    queued_.store(ticket + 1, std::memory_order_relaxed);
+    return ticket;
+  }
+  // The entry is free once every band is done with the task that had it.
+  if (ticket >= kQueueLength) Wait(ticket - kQueueLength);
+  queue_[ticket % kQueueLength] = {task, call};
+  queued_.store(ticket + 1, std::memory_order_release);
+  queued_.notify_all();
+  return ticket;
+}
 
-  Wait();
-  task_ = task;
-  call_ = call;
-  unfinished_.store(threads_.size(), std::memory_order_relaxed);
-  generation_.fetch_add(1, std::memory_order_release);
-  generation_.notify_all();
+bool BandWorkers::IsDone(Ticket ticket) const {
+  for (size_t band = 0; band < Count(); ++band) {
+    if (progress_[band].done.load(std::memory_order_acquire) <= ticket) return false;
+  }
+  return true;
+}
+
+void BandWorkers::Wait(Ticket ticket) {
+  for (size_t band = 0; band < Count(); ++band) {
+    const std::atomic<Ticket>& done = progress_[band].done;
+    for (Ticket now = done.load(std::memory_order_acquire); now <= ticket;) now = AwaitChange(done, now);
+  }
 }
 
 void BandWorkers::Wait() {
-  for (size_t left = unfinished_.load(std::memory_order_acquire); left != 0;) left = AwaitChange(unfinished_, left);
+  const Ticket queued = queued_.load(std::memory_order_relaxed);
+  if (queued > 0) Wait(queued - 1);
 }
 
 void BandWorkers::Serve(size_t band) {
-  uint64_t seen = 0;
-  for (;;) {
-    seen = AwaitChange(generation_, seen);
+  std::atomic<Ticket>& done = progress_[band].done;
+  for (Ticket next = 0;; ++next) {
+    for (Ticket queued = queued_.load(std::memory_order_acquire); queued <= next;) {
+      queued = AwaitChange(queued_, queued);
+    }
     if (stopping_.load(std::memory_order_relaxed)) return;
-    call_(task_, band);
-    if (unfinished_.fetch_sub(1, std::memory_order_acq_rel) == 1) unfinished_.notify_one();
+    const Entry entry = queue_[next % kQueueLength];
+    entry.call(entry.task, band);
+    done.store(next + 1, std::memory_order_release);
+    done.notify_one();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -53,10 +54,18 @@ struct RowStrips {
 
 /// Threads that draw the bands of a frame side by side, one for each band.
 ///
-/// Each band is drawn by one thread only, and the primitives that reach it are drawn in their order, so every pixel
-/// meets its fragments in the order it would on one thread: the picture is the same, however many bands there are.
+/// Tasks are queued for all bands at once, and each band does them in the order queued, at its own pace: one band may
+/// be several tasks ahead of another. Each band is drawn by one thread only, and the primitives that reach it are drawn
+/// in their order, so every pixel meets its fragments in the order it would on one thread: the picture is the same,
+/// however many bands there are.
 class BandWorkers {
  public:
+  /// The tasks that may be queued and not yet done by every band.
+  static constexpr size_t kQueueLength = 4;
+
+  /// Names a queued task.
+  using Ticket = uint64_t;
+
   /// A power of two, at most `most`, of bands for the processors that the process may use besides the caller's.
   static size_t DefaultCount(size_t most);
 
@@ -74,23 +83,28 @@ class BandWorkers {
     return {.first = static_cast<int32_t>(band), .mask = static_cast<int32_t>(Count() - 1)};
   }
 
-  /// Calls `task(band)` once for each band, each on a thread of its own, and returns when every call has. The task
-  /// must not throw.
+  /// Queues `task(band)` for each band, and returns at once, unless there is only one band or `kQueueLength` tasks are
+  /// in hand, when it first waits for the oldest. `task` must not throw, and must live, and what it reads stay as it
+  /// is, until every band is done with it.
+  template <class Task>
+  Ticket Queue(const Task& task) {
+    return QueueErased(&task,
+                       [](const void* erased, size_t band) noexcept { (*static_cast<const Task*>(erased))(band); });
+  }
+
+  /// Whether every band is done with the task.
+  bool IsDone(Ticket ticket) const;
+  /// Returns once every band is done with the task, and with all queued before it.
+  void Wait(Ticket ticket);
+  /// Returns once every band is done with every task.
+  void Wait();
+
+  /// Calls `task(band)` once for each band, each on a thread of its own, after all that is queued, and returns when
+  /// every call has.
   template <class Task>
   void Run(const Task& task) {
-    Start(task);
-    Wait();
+    Wait(Queue(task));
   }
-
-  /// Like `Run`, but returns at once while the bands are at work, unless there is only one. `task` must live, and
-  /// what it reads stay as it is, until `Wait` returns.
-  template <class Task>
-  void Start(const Task& task) {
-    StartErased(&task, [](const void* erased, size_t band) noexcept { (*static_cast<const Task*>(erased))(band); });
-  }
-
-  /// Returns once every band of the last start is done.
-  void Wait();
 
   /// Calls `task(strip)` for each strip of `area`, each band taking its own, and returns when all have been done.
   template <class Task>
@@ -100,19 +114,25 @@ class BandWorkers {
 
  private:
   using Call = void (*)(const void*, size_t) noexcept;
+  struct Entry {
+    const void* task = nullptr;
+    Call call = nullptr;
+  };
+  /// The tasks that a band has done, alone in its cache line.
+  struct alignas(64) Progress {
+    std::atomic<Ticket> done = 0;
+  };
 
-  void StartErased(const void* task, Call call);
+  Ticket QueueErased(const void* task, Call call);
   void Serve(size_t band);
   /// Ends every thread.
   void Stop();
 
   std::vector<std::thread> threads_;
-  /// Counts the runs; a worker starts on its band when it changes.
-  std::atomic<uint64_t> generation_ = 0;
-  std::atomic<size_t> unfinished_ = 0;
+  std::unique_ptr<Progress[]> progress_;
+  Entry queue_[kQueueLength];
+  std::atomic<Ticket> queued_ = 0;  ///< Written by the caller alone.
   std::atomic<bool> stopping_ = false;
-  const void* task_ = nullptr;
-  Call call_ = nullptr;
 };
 
 }  // namespace dioramix::raster

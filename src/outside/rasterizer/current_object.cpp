@@ -54,19 +54,20 @@ void CurrentObject::SetProjection(const Projection& projection) {
 
 ScreenMesh CurrentObject::GetMesh(const Shading& shading) {
   ScreenMesh mesh;
-  mesh.positions = positions_.Get([this](auto source, auto out) { ProjectPositions(source, toQ_, projection_, out); });
+  mesh.positions =
+      positions_.Get(bands_, [this](auto source, auto out) { ProjectPositions(source, toQ_, projection_, out); });
   if (shading.IsLit()) {
     mesh.normals =
-        normals_.Get([this](auto source, auto out) { TransformNormals(source, NormalMatrix(toView_), out); });
+        normals_.Get(bands_, [this](auto source, auto out) { TransformNormals(source, NormalMatrix(toView_), out); });
   }
-  if (shading.IsTextured()) mesh.texCoords = texCoords_.Get(CopyTexCoords);
+  if (shading.IsTextured()) mesh.texCoords = texCoords_.Get(bands_, CopyTexCoords);
   return mesh;
 }
 
-void CurrentObject::KeepRecords() {
-  positions_.Keep();
-  normals_.Keep();
-  texCoords_.Keep();
+void CurrentObject::KeepRecords(BandWorkers::Ticket ticket) {
+  positions_.Keep(ticket);
+  normals_.Keep(ticket);
+  texCoords_.Keep(ticket);
 }
 
 std::optional<ClipVertex> CurrentObject::GetCorner(const ScreenMesh& mesh, const CornerIndices& corners,

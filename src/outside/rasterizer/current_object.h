@@ -4,6 +4,7 @@
 #include <span>
 
 #include "foundation/matrix34.h"
+#include "outside/rasterizer/band_workers.h"
 #include "outside/rasterizer/clipping.h"
 #include "outside/rasterizer/shading.h"
 #include "outside/rasterizer/vertex_records.h"
@@ -36,15 +37,21 @@ class CurrentObject {
   /// A corner of `mesh` as clipping wants it; nothing if it is invalid.
   std::optional<ClipVertex> GetCorner(const ScreenMesh& mesh, const CornerIndices& corners, size_t corner) const;
 
-  /// The records made so far stay as they are, for others to read, until the next call: new ones go elsewhere.
-  void KeepRecords();
+  /// The bands read the records made so far until they are done with `ticket`: new records go elsewhere till then.
+  void KeepRecords(BandWorkers::Ticket ticket);
+
+  explicit CurrentObject(const BandWorkers& bands) : bands_(bands) {}
 
  private:
+  /// As many buffers as tasks may be in hand, and one more to write.
+  static constexpr size_t kBuffers = BandWorkers::kQueueLength + 1;
+
   struct Array {
     std::span<const Point3> source;
-    RecordBuffer buffers[2];
-    int current = 0;  ///< The buffer that holds the records.
-    int kept = -1;    ///< The buffer that must not change.
+    RecordBuffer buffers[kBuffers];
+    /// For each buffer, the task that reads it, plus one; 0 for none.
+    BandWorkers::Ticket readers[kBuffers] = {};
+    size_t current = 0;  ///< The buffer that holds the records.
     std::optional<Records> records;
 
     void Set(std::span<const Point3> points) {
@@ -54,16 +61,22 @@ class CurrentObject {
 
     /// `transform(source, out)` runs unless the records are up to date.
     template <class Transform>
-    Records Get(Transform transform) {
+    Records Get(const BandWorkers& bands, Transform transform) {
       if (!records) {
-        current = kept == 0 ? 1 : 0;
+        current = 0;
+        while (readers[current] != 0 && !bands.IsDone(readers[current] - 1)) current = (current + 1) % kBuffers;
+        readers[current] = 0;
         records = buffers[current].Fill(source.size(), [&](VertexRecord* out) { transform(source, out); });
       }
       return *records;
     }
 
-    void Keep() { kept = records ? current : -1; }
+    void Keep(BandWorkers::Ticket ticket) {
+      if (records) readers[current] = ticket + 1;
+    }
   };
+
+  const BandWorkers& bands_;
 
   Array positions_;
   Array normals_;

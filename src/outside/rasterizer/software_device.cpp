@@ -201,9 +201,10 @@ void SoftwareDevice::DrawTriangles(Indices positions, Indices normals, Indices t
 }
 
 void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndices& corners) {
-  // The bands may still be filling the last draw, from the other fill.
+  // The bands may still be filling the draws before, from the other fills.
   BandFill& fill = fills_[nextFill_];
-  nextFill_ ^= 1;
+  nextFill_ = (nextFill_ + 1) % fills_.size();
+  if (fill.ticket) bands_.Wait(*fill.ticket);
   for (size_t i = 0; const Indices indices : {corners.positions, corners.normals, corners.texCoords}) {
     fill.indices[i++].assign(indices.begin(), indices.end());
   }
@@ -224,8 +225,8 @@ void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndi
 
   std::swap(fill.lines, queuedLines_);
   queuedLines_.Clear();
-  bands_.Start(fill.task);
-  object_.KeepRecords();
+  fill.ticket = bands_.Queue(fill.task);
+  object_.KeepRecords(*fill.ticket);
 }
 
 void SoftwareDevice::FillBand(const BandFill& fill, size_t band) noexcept {

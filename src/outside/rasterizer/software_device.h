@@ -185,6 +185,7 @@ class SoftwareDevice final : public IRasterDevice {
     std::vector<CulledPart> chunks;
     LineQueue lines;
     FillTask task;
+    std::optional<BandWorkers::Ticket> ticket;  ///< Of the last draw it held.
 
     CornerIndices Chunk(size_t chunk) const {
       const size_t first = chunk * CulledChunk::kMaxTriangles;
@@ -225,7 +226,7 @@ class SoftwareDevice final : public IRasterDevice {
   bool stateValid_ = false;
   TextureStages stages_;
 
-  CurrentObject object_;
+  CurrentObject object_{bands_};
   FaceFlagSet faceFlags_;
   uint32_t faceBase_ = 0;
   std::array<NormalTally, 2> tallies_;  ///< Of the object's back and front side.
@@ -236,8 +237,8 @@ class SoftwareDevice final : public IRasterDevice {
 
   std::vector<std::unique_ptr<Fragments>> bandFragments_;
   LineQueue queuedLines_;
-  /// One is being drawn while the next is made ready.
-  std::array<BandFill, 2> fills_;
+  /// Some are being drawn while the next is made ready.
+  std::array<BandFill, BandWorkers::kQueueLength> fills_;
   size_t nextFill_ = 0;
 };
 
