@@ -122,12 +122,10 @@ Point2 PassJitter(uint32_t pass) { return {CenteredHalton(pass, 2), CenteredHalt
 
 void AccumulationBuffer::Clear() {
   if (counting_) {
-    for (int32_t y = summed_.top; y < summed_.bottom; ++y) {
-      std::fill_n(&counts_[Offset(summed_.left, y)], RowBytes(summed_), uint16_t{0});
-    }
+    ZeroCounts(summed_);
   } else {
     Release(sums_);
-    counts_.assign(RowBytes(bounds_) * static_cast<size_t>(bounds_.Height()), 0);
+    MakeCounts();
     counting_ = true;
   }
   std::fill(rowWeights_.begin(), rowWeights_.end(), 0u);
@@ -135,12 +133,12 @@ void AccumulationBuffer::Clear() {
   summed_ = {};
 }
 
-void AccumulationBuffer::Add(const SurfaceDesc& frame, const Rect& area, float weight, BandWorkers& bands) {
+void AccumulationBuffer::Add(const SurfaceDesc& frame, const Rect& area, float weight) {
   if (area.IsEmpty()) return;
   if (bounds_ != frame.GetBounds()) {
     bounds_ = frame.GetBounds();
     Release(sums_);
-    counts_.assign(RowBytes(bounds_) * static_cast<size_t>(frame.height), 0);
+    MakeCounts();
     rowWeights_.assign(static_cast<size_t>(frame.height), 0);
     rowBackgrounds_.assign(static_cast<size_t>(frame.height), 0);
     backgroundsLeftOut_ = true;
@@ -153,7 +151,7 @@ void AccumulationBuffer::Add(const SurfaceDesc& frame, const Rect& area, float w
   if (counting_ && backgroundsLeftOut_ && !sameColumns) AddBackgrounds();
   if (summed_.IsEmpty()) summed_ = area;
   summed_.Union(area);
-  bands.ForEachStrip(area, [&](const Rect& strip) {
+  bands_.ForEachStrip(area, [&](const Rect& strip) {
     for (int32_t y = strip.top; y < strip.bottom; ++y) {
       const uint8_t* bytes = frame.Row(y) + area.left * kPixelBytes;
       if (counting_) {
@@ -171,10 +169,10 @@ void AccumulationBuffer::Add(const SurfaceDesc& frame, const Rect& area, float w
   });
 }
 
-void AccumulationBuffer::Resolve(const SurfaceDesc& frame, const Rect& area, float weight, BandWorkers& bands) const {
+void AccumulationBuffer::Resolve(const SurfaceDesc& frame, const Rect& area, float weight) const {
   const Rect shown = area.Intersection(summed_);
   if (!(weight > 0) || shown.IsEmpty() || bounds_ != frame.GetBounds()) return;
-  bands.ForEachStrip(shown, [&](const Rect& strip) {
+  bands_.ForEachStrip(shown, [&](const Rect& strip) {
     for (int32_t y = strip.top; y < strip.bottom; ++y) {
       uint8_t* bytes = frame.Row(y) + shown.left * kPixelBytes;
       const size_t at = Offset(shown.left, y);
@@ -222,13 +220,29 @@ void AccumulationBuffer::AddBackgrounds() {
 
 void AccumulationBuffer::SwitchToFloats() {
   AddBackgrounds();
-  sums_.assign(counts_.size(), 0.0f);
+  sums_.assign(countCount_, 0.0f);
   for (int32_t y = summed_.top; y < summed_.bottom; ++y) {
     const size_t at = Offset(summed_.left, y);
     std::copy_n(&counts_[at], RowBytes(summed_), &sums_[at]);
   }
-  Release(counts_);
+  counts_.reset();
+  countCount_ = 0;
   counting_ = false;
+}
+
+void AccumulationBuffer::MakeCounts() {
+  // Fresh memory costs most where it is first written: the bands share that out too.
+  countCount_ = RowBytes(bounds_) * static_cast<size_t>(bounds_.Height());
+  counts_ = std::make_unique_for_overwrite<uint16_t[]>(countCount_);
+  ZeroCounts(bounds_);
+}
+
+void AccumulationBuffer::ZeroCounts(const Rect& area) {
+  bands_.ForEachStrip(area, [&](const Rect& strip) {
+    for (int32_t y = strip.top; y < strip.bottom; ++y) {
+      std::fill_n(&counts_[Offset(area.left, y)], RowBytes(area), uint16_t{0});
+    }
+  });
 }
 
 }  // namespace dioramix::raster

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/point.h"
@@ -19,14 +20,16 @@ Point2 PassJitter(uint32_t pass);
 /// very same values, so the picture does not depend on when that happens.
 class AccumulationBuffer {
  public:
+  /// Shares its rows out among the `bands`.
+  explicit AccumulationBuffer(BandWorkers& bands) : bands_(bands) {}
+
   void Clear();
 
-  /// `area` lies inside the frame. A frame of another size than the last starts a new sum. The rows are shared out
-  /// among the `bands`.
-  void Add(const SurfaceDesc& frame, const Rect& area, float weight, BandWorkers& bands);
+  /// `area` lies inside the frame. A frame of another size than the last starts a new sum.
+  void Add(const SurfaceDesc& frame, const Rect& area, float weight);
 
   /// Writes the rounded sum / `weight`. Pixels beyond those that were added to stay as they are.
-  void Resolve(const SurfaceDesc& frame, const Rect& area, float weight, BandWorkers& bands) const;
+  void Resolve(const SurfaceDesc& frame, const Rect& area, float weight) const;
 
  private:
   size_t Offset(int32_t x, int32_t y) const;
@@ -37,8 +40,13 @@ class AccumulationBuffer {
   /// Adds the backgrounds left out into the counts, and stops leaving them out until the next `Clear`.
   void AddBackgrounds();
   void SwitchToFloats();
+  /// Counts of 0 for every byte of the frame.
+  void MakeCounts();
+  void ZeroCounts(const Rect& area);
 
-  std::vector<uint16_t> counts_;      ///< One for each byte of the frame, while the sums are counts.
+  BandWorkers& bands_;
+  std::unique_ptr<uint16_t[]> counts_;  ///< One for each byte of the frame, while the sums are counts.
+  size_t countCount_ = 0;
   std::vector<float> sums_;           ///< Likewise, once they are not.
   std::vector<uint32_t> rowWeights_;  ///< The weight added to each row, while the sums are counts.
   /// A pixel of each row, in the byte order of the frame. The counts leave out the row's weight times it, modulo 2^16:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "imaging/surface_desc.h"
@@ -27,17 +28,18 @@ class PlaneBuffer {
  public:
   static_assert(sizeof(Pixel) == 4);
 
-  /// A new size starts with zeros.
+  /// A new size leaves the pixels unset: fresh memory costs most where it is first written, and the owner shares that
+  /// out.
   void Resize(int32_t width, int32_t height) {
     if (width == surface_.width && height == surface_.height) return;
-    pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Pixel{});
-    surface_.Init(pixels_.data(), static_cast<uint32_t>(width) * sizeof(Pixel), width, height, 32);
+    pixels_ = std::make_unique_for_overwrite<Pixel[]>(static_cast<size_t>(width) * static_cast<size_t>(height));
+    surface_.Init(pixels_.get(), static_cast<uint32_t>(width) * sizeof(Pixel), width, height, 32);
   }
 
   const SurfaceDesc& Surface() const { return surface_; }
 
  private:
-  std::vector<Pixel> pixels_;
+  std::unique_ptr<Pixel[]> pixels_;
   SurfaceDesc surface_;
 };
 

@@ -23,8 +23,13 @@ bool HasPackedPixels(const SurfaceDesc& surface, int32_t bitsPerPixel) {
 bool RenderTargets::ResizeFrame(int32_t width, int32_t height) {
   if (!IsDrawableSize(width, height)) return false;
   if (width == Frame().width && height == Frame().height) return true;
+  // A new frame starts with zeros.
   frame_.Resize(width, height);
   frameDepth_.Resize(width, height);
+  bands_.ForEachStrip(Frame().GetBounds(), [&](const Rect& strip) {
+    FillPixels(frame_.Surface(), strip, uint32_t{0});
+    FillPixels(frameDepth_.Surface(), strip, 0.0f);
+  });
   clip_ = frameClip_ = Frame().GetBounds();
   SelectFrame();
   return true;

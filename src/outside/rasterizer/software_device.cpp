@@ -339,12 +339,12 @@ void SoftwareDevice::SetJitter(const Point3& jitter) {
 
 void SoftwareDevice::AccumulateBand(float weight) {
   Settle();
-  if (targets_.IsFrameSelected()) accumulation_.Add(targets_.Frame(), targets_.Clip(), weight, bands_);
+  if (targets_.IsFrameSelected()) accumulation_.Add(targets_.Frame(), targets_.Clip(), weight);
 }
 
 void SoftwareDevice::SetAccumulatedWeight(float weight) {
   Settle();
-  if (targets_.IsFrameSelected()) accumulation_.Resolve(targets_.Frame(), targets_.Clip(), weight, bands_);
+  if (targets_.IsFrameSelected()) accumulation_.Resolve(targets_.Frame(), targets_.Clip(), weight);
 }
 
 }  // namespace dioramix::raster

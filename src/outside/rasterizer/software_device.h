@@ -232,7 +232,7 @@ class SoftwareDevice final : public IRasterDevice {
   std::array<NormalTally, 2> tallies_;  ///< Of the object's back and front side.
 
   PickBuffer picks_;
-  AccumulationBuffer accumulation_;
+  AccumulationBuffer accumulation_{bands_};
   Fragments fragments_;
 
   std::vector<std::unique_ptr<Fragments>> bandFragments_;

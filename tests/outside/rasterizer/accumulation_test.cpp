@@ -44,16 +44,16 @@ std::vector<uint32_t> Expected(const std::vector<TestImage<>>& frames, const std
 
 std::vector<uint32_t> Accumulate(std::vector<TestImage<>>& frames, const std::vector<float>& weights,
                                  const std::vector<Columns>& columns, float total) {
-  AccumulationBuffer buffer;
   raster::BandWorkers bands(3);
+  AccumulationBuffer buffer(bands);
   for (size_t i = 0; i < frames.size(); ++i) {
     // Rows are added one band at a time, as refinement does.
     for (int32_t row = 0; row < kHeight; ++row) {
-      buffer.Add(frames[i].Surface(), {columns[i].left, row, columns[i].right, row + 1}, weights[i], bands);
+      buffer.Add(frames[i].Surface(), {columns[i].left, row, columns[i].right, row + 1}, weights[i]);
     }
   }
   TestImage<> out = {kWidth, std::vector<uint32_t>(kWidth * kHeight)};
-  buffer.Resolve(out.Surface(), {0, 0, kWidth, kHeight}, total, bands);
+  buffer.Resolve(out.Surface(), {0, 0, kWidth, kHeight}, total);
   return out.pixels;
 }
 
@@ -112,13 +112,13 @@ TEST(AccumulationBuffer, CountsAndFloatsGiveTheSameSums) {
 TEST(AccumulationBuffer, ClearingStartsAfreshAfterFloats) {
   TestImage<> frame = {kWidth, std::vector<uint32_t>(kWidth * kHeight, 0x10203040)};
   TestImage<> out = {kWidth, std::vector<uint32_t>(kWidth * kHeight)};
-  AccumulationBuffer buffer;
-  raster::BandWorkers bands(1);
-  buffer.Add(frame.Surface(), {0, 0, kWidth, kHeight}, 0.5f, bands);
+  raster::BandWorkers bands(2);
+  AccumulationBuffer buffer(bands);
+  buffer.Add(frame.Surface(), {0, 0, kWidth, kHeight}, 0.5f);
   buffer.Clear();
-  buffer.Add(frame.Surface(), {0, 1, kWidth, 2}, 1, bands);
-  buffer.Add(frame.Surface(), {0, 1, kWidth, 2}, 1, bands);
-  buffer.Resolve(out.Surface(), {0, 0, kWidth, kHeight}, 2, bands);
+  buffer.Add(frame.Surface(), {0, 1, kWidth, 2}, 1);
+  buffer.Add(frame.Surface(), {0, 1, kWidth, 2}, 1);
+  buffer.Resolve(out.Surface(), {0, 0, kWidth, kHeight}, 2);
   EXPECT_EQ(out.pixels[0], 0u) << "was cleared";
   EXPECT_EQ(out.pixels[kWidth], 0x10203040u);
 }
