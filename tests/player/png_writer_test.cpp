@@ -41,6 +41,24 @@ TEST(PngWriter, DecodesToTheFramesColoursWhateverItsHighByte) {
   EXPECT_EQ(image.format, PNG_FORMAT_RGB);
 }
 
+TEST(PngWriter, PacksATallPictureInPiecesThatDecodeAsOne) {
+  ScratchFolder folder;
+  WindowPixels picture{.width = 50, .height = 301};
+  picture.data.SetCount(50 * 301);
+  std::vector<uint32_t> expected;
+  for (size_t i = 0; i < picture.data.size(); ++i) {
+    // Runs that reach across the pieces, and noise between them.
+    const uint32_t colour = (i / 977 % 2 == 0 ? 0x336699 : static_cast<uint32_t>(i * 2654435761u)) & 0xFFFFFF;
+    picture.data[i] = colour;
+    expected.push_back(colour);
+  }
+  const std::string path = folder.Path("tall.png");
+  ASSERT_EQ(WritePng(path, picture), "");
+  png_image image;
+  EXPECT_EQ(ReadPixels(path, image), expected);
+  EXPECT_EQ(image.height, 301u);
+}
+
 TEST(PngWriter, SaysWhyAFileCannotBeWritten) {
   ScratchFolder folder;
   WindowPixels picture{.width = 2, .height = 2};
