@@ -193,7 +193,7 @@ void SoftwareDevice::Draw(DrawCall& call, Paint paint) {
 void SoftwareDevice::DrawTriangles(Indices positions, Indices normals, Indices texCoords) {
   const CornerIndices corners = CornerIndices::From(positions, normals, texCoords);
   DrawCall call = PrepareDraw(Primitive::Faces);
-  if (corners.Count() / 3 >= kTrianglesWorthBands && DrawsInBands() && call.shading.style == FillStyle::Solid) {
+  if (DrawsInBands() && call.shading.style == FillStyle::Solid) {
     return DrawTrianglesInBands(call, corners);
   }
   Settle();

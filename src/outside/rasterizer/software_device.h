@@ -138,8 +138,8 @@ class SoftwareDevice final : public IRasterDevice {
   void EndEdges() override {}
 
  private:
-  /// Fewer are drawn on the calling thread alone.
-  static constexpr size_t kTrianglesWorthBands = 64;
+  /// Fewer lines that wait when the device is asked for its pixels are drawn on the calling thread alone. Every draw of
+  /// triangles goes to the bands, however small: drawing one here would first wait for all that they have in hand.
   static constexpr size_t kLinesWorthBands = 64;
 
   enum class Primitive { Faces, Edges };

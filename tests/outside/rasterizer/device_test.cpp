@@ -86,8 +86,11 @@ TEST_F(RasterDevice, DrawsShadowsIntoAMaskAndReturnsToTheFrame) {
     device.SetOpacity(opacity);
     Draw(Quad({0, 0, kSize, opacity < 0.5f ? 5.0f : 10.0f}));
   }
+  // The pixels are there once the surface is locked.
+  ASSERT_TRUE(device.LockSurface());
   EXPECT_THAT((std::vector{mask.pixels[20 * 19 + 19], mask.pixels[20 * 12], mask.pixels[0]}),
               ElementsAre(38, 153, 255));
+  device.UnlockSurface();
 
   device.ReleaseTarget();
   ASSERT_TRUE(device.SetTarget(frame));
