@@ -20,8 +20,9 @@ namespace dioramix::raster {
 
 /// Draws with the same pixels on every processor, and however many threads it has. See `DrawCall` for the pipeline.
 ///
-/// Large draws of triangles are split into bands of rows, drawn side by side. Lines come in many small draws: they wait
-/// in a queue, and are drawn in bands once something else is asked of the device.
+/// Draws of triangles are culled here and filled in bands of rows, side by side, while the caller goes on. Lines come
+/// in many small draws: they wait in a queue, and the bands draw them before the next triangles, or once the device is
+/// asked for its pixels. Picking and outlines are drawn here, after all that the bands have in hand.
 class SoftwareDevice final : public IRasterDevice {
  public:
   static constexpr size_t kMostBands = 8;
@@ -175,7 +176,7 @@ class SoftwareDevice final : public IRasterDevice {
     const BandFill* fill;
     void operator()(size_t band) const noexcept { device->FillBand(*fill, band); }
   };
-  /// A large draw of triangles whose strips the bands may still be filling, with all that they read: the lines that
+  /// A draw of triangles whose strips the bands may still be filling, with all that they read: the lines that
   /// waited for it, which they draw first, copies of its corner indices, and its culled chunks.
   struct BandFill {
     std::optional<DrawCall> call;
