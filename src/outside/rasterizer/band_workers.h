@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,7 +28,7 @@ struct RowStrips {
     return clip.bottom > clip.top ? (clip.bottom - clip.top + kHeight - 1) >> kHeightBits : 0;
   }
 
-  /// The strip that holds the rows `top` to `bottom` of `clip`, clamped to its strips; -1 for none.
+  /// The strip of `clip` that holds row `y`, or the nearest one; the first for NaN.
   static int32_t At(const Rect& clip, float y) {
     const float offset = (y - static_cast<float>(clip.top)) / kHeight;
     const int32_t last = CountOf(clip) - 1;

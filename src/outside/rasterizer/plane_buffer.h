@@ -28,12 +28,18 @@ class PlaneBuffer {
  public:
   static_assert(sizeof(Pixel) == 4);
 
-  /// A new size leaves the pixels unset: fresh memory costs most where it is first written, and the owner shares that
-  /// out.
+  /// A new size starts with zeros.
   void Resize(int32_t width, int32_t height) {
-    if (width == surface_.width && height == surface_.height) return;
+    if (ResizeUnset(width, height)) FillPixels(surface_, surface_.GetBounds(), Pixel{});
+  }
+
+  /// Answers whether the size is new, which leaves the pixels unset: fresh memory costs most where it is first
+  /// written, and the owner may share that out.
+  bool ResizeUnset(int32_t width, int32_t height) {
+    if (width == surface_.width && height == surface_.height) return false;
     pixels_ = std::make_unique_for_overwrite<Pixel[]>(static_cast<size_t>(width) * static_cast<size_t>(height));
     surface_.Init(pixels_.get(), static_cast<uint32_t>(width) * sizeof(Pixel), width, height, 32);
+    return true;
   }
 
   const SurfaceDesc& Surface() const { return surface_; }

@@ -24,8 +24,8 @@ bool RenderTargets::ResizeFrame(int32_t width, int32_t height) {
   if (!IsDrawableSize(width, height)) return false;
   if (width == Frame().width && height == Frame().height) return true;
   // A new frame starts with zeros.
-  frame_.Resize(width, height);
-  frameDepth_.Resize(width, height);
+  frame_.ResizeUnset(width, height);
+  frameDepth_.ResizeUnset(width, height);
   bands_.ForEachStrip(Frame().GetBounds(), [&](const Rect& strip) {
     FillPixels(frame_.Surface(), strip, uint32_t{0});
     FillPixels(frameDepth_.Surface(), strip, 0.0f);
@@ -43,7 +43,8 @@ bool RenderTargets::Select(const SurfaceDesc& surface) {
     return true;
   }
   if (IsFrameSelected()) frameClip_ = clip_;
-  spareDepth_.Resize(surface.width, surface.height);
+  // Cleared below.
+  spareDepth_.ResizeUnset(surface.width, surface.height);
   color_ = surface;
   depth_ = spareDepth_.Surface();
   clip_ = color_.GetBounds();

@@ -1,7 +1,7 @@
 #include "outside/rasterizer/software_device.h"
 
 #include <algorithm>
-#include <limits>
+#include <utility>
 
 #include "imaging/device_context.h"
 #include "outside/rasterizer/line_fill.h"
@@ -235,8 +235,9 @@ void SoftwareDevice::FillBand(const BandFill& fill, size_t band) noexcept {
   DrawLinesIn(fill.lines, band, strips);
   DrawCall own = fill.call->InBand(FragmentsOf(band));
   MeshPipeline pipeline(*fill.pipeline, own, strips);
-  for (size_t chunk = 0; chunk < fill.chunks.size(); ++chunk)
+  for (size_t chunk = 0; chunk < fill.chunks.size(); ++chunk) {
     pipeline.FillSurvivors(fill.Chunk(chunk), fill.chunks[chunk]);
+  }
   own.Flush();
 }
 
@@ -302,13 +303,17 @@ void SoftwareDevice::DrawLinesIn(const LineQueue& queue, size_t band, const RowS
     // Most draws have no line in most bands.
     std::optional<DrawCall> own;
     for (; line < draw.endLine; ++line) {
-      std::optional<std::optional<std::array<ScreenEnd, 2>>> ready;
+      // Readied once, in the first strip of this band that it reaches.
+      bool readied = false;
+      std::optional<std::array<ScreenEnd, 2>> ends;
       strips.ForEachAmong(draw.call.clip, queue.strips[line].first, queue.strips[line].last, [&](const Rect& strip) {
-        if (!ready) ready = MeshPipeline::ReadyLine(queue.lines[line], draw.toQ, draw.call, draw.turnNormals);
-        if (!*ready) return;
+        if (!std::exchange(readied, true)) {
+          ends = MeshPipeline::ReadyLine(queue.lines[line], draw.toQ, draw.call, draw.turnNormals);
+        }
+        if (!ends) return;
         if (!own) own.emplace(draw.call.InBand(FragmentsOf(band)));
         own->clip = strip;
-        FillLineWithin((**ready)[0], (**ready)[1], *own);
+        FillLineWithin((*ends)[0], (*ends)[1], *own);
       });
     }
     if (own) own->Flush();
