@@ -205,10 +205,21 @@ void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndi
   BandFill& fill = fills_[nextFill_];
   nextFill_ = (nextFill_ + 1) % fills_.size();
   if (fill.ticket) bands_.Wait(*fill.ticket);
-  for (size_t i = 0; const Indices indices : {corners.positions, corners.normals, corners.texCoords}) {
-    fill.indices[i++].assign(indices.begin(), indices.end());
+  // Lists that are the same list are copied once.
+  const Indices lists[] = {corners.positions, corners.normals, corners.texCoords};
+  Indices copies[3];
+  for (size_t i = 0; i < 3; ++i) {
+    const auto same = std::find_if(lists, lists + i, [&](Indices earlier) {
+      return earlier.data() == lists[i].data() && earlier.size() == lists[i].size();
+    });
+    if (same != lists + i) {
+      copies[i] = copies[same - lists];
+    } else {
+      fill.indices[i].assign(lists[i].begin(), lists[i].end());
+      copies[i] = fill.indices[i];
+    }
   }
-  fill.corners = CornerIndices::From(fill.indices[0], fill.indices[1], fill.indices[2]);
+  fill.corners = {copies[0], copies[1], copies[2]};
   fill.call.emplace(call);
   fill.pipeline.emplace(object_, state_.frontSide, *fill.call);
 
