@@ -1,5 +1,6 @@
 #include "player/png_writer.h"
 
+#include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -8,11 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <system_error>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace dioramix {
@@ -24,6 +23,10 @@ constexpr int kCompressionLevel = 1;
 constexpr int32_t kRowsPerPiece = 32;
 constexpr unsigned kMostThreads = 8;
 constexpr size_t kBytesPerChunk = size_t{1} << 20;
+/// The zlib header for a window of 32 KiB at the fastest level; its check bits make it a multiple of 31.
+constexpr uint8_t kStreamHeader[] = {0x78, 0x01};
+/// What a sync flush adds beyond the bound that zlib gives for a whole stream.
+constexpr size_t kFlushBytes = 16;
 
 /// Turns one row of 0x00RRGGBB pixels into the file's filter byte (none) and red, green, blue bytes. Each pixel is
 /// stored as four bytes, the last of which the next pixel overwrites, so `bytes` holds two bytes more than three for
@@ -62,7 +65,7 @@ void Deflate(const WindowPixels& picture, int32_t first, bool last, Piece& piece
     piece.failed = true;
     return;
   }
-  piece.deflated.resize(deflateBound(&stream, static_cast<uLong>(piece.rawSize)) + 16);
+  piece.deflated.resize(deflateBound(&stream, static_cast<uLong>(piece.rawSize)) + kFlushBytes);
   stream.next_in = raw.data();
   stream.avail_in = static_cast<uInt>(piece.rawSize);
   stream.next_out = piece.deflated.data();
@@ -97,42 +100,40 @@ std::vector<Piece> DeflatePieces(const WindowPixels& picture) {
   return pieces;
 }
 
-class PngFile {
- public:
-  explicit PngFile(std::FILE* file) : file_(file) {}
-
-  void Bytes(const void* data, size_t size) { ok_ = ok_ && std::fwrite(data, 1, size, file_) == size; }
-
-  void Word(uint32_t value) {
-    const uint32_t bigEndian = __builtin_bswap32(value);
-    Bytes(&bigEndian, sizeof bigEndian);
-  }
-
-  /// A chunk whose data is the concatenation of `parts`.
-  void Chunk(const char (&type)[5], std::initializer_list<std::pair<const void*, size_t>> parts) {
-    size_t length = 0;
-    for (const auto& [data, size] : parts) length += size;
-    Word(static_cast<uint32_t>(length));
-    Bytes(type, 4);
-    uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(type), 4);
-    for (const auto& [data, size] : parts) {
-      Bytes(data, size);
-      crc = crc32(crc, static_cast<const Bytef*>(data), static_cast<uInt>(size));
-    }
-    Word(static_cast<uint32_t>(crc));
-  }
-
-  bool Ok() const { return ok_; }
-
- private:
-  std::FILE* file_;
-  bool ok_ = true;
+struct WriteState {
+  char message[128] = "";
 };
+
+void OnError(png_structp png, png_const_charp message) {
+  auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
+  std::snprintf(state->message, sizeof state->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+/// Writes the file around the deflated rows, which go in as they are. Answers false after OnError has said why.
+/// Nothing here may need a destructor, since an error jumps out of it.
+bool WriteFile(png_structp png, png_infop info, std::FILE* file, const WindowPixels& picture,
+               const std::vector<uint8_t>& rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  static constexpr png_byte kData[] = "IDAT", kEnd[] = "IEND";
+  for (size_t at = 0; at < rows.size(); at += kBytesPerChunk) {
+    png_write_chunk(png, kData, rows.data() + at, std::min(kBytesPerChunk, rows.size() - at));
+  }
+  png_write_chunk(png, kEnd, nullptr, 0);
+  png_write_flush(png);
+  return true;
+}
 
 /// The stream of the picture's rows: a zlib header, the pieces one after another, and the checksum of them all.
 std::vector<uint8_t> Compress(const WindowPixels& picture, bool& failed) {
   std::vector<Piece> pieces = DeflatePieces(picture);
-  std::vector<uint8_t> stream = {0x78, 0x01};
+  std::vector<uint8_t> stream = {kStreamHeader[0], kStreamHeader[1]};
   uLong adler = adler32(0, nullptr, 0);
   for (const Piece& piece : pieces) {
     failed = failed || piece.failed;
@@ -156,25 +157,17 @@ std::string WritePng(const std::string& path, const WindowPixels& picture) {
 
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return std::strerror(errno);
-  PngFile png(file);
-  static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  png.Bytes(kSignature, sizeof kSignature);
-  uint8_t header[13] = {};
-  const uint32_t size[] = {__builtin_bswap32(static_cast<uint32_t>(picture.width)),
-                           __builtin_bswap32(static_cast<uint32_t>(picture.height))};
-  std::memcpy(header, size, sizeof size);
-  header[8] = 8;  // bits per channel
-  header[9] = 2;  // red, green, blue
-  png.Chunk("IHDR", {{header, sizeof header}});
-  for (size_t at = 0; at < rows.size(); at += kBytesPerChunk) {
-    png.Chunk("IDAT", {{rows.data() + at, std::min(kBytesPerChunk, rows.size() - at)}});
-  }
-  png.Chunk("IEND", {});
-  const bool written = png.Ok() && std::fflush(file) == 0;
+  WriteState state;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  const bool written = info && WriteFile(png, info, file, picture, rows);
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  const bool flushed = written && std::fflush(file) == 0;
   const int error = errno;
   const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) return std::strerror(written ? errno : error);
-  return "";
+  if (!written) return *state.message ? state.message : "out of memory";
+  if (!flushed) return std::strerror(error);
+  return closed ? "" : std::strerror(errno);
 }
 
 }  // namespace dioramix

@@ -1,6 +1,7 @@
 #include "outside/rasterizer/software_device.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "imaging/device_context.h"
@@ -207,8 +208,8 @@ void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndi
   if (fill.ticket) bands_.Wait(*fill.ticket);
   // Lists that are the same list are copied once.
   const Indices lists[] = {corners.positions, corners.normals, corners.texCoords};
-  Indices copies[3];
-  for (size_t i = 0; i < 3; ++i) {
+  Indices copies[std::size(lists)];
+  for (size_t i = 0; i < std::size(lists); ++i) {
     const auto same = std::find_if(lists, lists + i, [&](Indices earlier) {
       return earlier.data() == lists[i].data() && earlier.size() == lists[i].size();
     });
