@@ -1,18 +1,15 @@
 #include "host/command_text.h"
 
 namespace dioramix {
-namespace {}  // namespace
 
-std::string_view CommandHead(std::string_view command) {
-  return command.starts_with('<') ? command : command.substr(0, command.find('('));
-}
-
-std::optional<std::string_view> ExtractArguments(std::string_view command, size_t keywordPosition) {
+CommandParts SplitCommand(std::string_view command, size_t keywordPosition) {
   const size_t open = command.find('(', keywordPosition);
-  std::string_view line = command.substr(open == std::string_view::npos ? keywordPosition : open + 1);
+  const bool cut = open != std::string_view::npos;
+  std::string_view line = command.substr(cut ? open + 1 : keywordPosition);
   line = line.substr(0, line.find('\n'));
   const size_t close = line.rfind(')');
-  return close == std::string_view::npos ? std::nullopt : std::optional(line.substr(0, close));
+  return {cut ? command.substr(0, keywordPosition) : command,
+          close == std::string_view::npos ? std::nullopt : std::optional(line.substr(0, close))};
 }
 
 Fields SplitAtComma(std::string_view text, size_t from) {

@@ -11,12 +11,16 @@ constexpr bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-/// The part of a command in which keywords count: what precedes the first "(", or all of a text that begins with "<".
-std::string_view CommandHead(std::string_view command);
+/// A command's arguments, and the part of it that later tests for words see.
+struct CommandParts {
+  /// What precedes the keyword when an "(" follows it, since the command is cut there; otherwise the whole command.
+  std::string_view prefix;
+  /// From after that "(", or without one from the keyword, to the last ")" of the same line. Nothing if there is no
+  /// such ")".
+  std::optional<std::string_view> arguments;
+};
 
-/// From the first "(" after `keywordPosition`, or without one from that position, to the last ")" of the same line.
-/// Nothing if there is no such ")".
-std::optional<std::string_view> ExtractArguments(std::string_view command, size_t keywordPosition);
+CommandParts SplitCommand(std::string_view command, size_t keywordPosition);
 
 /// A text cut at a comma.
 struct Fields {

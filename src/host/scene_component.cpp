@@ -101,9 +101,11 @@ bool DioramixImpl::ReplaceScene() {
   const ScopedValue replacing(replacingScene_, true);
   return Guarded(false, [this] {
     Disconnect();
-    if (!GetServices()) return false;
-    scene_.Create();
-    scene_.RegisterServices(*GetServices(), *this);
+    // Without a host a new scene would be released at once; the component is left without one.
+    if (GetServices()) {
+      scene_.Create();
+      scene_.RegisterServices(*GetServices(), *this);
+    }
     renderHost_.InvalidateView(nullptr);
     return true;
   });

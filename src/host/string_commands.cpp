@@ -50,7 +50,7 @@ struct Call : CommandServices {
   KLRScene& target;
   const KLRIntegerValue& lastFailure;
   std::string_view text;       ///< The whole command.
-  std::string_view prefix;     ///< What stands before the keyword, such as "Start".
+  std::string_view prefix;     ///< What stands before the keyword, such as "Start"; see SplitCommand.
   std::string_view arguments;  ///< Empty for a command that takes none.
 };
 
@@ -85,10 +85,12 @@ constexpr AnimationVerb kAnimationVerbs[] = {
 };
 
 Outcome ControlAnimation(const Call& call) {
+  // "Reverse" answers "0" before it looks at the object, so one without a time base leaves that. Pages rely on it.
+  const Outcome withoutTime = Contains(call.prefix, "Reverse") ? Outcome(Code::Ok) : Silence();
   const ComPtr<IKLRComponent> object = ResolveObjectPath(&call.target, call.arguments);
   if (!object) return Code::NoSuchObject;
   IKLRTimeBase* time = AsTimeElement(object.Get());
-  if (!time) return Contains(call.prefix, "Reverse") ? Outcome(Code::AnimationFailed) : Silence();
+  if (!time) return withoutTime;
 
   for (const AnimationVerb& verb : kAnimationVerbs) {
     if (Contains(call.prefix, verb.word)) return OkOr(verb.apply(*time), Code::AnimationFailed);
@@ -129,7 +131,7 @@ Outcome PostEvent(const Call& call) {
 
 /// Sets or toggles one switch of an instance, or else the panorama.
 Outcome SwitchInstance(const Call& call, void (*apply)(KLRInstance3d& instance, std::optional<bool> state)) {
-  const bool toggles = Contains(CommandHead(call.text), "Toggle");
+  const bool toggles = Contains(call.text, "Toggle");
   const Fields fields = toggles ? Fields{call.arguments, std::nullopt} : SplitAtComma(call.arguments);
   // Only "t" makes a value true, so "1" is false. Pages rely on it.
   const bool value = fields.rest && (Contains(*fields.rest, "t") || Contains(*fields.rest, "T"));
@@ -253,7 +255,8 @@ struct Command {
   Outcome (*run)(const Call& call);
 };
 
-/// The first whose keyword occurs anywhere in the head of the text is run.
+/// The first whose keyword occurs anywhere in the text is run, even where it stands among the arguments: so
+/// "ToggleVisible(Animation1)" is a command for an animation. Pages rely on it.
 constexpr Command kCommands[] = {
     {"<KLR", Arguments::None, LoadSceneText},
     {"GetVersion", Arguments::Required, GetVersion},
@@ -281,9 +284,8 @@ constexpr Command kCommands[] = {
 };
 
 const Command* FindCommand(std::string_view text) {
-  const std::string_view head = CommandHead(text);
   for (const Command& command : kCommands) {
-    if (Contains(head, command.keyword)) return &command;
+    if (Contains(text, command.keyword)) return &command;
   }
   return nullptr;
 }
@@ -300,12 +302,11 @@ bool StringCommands::Execute(std::string_view text, std::span<char, ICommandTarg
   const Command* command = FindCommand(text);
   if (!scene || !scene->GetRootTimeBase() || !command) return false;
 
-  const size_t position = text.find(command->keyword);
-  const std::optional<std::string_view> arguments =
-      command->arguments == Arguments::Required ? ExtractArguments(text, position) : std::string_view();
-  const Outcome outcome =
-      arguments ? command->run({services_, *scene, *lastFailure_, text, text.substr(0, position), *arguments})
-                : Code::MalformedArguments;
+  const CommandParts parts = command->arguments == Arguments::Required ? SplitCommand(text, text.find(command->keyword))
+                                                                       : CommandParts{text, std::string_view()};
+  const Outcome outcome = parts.arguments
+                              ? command->run({services_, *scene, *lastFailure_, text, parts.prefix, *parts.arguments})
+                              : Code::MalformedArguments;
 
   if (const Code* code = std::get_if<Code>(&outcome)) {
     if (*code != Code::Ok) lastFailure_->SetValue(static_cast<int32_t>(*code));

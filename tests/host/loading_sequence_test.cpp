@@ -52,14 +52,14 @@ TEST_F(LoadingSequenceTest, ResolvesUrlsWhenTheyAreAdded) {
   Execute("LoadKLX()");
   Execute("LoadKLX(" + longName + ")");
   host->baseHref = "file:///home/scenes/";
-  for (const char* url : {"../ClearScene.klx", "/root.klx", "C:\\a.klx", "\\\\server\\a.klx"}) {
+  for (const char* url : {"../scene.klx", "/root.klx", "C:\\a.klx", "\\\\server\\a.klx"}) {
     EXPECT_EQ(Execute(std::string("LoadKLX(") + url + ")"), "0");
   }
 
   for (Tick(); host->download; Tick(2)) std::exchange(host->download, {})->OnDownload({.kind = Kind::Ended});
   EXPECT_THAT(host->TakeLog(),
               ElementsAre("download http://a/b/source.klx", "blku 0", "download http://a/b/" + longName,
-                          "download file:///home/ClearScene.klx", "download file:///root.klx", "download C:\\a.klx",
+                          "download file:///home/scene.klx", "download file:///root.klx", "download C:\\a.klx",
                           "download \\\\server\\a.klx"));
 }
 

@@ -16,18 +16,22 @@ class StringCommandsTest : public LeakCheckedTest {
     }
   }
 
-  TestPlayer player{kRedBox + "<KLRInstance Name='Animation1'/><KLRTimeElem Name='clock' Type='TimeBase' On='0'/>"};
+  TestPlayer player{kRedBox +
+                    "<KLRInstance Name='Animation1'/><KLRInstance Name='Toggle'/>"
+                    "<KLRTimeElem Name='clock' Type='TimeBase' On='0'/>"};
 };
 
-TEST_F(StringCommandsTest, FindsKeywordsOnlyBeforeTheArguments) {
+TEST_F(StringCommandsTest, FindsKeywordsAnywhereInTheTextInTheTablesOrder) {
   Expect({{"RenderNow", "0"},
           {"render", ""},
-          {"Nonsense(Render)", ""},
-          {"ToggleVisible(Animation1)", "0"},
-          {"GetProperty(Animation1,visb)", "0"},
+          {"Nonsense(Render)", "0"},
+          {"ToggleVisible(Animation1)", ""},
+          {"GetProperty(Animation1,visb)", "13"},
+          {"PostEvent(AnimationDone:x)", "13"},
+          {"SetVisible(Toggle,true)", "7"},
+          {"GetProperty(Toggle,visb)", "1"},
           {"SetProperty(box,note,<KLRInstance Name='x'/>,str_)", "0"},
-          {"GetProperty(x,visb)", "3"},
-          {"PostEvent(AnimationDone:x)", "0"},
+          {"GetProperty(x,visb)", "1"},
           {"RemoveObject(box)", ""},
           {"UpLoadDT", ""},
           {"GetProperty(box,visb)", "1"}});
@@ -84,7 +88,9 @@ TEST_F(StringCommandsTest, ControlsAnimations) {
           {"GetProperty(clock,pdir)", "1"},
           {"StartAnimation(nobody)", "13"},
           {"StartAnimation(box)", ""},
-          {"ReverseAnimation(box)", "1"}});
+          {"ReverseAnimation(box)", "0"},
+          {"GetLastErrCode", "13"},
+          {"ReverseAnimation(nobody)", "13"}});
 }
 
 TEST_F(StringCommandsTest, ShowsAndHidesAtOnce) {

@@ -122,7 +122,7 @@ TEST_F(ActionTest, StoredDescriptionTakesParametersAsValuesOnly) {
       "<KLRAction Name='Make' Type='LoadKLXStr'><KLRScene><KLRInstance Name='Made'>"
       "<KLRProperty Name='note' Type='klr_str' Data='what'/></KLRInstance></KLRScene></KLRAction>" +
       Interactor("<Go Action='Make' what='KLREvent::text'/>"));
-  for (const std::string value : {"x\"/><ClearScene/><a b=\"&", "'&lt;&#34;]]>--><?", "a\tb", "\xC3\xA9t\xC3\xA9"}) {
+  for (const std::string value : {"x\"/><Odd/><a b=\"&", "'&lt;&#34;]]>--><?", "a\tb", "\xC3\xA9t\xC3\xA9"}) {
     (*player)->Execute("PostEvent(Go,0,text," + value + ")");
     Run("@wait 0.02");
     EXPECT_EQ(Get("Made", "note"), value);
