@@ -1,6 +1,5 @@
 #include "interaction/event_router.h"
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -25,9 +24,8 @@ bool EventRouter::Post(KLREvent& event, float now, float delay) {
   if (queue_.size() >= kMaxQueuedEvents) return false;
   const float dueTime = now + delay;
   event.SetDueTime(dueTime);
-  // Otherwise a handler that posts its own event into the past again and again would hold back every other event;
-  // NaN has no place in an order.
-  queue_.emplace(std::isnan(dueTime) ? now : std::max(dueTime, now), &event);
+  // NaN has no place in an order; such an event is simply due.
+  queue_.emplace(std::isnan(dueTime) ? now : dueTime, &event);
   return true;
 }
 

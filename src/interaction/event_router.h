@@ -28,8 +28,8 @@ class EventRouter {
   /// Null unless one is being delivered.
   KLREvent* GetCurrentEvent() const { return currentEvent_; }
 
-  /// Holds the event until `delay` seconds after `now`. An event that is due already, as a negative delay makes it,
-  /// comes after those that were due when it was posted. False if the queue is full.
+  /// Holds the event until `delay` seconds after `now`; a negative delay gives a time that is past already. False if
+  /// the queue is full.
   bool Post(KLREvent& event, float now, float delay);
   bool HasQueuedEvents() const { return !queue_.empty(); }
 

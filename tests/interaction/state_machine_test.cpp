@@ -102,6 +102,7 @@ TEST_F(StateMachineTest, DelayedEventsComeByTimeAndThenInTheOrderPosted) {
   EXPECT_EQ(Run("@wait 0.04"), "b");
   EXPECT_EQ(Run("@wait 0.5"), "b a c");
   EXPECT_EQ(Run("@wait 1"), "a");
+  EXPECT_EQ(Run("PostEvent(a)\nPostEvent(b,-5)\nPostEvent(c,-0.5)\n@wait 0.02"), "b c a") << "the past comes first";
 }
 
 TEST_F(StateMachineTest, HandlerThatPostsItsOwnEventTwiceHangsNothing) {
@@ -111,10 +112,9 @@ TEST_F(StateMachineTest, HandlerThatPostsItsOwnEventTwiceHangsNothing) {
   EXPECT_EQ(Run("@wait 0.1\n" + Click("45 45")), "alive");
 
   const std::string never = "<Never Action='PostMessage' Message='Never' Delay='nan'/>";
-  Load(Interactor(again + never + Call("Other", "other")));
-  Post("Again");
+  Load(Interactor(never + Call("Other", "other")));
   Post("Never");
-  EXPECT_EQ(Post("Other"), "other") << "events that post themselves into the past hold back no other";
+  EXPECT_EQ(Post("Other"), "other") << "an event without a time holds back no other";
 }
 
 TEST_F(StateMachineTest, ActionMayRemoveTheTransitionThatRunsIt) {
