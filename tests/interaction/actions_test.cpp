@@ -21,7 +21,8 @@ TEST_F(ActionTest, WritesProperties) {
   EXPECT_EQ(Get("A", "mine"), "2.5");
   ExpectPoint("B", "loc_", {1, 2, 3});
   EXPECT_EQ(Get("B", "clps"), "1");
-  EXPECT_EQ(Get("A", "clps"), "0") << "assigning to a missing property ends the list";
+  EXPECT_EQ(Get("B", "none"), "3") << "assigning adds no property";
+  EXPECT_EQ(Get("A", "clps"), "1") << "assigning to a missing property does not end the list";
 }
 
 TEST_F(ActionTest, ChangeOfAMaterialIsShown) {

@@ -95,6 +95,16 @@ TEST_F(StateMachineTest, FailedActionStopsItsOwnEventOnly) {
   EXPECT_EQ(Get("M", "stat"), "s");
 }
 
+TEST_F(StateMachineTest, AssignmentToAMissingPropertyTakesTheTransitionAndPassesTheEventOn) {
+  Load(Cubes() +
+       Interactor("<Go Action='KLRAssignProperty' Target='A::none' Value='1' EndState='t'/>",
+                  "Name='M' StartState='s'") +
+       Interactor(Call("Go", "later"), "IgnoreHandled='1'"));
+  EXPECT_EQ(Post("Go"), "later");
+  EXPECT_EQ(Get("M", "stat"), "t");
+  EXPECT_EQ(Get("A", "none"), "3");
+}
+
 TEST_F(StateMachineTest, DelayedEventsComeByTimeAndThenInTheOrderPosted) {
   Load(Interactor(Call("a", "a") + Call("b", "b") + Call("c", "c") + "<Relay Action='PostMessage' Message='c'/>"));
   EXPECT_EQ(Run("PostEvent(a,2)\nPostEvent(b,0.5)\nPostEvent(Relay,1)\nPostEvent(b,1)\nPostEvent(a,1)\n@wait 0.48"),

@@ -16,6 +16,13 @@ bool IsShownByInstances(IKLRComponent* object) {
   return As<KLRMaterial>(object) || As<KLRTexture>(object) || As<KLRGeometry3d>(object) || As<KLRInstance2d>(object);
 }
 
+/// Whether a copy that adds nothing could be made but for the destination's missing property. It then does nothing
+/// and succeeds, so that the transition that runs it goes on.
+bool LacksOnlyTheDestination(const ScriptBinding& destination, const ScriptBinding& source) {
+  return destination.component && source.component && destination.property != 0 && source.property != 0 &&
+         !destination.component->HasProperty(destination.property);
+}
+
 }  // namespace
 
 ResultCode KLRPropertyAction::Execute(KLRScriptContext& context, KLRScene* scene) {
@@ -24,11 +31,12 @@ ResultCode KLRPropertyAction::Execute(KLRScriptContext& context, KLRScene* scene
   const std::optional<ScriptBinding> source = context.LookupVariable(isCopy ? "Src" : "Value");
   if (!destination || !source) return kBadArgument;
 
-  if (scene && IsShownByInstances(destination->component.Get())) {
-    scene->GetRootInstance()->SetFlag(InstanceFlag::Changed, true);
-  }
-  return CopyPropertyConverted(destination->component.Get(), destination->property, source->component.Get(),
-                               source->property, /*create=*/kind_ == PropertyActionKind::Set);
+  const bool creates = kind_ == PropertyActionKind::Set;
+  if (!creates && LacksOnlyTheDestination(*destination, *source)) return kOk;
+
+  IKLRComponent* target = destination->component.Get();
+  if (scene && IsShownByInstances(target)) scene->GetRootInstance()->SetFlag(InstanceFlag::Changed, true);
+  return CopyPropertyConverted(target, destination->property, source->component.Get(), source->property, creates);
 }
 
 }  // namespace dioramix

@@ -13,7 +13,8 @@ enum class PropertyActionKind : int32_t {
 };
 
 /// Copies one parameter into the property that another refers to. Answers as CopyPropertyConverted does, or
-/// kBadArgument if a parameter is missing.
+/// kBadArgument if a parameter is missing. Copying or assigning to a property that the target lacks does nothing and
+/// answers kOk.
 class KLRPropertyAction : public Implements<KLRPropertyAction, IKLRAction> {
  public:
   static constexpr Guid kId{"01AACCC4-B63D-468C-B04B-563B0CC6DCC0"};
