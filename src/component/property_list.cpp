@@ -76,10 +76,10 @@ int32_t KLRPropertyList::AddValue(std::string_view name, const TypedValue& value
   return Add(name, TypeOfValue(value), BytesOfValue(value));
 }
 
-int32_t KLRPropertyList::AddText(std::string_view name, std::string_view text) {
+int32_t KLRPropertyList::AddText(std::string_view name, std::string_view text, PropertyTypeCode type) {
   std::vector<std::byte> data(text.size() + 1);
   WriteText(text, data);
-  return Add(name, property_type::kText, data);
+  return Add(name, type, data);
 }
 
 bool KLRPropertyList::Remove(std::string_view name) {

@@ -59,7 +59,8 @@ class KLRPropertyList : public Implements<KLRPropertyList, IKLRServiceClient> {
   /// All three append an entry and answer the new count, or 0 if the name is taken.
   int32_t Add(std::string_view name, PropertyTypeCode type, ConstBytes data);
   int32_t AddValue(std::string_view name, const TypedValue& value);
-  int32_t AddText(std::string_view name, std::string_view text);
+  /// `type` is one of the text types: str_ or path.
+  int32_t AddText(std::string_view name, std::string_view text, PropertyTypeCode type = property_type::kText);
 
   bool Remove(std::string_view name);
 

@@ -143,6 +143,16 @@ TEST_F(ActionTest, LoadsAndPreloadsFilesBesideTheDocument) {
   EXPECT_EQ(Get("More", "name"), "More");
 }
 
+TEST_F(ActionTest, ParametersThatArePathsAreTakenFromTheDocumentsFolder) {
+  const ScratchFolder folder;
+  Load(Cubes() + Interactor("<Go Action='KLSetProperty' Target='A::file' Type='klr_path' Value='more.klx'/>"
+                            "<Go Action='KLSetProperty' Target='A::text' Value='more.klx'/>"),
+       folder.Path());
+  Post("Go");
+  EXPECT_EQ(Get("A", "file"), FilePath(folder.Path("more.klx")).ToUrl().Str());
+  EXPECT_EQ(Get("A", "text"), "more.klx");
+}
+
 TEST_F(ActionTest, CollectionFiresOnceWhenAllItsEventsHaveCome) {
   Load("<KLRAction Name='All' Type='KLREventCollection' EventList='a, b,a,' Message='Done' Delay='1'/>" +
        Interactor("<KLRHandle Event='a' Action='All'/><KLRHandle Event='b' Action='All'/>" + Call("Done", "done")));

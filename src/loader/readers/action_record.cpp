@@ -48,15 +48,15 @@ std::string_view EventOf(const KLRXmlNode& element) {
   return FindKeyword(kEventTags, element.GetName()).value_or(element.GetName());
 }
 
-/// A hint before the text gives its type, which is otherwise `type` or else text.
+/// A hint before the text gives its type, which is otherwise `type` or else text. A relative path, by type or by the
+/// name "Path", is taken from where the document is.
 bool AddParameter(LoadState& load, KLRPropertyList& parameters, KLRXmlAttribute attribute, PropertyTypeCode type) {
   const TypeHint hint = ParseTypeHint(attribute.value, /*strict=*/true);
+  const PropertyTypeCode chosen = hint.type ? hint.type : type ? type : property_type::kText;
   String text = hint.type ? hint.rest : attribute.value;
-  if (attribute.name == "Path" && IsRelativePath(text)) text = load.ResolvePath(text).value_or(text);
-  return SetListValueFromText(parameters, attribute.name, text,
-                              hint.type ? hint.type
-                              : type    ? type
-                                        : property_type::kText);
+  const bool isPath = chosen == property_type::kPath || attribute.name == "Path";
+  if (isPath && IsRelativePath(text)) text = load.ResolvePath(text).value_or(text);
+  return SetListValueFromText(parameters, attribute.name, text, chosen);
 }
 
 bool AddValue(LoadState& load, const KLRXmlNode& element, KLRPropertyList& parameters, KLRXmlAttribute value) {

@@ -134,7 +134,7 @@ bool SetListValueFromText(KLRPropertyList& list, std::string_view name, std::str
   using namespace property_type;
   static constexpr std::array kNumericTypes = {kBool, kInt, kUint, kReal, kPoint2, kPoint3};
 
-  if (type == kText) return list.AddText(name, text) > 0;
+  if (IsTextType(type)) return list.AddText(name, text, type) > 0;
   if (std::find(kNumericTypes.begin(), kNumericTypes.end(), type) == kNumericTypes.end()) return false;
   const std::optional<TypedValue> value = ParseValue(text, type);
   return value && list.AddValue(name, *value) > 0;

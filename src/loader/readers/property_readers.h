@@ -38,7 +38,7 @@ std::optional<LoadTarget> ResolveTarget(LoadState& load, const KLRXmlNode& eleme
 bool ReadChildElement(LoadState& load, IKLRAnimator& targets, KLRXmlNode& child);
 
 /// Adds the parameter `name` from its text. False for a text that does not parse, a name that is taken, and a type
-/// other than text, bool, the integers, real and the two points.
+/// other than text, path, bool, the integers, real and the two points.
 bool SetListValueFromText(KLRPropertyList& list, std::string_view name, std::string_view text, PropertyTypeCode type);
 
 /// Nothing when the list has no such parameter, or it has no text form.
