@@ -93,7 +93,7 @@ void InputDispatch::TrackHover(Point2 position, bool pick) {
 void InputDispatch::AimAtPressedObject() {
   if (!scene_.IsLeftButtonDown() && !scene_.IsRightButtonDown()) return;
   event_->SetTarget(scene_.GetHoverObject());
-  event_->SetPart(scene_.GetHoverPart());
+  event_->SetPart(scene_.GetPressPart());
 }
 
 void InputDispatch::DeliverTo(IKLRComponent* target, std::string_view name) {

@@ -17,7 +17,7 @@ struct PointerState {
   bool rightDown = false;
   ComPtr<IKLRComponent> hoverObject;  ///< The last object to get "MouseEnter".
   ComPtr<IKLRComponent> focusObject;  ///< The instance whose label the pointer has unfolded.
-  int32_t hoverPart = 0;              ///< The part that events name while a button is down.
+  int32_t pressPart = 0;              ///< The part that events name while a button is down, whatever is under it.
 };
 
 }  // namespace dioramix

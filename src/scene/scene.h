@@ -358,8 +358,8 @@ class KLRScene : public Component<KLRScene> {
   void SetHoverObject(IKLRComponent* object) { pointer_.hoverObject = object; }
   IKLRComponent* GetFocusObject() const { return pointer_.focusObject.Get(); }
   void SetFocusObject(IKLRComponent* object) { pointer_.focusObject = object; }
-  int32_t GetHoverPart() const { return pointer_.hoverPart; }
-  void SetHoverPart(int32_t part) { pointer_.hoverPart = part; }
+  int32_t GetPressPart() const { return pointer_.pressPart; }
+  void SetPressPart(int32_t part) { pointer_.pressPart = part; }
 
   /// Where the pointer will return to; nothing unless the virtual mouse is on.
   std::optional<Point2> GetVirtualMousePoint() const;
