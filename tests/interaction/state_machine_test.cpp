@@ -23,6 +23,12 @@ TEST_F(StateMachineTest, FirstDeclaredComesFirstThenTheNewest) {
   EXPECT_EQ(Post("Go"), "");
 }
 
+TEST_F(StateMachineTest, EmptyFlagAttributeCountsAsAbsent) {
+  Load(Interactor(Call("Go", "one"), "Active='' Collapsed='0' NeverHandle='1'") +
+       Interactor(Call("Go", "two"), "Process='' Visible='0'"));
+  EXPECT_EQ(Post("Go"), "one");
+}
+
 TEST_F(StateMachineTest, StateChoosesTheTransition) {
   Load(Interactor(Call("ab", "first", "StartState='c' EndState='bc'") +
                       Call("a", "second", "StartState='bc' EndState='Open'") + Call("abc", "third") +
