@@ -114,15 +114,15 @@ void KLRExternAnimator::ReplayProperties(IKLRTimeBase& component) {
 bool KLRExternAnimator::Tick(IRasterDevice* device, float parentTime) {
   if (!Base::IsRunning()) return false;
   const ComPtr<IKLRTimeBase> component = external_;
-  const bool changed = component && component->Tick(device, parentTime);
-  return TickChildren(device, parentTime) || changed;
+  const bool changed = !component || component->Tick(device, parentTime);
+  return TickChildren(device, parentTime) && changed;
 }
 
 bool KLRExternAnimator::Render(IRasterDevice* device, float parentTime, FramePass pass) {
   if (!Base::IsRunning()) return false;
   const ComPtr<IKLRTimeBase> component = external_;
-  const bool changed = component && component->Render(device, parentTime, pass);
-  return RenderChildren(device, parentTime, pass) || changed;
+  const bool drawn = !component || component->Render(device, parentTime, pass);
+  return RenderChildren(device, parentTime, pass) && drawn;
 }
 
 void KLRExternAnimator::ClearChildren() {

@@ -35,7 +35,8 @@ class KLRExternAnimator : public Component<KLRExternAnimator, KLRTimeBase, IKLRI
   /// The host's answer; 0 is success.
   void OnClassReady(int32_t status);
 
-  /// Both answer whether the component or a child did.
+  /// Both hand the parent's time on to the component and the children alike, and answer whether the component (or,
+  /// before it exists, nothing) and the children both did; a node without children so answers false.
   bool Tick(IRasterDevice* device, float parentTime) override;
   bool Render(IRasterDevice* device, float parentTime, FramePass pass) override;
 

@@ -5,6 +5,10 @@
 namespace dioramix {
 namespace {
 
+/// Each forced pass lets go of every member there was at its start, so a scene needs one, and one more for each
+/// generation of members that join while others are let go.
+constexpr int32_t kMaxClearPasses = 10;
+
 bool Link(ComponentRef<>& out, IKLRComponent* member) {
   out.Set(member);
   return member != nullptr;
@@ -54,7 +58,11 @@ void KLRRepository::ReleaseAll(bool force) {
 
 bool KLRRepository::Clear() {
   const ComPtr<KLRRepository> self = this;
-  while (CountAllObjects() > 0) ReleaseAll(true);
+  for (int32_t pass = 0; pass < kMaxClearPasses && CountAllObjects() > 0; ++pass) ReleaseAll(true);
+  // Members that still keep others joining are only taken out, since letting go of them could go on for ever. Each
+  // lives on without an owner, with the reference that it took for its membership.
+  const std::vector<ComPtr<IKLRComponent>> left = HoldMembers();
+  for (const ComPtr<IKLRComponent>& member : left) member->LeaveOwner();
   tables_.clear();
   return true;
 }

@@ -40,7 +40,8 @@ class KLRRepository : public Component<KLRRepository> {
   /// go of every one: those still held elsewhere live on without an owner.
   void ReleaseAll(bool force);
 
-  /// Lets go of every member and forgets the tables.
+  /// Lets go of every member and forgets the tables. A member that, when let go, has another join is let go in a
+  /// further pass; after ten passes the members that are left only leave, and live on.
   bool Clear();
 
   // ---- By name: exact, and the lowest id first. A member that was never named is not found.

@@ -35,6 +35,7 @@ bool ReadTimeElement(LoadState& load, KLRXmlNode& element) {
     return true;
   }
   if (!load.AttachTimeElement(*time)) {
+    // The walk ends here, so without a line of its own the rest of the document would be missing unannounced.
     load.ReportError(element, "time element cannot be added to its parent");
     return false;
   }

@@ -16,10 +16,13 @@ class Flare : public Component<Flare, KLRBaseAnimator> {
  public:
   static PropertyRows Properties() { return {Row::Value<float>("glow"_cc, &Self::glow)}; }
 
-  bool Tick(IRasterDevice*, float) override { return ++ticks > 0; }
+  bool Tick(IRasterDevice*, float) override { return ++ticks > 0 && answer; }
+  bool Render(IRasterDevice*, float, FramePass) override { return ++renders > 0 && answer; }
 
   float glow = 0;
   int32_t ticks = 0;
+  int32_t renders = 0;
+  bool answer = true;  ///< What Tick and Render give.
 };
 
 /// A host that takes every request for a class, and answers when it is told to.
@@ -91,9 +94,44 @@ TEST_F(ExternAnimatorTest, TheComponentTakesOverWhenItsClassComes) {
 
   Tick();
   EXPECT_EQ(flare->ticks, 1) << "it is in the tree once";
-  EXPECT_TRUE(proxy->Tick(nullptr, 2));
   proxy->SetRunning(false);
   EXPECT_FALSE(flare->IsRunning());
+}
+
+TEST_F(ExternAnimatorTest, ChangesOnlyWhenTheComponentAndTheChildrenBothDo) {
+  LoadText("<KLRTimeElem Type='LensFlares' Name='flare'/>");
+  const ComPtr<KLRExternAnimator> proxy = Find<KLRExternAnimator>("flare");
+  ASSERT_TRUE(proxy);
+  EXPECT_FALSE(proxy->Tick(nullptr, 1)) << "no children";
+  const auto child = MakeObject<Flare>();
+  ASSERT_TRUE(proxy->AddChild(child.Get(), repository.Get()));
+
+  const struct {
+    bool delivered;
+    bool component;
+    bool child;
+  } cases[] = {
+      {false, true, true}, {false, true, false}, {true, true, true},
+      {true, true, false}, {true, false, true},  {true, false, false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(&test - cases);
+    if (test.delivered && !proxy->GetExternal()) services->Deliver();
+    Flare* flare = Find<Flare>("flare");
+    ASSERT_EQ(flare != nullptr, test.delivered);
+    if (flare) flare->answer = test.component;
+    child->answer = test.child;
+    const int32_t ticks = child->ticks;
+    const bool changed = (!flare || test.component) && test.child;
+    EXPECT_EQ(proxy->Tick(nullptr, 2), changed);
+    EXPECT_EQ(proxy->Render(nullptr, 2, FramePass::Animate), changed);
+    EXPECT_EQ(child->ticks, ticks + 1);
+    EXPECT_EQ(child->renders, ticks + 1);
+    if (flare) {
+      EXPECT_EQ(flare->renders, flare->ticks);
+    }
+  }
+  EXPECT_EQ(Find<Flare>("flare")->ticks, 4);
 }
 
 TEST_F(ExternAnimatorTest, UnnamedComponentsGetNamesOfTheirOwn) {

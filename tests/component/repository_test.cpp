@@ -118,5 +118,43 @@ TEST_F(RepositoryTest, ClearBreaksCyclesAndSparesWhatIsHeld) {
   EXPECT_EQ(repository->GetRefCount(), 1);
 }
 
+/// While it is let go, has another one join its repository, with one life less.
+class Phoenix : public Component<Phoenix, Lamp> {
+ public:
+  static inline Phoenix* youngest = nullptr;
+
+  void ReleaseLinks() override {
+    KLRRepository* owner = GetOwner();
+    if (lives == 0 || !owner) return;
+    const ComPtr<Phoenix> next = MakeObject<Phoenix>();
+    next->lives = lives - 1;
+    next->SetOwner(owner);
+    youngest = next.Get();
+  }
+
+  int32_t lives = 0;
+};
+
+TEST_F(RepositoryTest, ClearLetsGoOfMembersThatJoinMeanwhileButEnds) {
+  const struct {
+    int32_t lives;
+    int32_t left;  ///< Alive after Clear.
+  } cases[] = {{1, 0}, {8, 0}, {1000, 1}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.lives);
+    const int32_t before = GetLiveObjectCount();
+    Add<Phoenix>()->lives = test.lives;
+    Add();
+    repository->Clear();
+    EXPECT_EQ(repository->CountAllObjects(), 0);
+    EXPECT_EQ(repository->GetTableCount(), 0);
+    EXPECT_EQ(GetLiveObjectCount() - before, test.left);
+    if (test.left == 0) continue;
+    EXPECT_EQ(Phoenix::youngest->GetOwner(), nullptr);
+    EXPECT_EQ(Phoenix::youngest->GetId(), -1);
+    Phoenix::youngest->Detach();
+  }
+}
+
 }  // namespace
 }  // namespace dioramix

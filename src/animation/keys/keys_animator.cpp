@@ -11,8 +11,11 @@
 namespace dioramix {
 namespace {
 
+/// Whether the key's values can be written as `type`, a type of known size. Texture keys give 'ptr_' alone, and no
+/// other key gives a type that holds an address, so that no number from a scene is ever taken for one.
 bool Fits(KLRKey& key, PropertyTypeCode type) {
-  return key.GetValueSize() == SizeOfType(type) && (key.AsTexture() != nullptr) == (type == property_type::kPointer);
+  const bool kindFits = key.AsTexture() ? type == property_type::kPointer : !HoldsAddress(type);
+  return kindFits && key.GetValueSize() == SizeOfType(type);
 }
 
 }  // namespace
@@ -56,9 +59,11 @@ void KLRKeysAnimator::ReleaseLinks() {
 }
 
 bool KLRKeysAnimator::SetValueType(PropertyTypeCode type) {
-  if (type == property_type::kObject || SizeOfType(type) <= 0) return false;
-  const bool fits =
-      track_.IsEmpty() ? type != property_type::kPointer || keyKind_ == KeyKind::Texture : Fits(*track_[0].key, type);
+  // A type of unknown size is taken too, and then nothing is written. No key fits a type that holds an address but
+  // 'ptr_', which an empty track takes only for texture keys.
+  KLRKey* first = GetKey(0);
+  const bool fits = first ? SizeOfType(type) < 0 || Fits(*first, type)
+                          : type != property_type::kPointer || keyKind_ == KeyKind::Texture;
   if (fits) valueType_ = type;
   return fits;
 }
@@ -86,7 +91,7 @@ ComPtr<KLRInterpolator> KLRKeysAnimator::GetTargetInterpolator(int32_t index) co
 
 bool KLRKeysAnimator::Accepts(KLRKey& key) const {
   if (!std::isfinite(key.GetTime())) return false;
-  if (valueType_ != property_type::kNone) return Fits(key, valueType_);
+  if (SizeOfType(valueType_) >= 0) return Fits(key, valueType_);
   KLRKey* first = GetKey(0);
   return !first || (first->GetValueSize() == key.GetValueSize() && !first->AsTexture() == !key.AsTexture());
 }

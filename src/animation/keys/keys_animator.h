@@ -51,8 +51,9 @@ class KLRKeysAnimator : public Component<KLRKeysAnimator, KLRBaseAnimator> {
 
   /// The type in which values are written; none at first.
   PropertyTypeCode GetValueType() const { return valueType_; }
-  /// False for a type that does not fit the keys, or has no fixed size, and for 'unkn'. 'ptr_' is that of texture
-  /// tracks alone, so that no number from a scene can be taken for an address.
+  /// False for a type of another size than the keys' values. Of the types that hold an address only 'ptr_' fits, and
+  /// only texture tracks, so that no number from a scene can be taken for an address. A type without a fixed size is
+  /// taken, and then nothing is written.
   bool SetValueType(PropertyTypeCode type);
 
   // ---- Keys. Out of range, the getters give null or false and the rest do nothing.

@@ -108,11 +108,12 @@ bool KLRKeysAnimator::Evaluate(Bytes out, PropertyTypeCode type, float time) {
 bool KLRKeysAnimator::Animate(float time) {
   const CriticalSectionLock lock(lock_);
   const std::optional<TrackPosition> position = Locate(time);
-  if (!position || valueType_ == property_type::kNone) return false;
+  const int32_t size = SizeOfType(valueType_);
+  if (!position || size < 0) return false;
 
-  // The value type always has the size of the keys.
+  // A value type of known size has the size of the keys.
   std::array<std::byte, sizeof(KeyValue)> buffer{};
-  const Bytes scratch = Bytes(buffer).first(static_cast<size_t>(SizeOfType(valueType_)));
+  const Bytes scratch = Bytes(buffer).first(static_cast<size_t>(size));
   // Writing a property may come back to this animator and change its keys or targets.
   for (int32_t target = 0; target < GetTargetCount() && track_.Contains(position->index); ++target) {
     AnimateTarget(target, *position, scratch);

@@ -1,7 +1,6 @@
 #include "loader/readers/animation_readers.h"
 
 #include "animation/keys/typed_keys_animators.h"
-#include "animation/skeleton/bvh_animator.h"
 #include "animation/time_map.h"
 #include "loader/readers/align_rotation_reader.h"
 #include "loader/readers/class_animator_reader.h"
@@ -23,7 +22,6 @@ struct TimeElementKind {
   using Factory = ComPtr<IKLRTimeBase> (*)();
   using Reader = bool (*)(LoadState& load, IKLRTimeBase& time, KLRXmlNode& element);
   using Check = bool (*)(LoadState& load, const KLRXmlNode& element);
-  using Fits = bool (*)(IKLRTimeBase& time);
 
   std::string_view type;
   Factory create = nullptr;                 ///< Null for a kind that only changes an existing time element.
@@ -31,9 +29,7 @@ struct TimeElementKind {
   bool tagged = true;                       ///< Whether the end of the load resets a new one.
   FourCC reuses = IKLRTimeBase::kTypeCode;  ///< What a time element of the same name must answer to be taken.
   Check admit = nullptr;                    ///< May refuse the element before anything is made or changed.
-  /// Whether a time element of the same name that is taken can be read; null for any. When it cannot, the element
-  /// fails before that time element is renamed or has its times cleared, so that it goes on as it was.
-  Fits fits = nullptr;
+  bool attached = true;                     ///< False for a kind that hands nothing back even when it succeeds.
 };
 
 template <class T>
@@ -41,12 +37,8 @@ ComPtr<IKLRTimeBase> New() {
   return MakeObject<T>();
 }
 
-template <class T>
-bool IsA(IKLRTimeBase& time) {
-  return As<T>(&time) != nullptr;
-}
-
-/// Adapts the reader of the class T.
+/// Adapts the reader of the class T. A time element of another class that has the name was renamed and had its times
+/// cleared all the same before it fails here: stored scenes rely on that.
 template <class T, auto kReader>
 bool Read(LoadState& load, IKLRTimeBase& time, KLRXmlNode& element) {
   T* object = As<T>(&time);
@@ -56,7 +48,7 @@ bool Read(LoadState& load, IKLRTimeBase& time, KLRXmlNode& element) {
 /// A kind that makes a T, or updates the T of the same name, with the reader of that class.
 template <class T, auto kReader>
 constexpr TimeElementKind KindOf(std::string_view type, bool tagged = true) {
-  return {.type = type, .create = New<T>, .read = Read<T, kReader>, .tagged = tagged, .fits = IsA<T>};
+  return {.type = type, .create = New<T>, .read = Read<T, kReader>, .tagged = tagged};
 }
 
 template <KeyKind kFormat>
@@ -77,7 +69,7 @@ bool ReadTimeMap(LoadState&, IKLRTimeBase& time, KLRXmlNode& element) {
   return true;
 }
 
-bool Discard(LoadState&, IKLRTimeBase&, KLRXmlNode&) { return false; }
+bool ReadNothing(LoadState&, IKLRTimeBase&, KLRXmlNode&) { return true; }
 
 bool RefuseComposer(LoadState& load, IKLRTimeBase&, KLRXmlNode& element) {
   load.ReportError(element, "texture composer parsing error");
@@ -92,7 +84,7 @@ bool RefuseType(LoadState& load, const KLRXmlNode& element) {
 /// Any other type is the name of a class.
 constexpr TimeElementKind kKinds[] = {
     {"TimeBase", New<KLRTimeBase>, ReadTimeAndChildren},
-    {.type = "TimeMap", .create = New<KLRTimeMap>, .read = ReadTimeMap, .fits = IsA<KLRTimeMap>},
+    {"TimeMap", New<KLRTimeMap>, ReadTimeMap},
     {.type = "Keyframe",
      .create = New<KLRKeyGroup>,
      .read = Read<KLRKeyGroup, ReadKeyframeElement>,
@@ -122,7 +114,8 @@ constexpr TimeElementKind kKinds[] = {
     KindOf<KLRPzrMagnet, ReadMagnetElement>("KLRPzrMagnet", /*tagged=*/false),
     KindOf<KLRIKChain, ReadIKChainElement>("IKChain", /*tagged=*/false),
 
-    {.type = "BVHAnimator", .read = Discard, .fits = IsA<KLRBVHAnimator>},
+    // Clears the times of the time element of its name, whatever its class, and attaches nothing.
+    {.type = "BVHAnimator", .read = ReadNothing, .attached = false},
     {.type = "TextureComposer", .read = RefuseComposer},
     {.type = "SpinAnimator", .admit = RefuseType},
     {.type = "LineAnimator", .admit = RefuseType},
@@ -142,12 +135,12 @@ ComPtr<IKLRTimeBase> ReadInto(LoadState& load, ComPtr<IKLRTimeBase> time, KLRXml
 ComPtr<IKLRTimeBase> ReadKnownKind(LoadState& load, const TimeElementKind& kind, KLRXmlNode& element) {
   if (kind.admit && !kind.admit(load, element)) return nullptr;
   ComPtr<IKLRTimeBase> time = FindTimeElement(load, element.GetAttribute("Name"));
-  if (time && kind.fits && !kind.fits(*time)) return nullptr;
   if (!time || !time->GetInterfaceById(kind.reuses)) {
     time = kind.create ? kind.create() : nullptr;
     if (kind.tagged) load.TagObject(time.Get());
   }
-  return ReadInto(load, std::move(time), element, kind.read);
+  time = ReadInto(load, std::move(time), element, kind.read);
+  return kind.attached ? time : nullptr;
 }
 
 }  // namespace

@@ -138,10 +138,11 @@ TEST_F(KeysAnimatorTest, SplittingKeepsTheValueThere) {
 
 TEST_F(KeysAnimatorTest, NumbersAreNeverTakenForAddresses) {
   const auto pairs = Track("2D", "[1 2]");
-  for (const FourCC type : {"ptr_"_cc, "unkn"_cc, "str_"_cc, "what"_cc, "real"_cc}) {
+  for (const FourCC type : {"ptr_"_cc, "unkn"_cc, "pixb"_cc, "real"_cc}) {
     EXPECT_FALSE(pairs->SetValue("kedt"_cc, type));
   }
   EXPECT_FALSE(Empty("2D")->SetValueType(property_type::kPointer));
+  EXPECT_TRUE(Empty("Texture")->SetValueType(property_type::kPointer));
   EXPECT_TRUE(Track("QUAT", "[0 0 0 1]")->SetValueType(property_type::kRect));
 
   const auto step = MakeObject<KLRStepInterpolator>();
@@ -155,6 +156,28 @@ TEST_F(KeysAnimatorTest, NumbersAreNeverTakenForAddresses) {
   EXPECT_FALSE(untyped->InsertKey(*MakeObject<KLRQuatKey>(), *step));
   EXPECT_FALSE(untyped->InsertKey(*MakeObject<KLRTxtKey>(), *step));
   EXPECT_FALSE(untyped->Animate(0));
+}
+
+TEST_F(KeysAnimatorTest, TakesATypeOfUnknownSizeAndThenWritesNothing) {
+  EXPECT_TRUE(Empty("2D")->SetValueType("what"_cc));
+  const auto keys = Track("1D", "[0] [10]");
+  const auto puppet = AddPuppet(*keys, "real"_cc);
+  const auto step = MakeObject<KLRStepInterpolator>();
+  for (const FourCC type : {"str_"_cc, "what"_cc}) {
+    EXPECT_TRUE(keys->SetValue("kedt"_cc, type));
+    EXPECT_EQ(keys->GetValueType(), type);
+    EXPECT_FALSE(keys->Animate(0.5f));
+    EXPECT_EQ(puppet->real, -1);
+  }
+  // Keys still have to be like the first.
+  EXPECT_FALSE(keys->InsertKey(*MakeObject<KLR3RealKey>(), *step));
+  const auto late = MakeObject<KLR1RealKey>();
+  late->SetTime(2);
+  EXPECT_TRUE(keys->InsertKey(*late, *step));
+
+  EXPECT_TRUE(keys->SetValueType(property_type::kReal));
+  EXPECT_TRUE(keys->Animate(0.5f));
+  EXPECT_EQ(puppet->real, 5);
 }
 
 TEST_F(KeysAnimatorTest, MayTriggerItself) {

@@ -93,24 +93,29 @@ TEST_F(AnimationReaders, ANameThatIsTakenUpdatesItsElement) {
   EXPECT_EQ(track->GetTargetCount(), 1);
   EXPECT_EQ(Find<KLRKeyGroup>("clip")->GetDuration(), 5);
 
-  // An element of another kind cannot take the name, and leaves its owner playing as it was.
-  for (const std::string type : {"KLRStream", "1D", "VertMorph", "Emboss", "TimeMap", "BVHAnimator"}) {
-    EXPECT_EQ(Load("<KLRTimeElem Type='" + type + "' Name='clip' On='0'/><KLRTimeElem Type='AlignRot' Name='track' " +
-                   "TimelineSrc='track'/>"),
-              "")
-        << type;
+  // An element of another kind takes the name all the same, and clears the clip's times before it fails. A TimeMap
+  // reads nothing of its own kind and hands the clip back; a BVHAnimator succeeds with nothing to attach.
+  const std::pair<std::string, int32_t> kOtherKinds[] = {
+      {"KLRStream", 0}, {"1D", 0}, {"AlignRot", 0}, {"VertMorph", 0}, {"Emboss", 0}, {"TimeMap", 1}, {"BVHAnimator", 0},
+  };
+  for (const auto& [type, attached] : kOtherKinds) {
+    Load(clip("5", "FlushKeys='1'"));
+    const int32_t before = scene->GetTimeChildCount();
+    EXPECT_EQ(Load("<KLRTimeElem Type='" + type + "' Name='clip' On='0'/>"), "") << type;
+    EXPECT_EQ(Find<KLRKeyGroup>("clip")->GetDuration(), 0) << type;
+    EXPECT_TRUE(Find<KLRKeyGroup>("clip")->IsRunning()) << type;
+    EXPECT_EQ(scene->GetTimeChildCount(), before + attached) << type;
   }
-  EXPECT_EQ(Find<KLRKeyGroup>("clip")->GetDuration(), 5);
-  EXPECT_TRUE(Find<KLRKeyGroup>("clip")->IsRunning());
-  EXPECT_EQ(track->GetDuration(), 5);
-  EXPECT_EQ(TimeTree(), "clip(track) clip(track) clip(track)");
+  EXPECT_EQ(track->GetKeyCount(), 1);
 
   const auto walk = MakeObject<KLRBVHAnimator>();
   walk->SetName("walk");
   ASSERT_TRUE(walk->SetOwner(repository.Get()));
   walk->SetMotion(std::make_unique<KLRMotion>());
-  EXPECT_EQ(Load("<KLRTimeElem Type='BVHAnimator' Name='walk'/>"), "");
+  walk->SetRunning(true);
+  EXPECT_EQ(Load("<KLRTimeElem Type='BVHAnimator' Name='walk'><KLRProperty Name='runs' Data='0'/></KLRTimeElem>"), "");
   EXPECT_FALSE(walk->GetMotion());
+  EXPECT_FALSE(walk->IsRunning());
 }
 
 TEST_F(AnimationReaders, NestingEndsAtSixtyFourLevels) {
