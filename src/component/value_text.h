@@ -10,7 +10,8 @@
 namespace dioramix {
 
 /// Parses `text` as the type that `value` holds: numbers apart by blanks or commas, optionally in square brackets.
-/// One number alone fills a point or a rectangle, a bool may be a word, and what follows the value is ignored.
+/// One number alone, with nothing but "]" after it, fills a point or a rectangle; a bool may be a word; what follows a
+/// whole value is ignored.
 ///
 /// `value` is also written, though the answer is false, if only the closing bracket is amiss or a lone number in
 /// brackets was spread.
