@@ -85,7 +85,8 @@ bool AppendValue(const T& value, String& out) {
     if (!out.Append(separator) || !AppendPart(part, out)) return false;
     separator = " ";
   }
-  return true;
+  // A rectangle of integers shortens the reals of the text it joins, as the reals do. Stored scenes rely on it.
+  return !std::same_as<T, Rect> || out.StripTrailingZeros();
 }
 
 struct TypeWord {

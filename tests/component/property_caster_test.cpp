@@ -51,9 +51,20 @@ TEST(ValueText, ParsesAndPrints) {
     EXPECT_EQ(TextOf(value), c.value) << c.text;
   }
 
-  String text = "v1.10 ";
-  EXPECT_TRUE(ConvertValueToText(Point2{1.5f, 2}, text, true));
-  EXPECT_EQ(text, "v1.10 [1.5 2]");
+  // Reals and the integers of a rectangle shorten the text that they join.
+  const struct {
+    TypedValue value;
+    const char* text;
+  } joined[] = {
+      {Point2{1.5f, 2}, "v1.1 [1.5 2]"},
+      {Rect{1, 2, 3, 4}, "v1.1 [1 2 3 4]"},
+      {7, "v1.10 [7]"},
+  };
+  for (const auto& j : joined) {
+    String text = "v1.10 ";
+    EXPECT_TRUE(ConvertValueToText(j.value, text, true));
+    EXPECT_EQ(text, j.text);
+  }
 }
 
 TEST(ValueText, ReadsTypeHints) {
