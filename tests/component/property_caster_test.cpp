@@ -139,12 +139,28 @@ TEST_F(PropertyCasterTest, RotationsArriveInThePropertysOwnUnit) {
   EXPECT_NEAR(lamp.degrees.z, 30, 1e-3f);
 }
 
-TEST_F(PropertyCasterTest, AHintNeverOverridesAPropertysType) {
+TEST_F(PropertyCasterTest, AHintOfAnotherTypeReadsTheTextAndNeverItsBits) {
   Lamp lamp;
   EXPECT_TRUE(SetPropertyFromText(&lamp, "watt"_cc, "3", "klr_int"));
   EXPECT_EQ(lamp.power, 3);
-  EXPECT_TRUE(SetPropertyFromText(&lamp, "file"_cc, "12", "klr_int"));
-  EXPECT_EQ(lamp.file, "12");
+  EXPECT_TRUE(SetPropertyFromText(&lamp, "mode"_cc, "2.7", "klr_real"));
+  EXPECT_EQ(lamp.mode, Lamp::Mode::Bright);
+  EXPECT_TRUE(SetPropertyFromText(&lamp, "file"_cc, "a.b", "klr_str"));
+  EXPECT_EQ(lamp.file, "a.b");
+
+  // Of another size, or a text for a number and a number for a text.
+  const struct {
+    FourCC id;
+    const char* text;
+    const char* hint;
+  } refused[] = {
+      {"rot_"_cc, "1 2 3", "klr_real"}, {"rot_"_cc, "1 2 3 4", "klr_quat"}, {"mode"_cc, "1", "klr_bool"},
+      {"watt"_cc, "5", "klr_str"},      {"file"_cc, "12", "klr_int"},
+  };
+  for (const auto& r : refused) EXPECT_FALSE(SetPropertyFromText(&lamp, r.id, r.text, r.hint)) << r.hint;
+  EXPECT_EQ(std::tuple(lamp.degrees, lamp.mode, lamp.power, lamp.file),
+            std::tuple(Point3{}, Lamp::Mode::Bright, 3.0f, String("a.b")));
+
   for (const char* hint : {"", "klr_str", "2dpt", "klr_unkn"}) {
     EXPECT_FALSE(SetPropertyFromText(&lamp, "next"_cc, "1234 567", hint));
   }
