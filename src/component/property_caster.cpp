@@ -85,6 +85,21 @@ std::optional<TypedValue> ConvertForProperty(const TypedValue& value, FourCC id,
   return ConvertNumbers(value, type);
 }
 
+/// Whether a hint names another type than the property's own. A command takes the hinted type, and a text is a text.
+bool IsOtherType(PropertyTypeCode hinted, PropertyTypeCode own) {
+  if (hinted == property_type::kNone || own == property_type::kCommand) return false;
+  return hinted != own && !(IsTextType(hinted) && IsTextType(own));
+}
+
+/// The text is read as the hinted type, and a value of another size than the property's is refused. The bits of a
+/// value of the same size would mean something else in the property's own type, so it is converted to that instead.
+bool SetPropertyAsHinted(IKLRComponent& component, FourCC id, std::string_view text, PropertyTypeCode hinted) {
+  const int32_t size = SizeOfType(hinted);
+  if (size <= 0 || size != SizeOfType(component.GetPropertyType(id))) return false;
+  const std::optional<TypedValue> value = ParseValue(text, hinted);
+  return value && SetPropertyAs(&component, id, *value);
+}
+
 }  // namespace
 
 std::optional<TypedValue> GetPropertyAs(IKLRComponent* component, FourCC id, PropertyTypeCode wanted,
@@ -121,6 +136,7 @@ bool SetPropertyFromText(IKLRComponent* component, FourCC id, std::string_view t
     std::optional<PropertyValue> added = PropertyValue::Create(id, hinted);
     if (!added || !held->AddPropertyValue(std::move(*added), false)) return false;
   }
+  if (IsOtherType(hinted, held->GetPropertyType(id))) return SetPropertyAsHinted(*held, id, text, hinted);
   return SetPropertyAs(component, id, String(text), hinted);
 }
 

@@ -30,8 +30,10 @@ std::optional<T> GetPropertyAs(IKLRComponent* component, FourCC id) {
 bool SetPropertyAs(IKLRComponent* component, FourCC id, const TypedValue& value,
                    PropertyTypeCode commandType = property_type::kNone);
 
-/// Writes the property from text. The hint (see ParseTypeHint) serves to add a missing property, which stays even if
-/// the text does not parse, and to write a 'cmnd'.
+/// Writes the property from text. The hint (see ParseTypeHint) adds a missing property, which stays even if the text
+/// does not parse, and says how the text reads: a 'cmnd' is given a value of that type. For a property of another
+/// type, a value of another size is refused and one of the same size converted, so "1 2 3" as 'real' sets no 'loc_',
+/// and "2.5" as 'real' sets an 'it32' to 2.
 bool SetPropertyFromText(IKLRComponent* component, FourCC id, std::string_view text, std::string_view typeHint = {});
 
 /// Copies one property into another, which `create` adds if it is missing. kOk also if the source lacks the property;

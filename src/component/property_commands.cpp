@@ -12,7 +12,9 @@ T Answer(void* data, T value) {
 
 uint32_t AnswerNumber(void* data, uint32_t value) { return Answer(data, value); }
 
-bool IsType(PropertyTypeCode type) { return type != property_type::kNone && type != kNoProperty; }
+/// A component with dynamic properties answers kNoProperty for a missing one, and that counts as an answer. Stored
+/// scenes rely on it.
+bool IsType(PropertyTypeCode type) { return type != property_type::kNone; }
 
 /// Appends to `list` the value that `read` puts into a buffer of that size.
 template <class Read>

@@ -16,7 +16,8 @@ class ValueReader {
     Parts<T> parts{};
     if (!ReadPart(parts[0])) return false;
 
-    if (parts.size() > 1 && Spreadable<T> && AtEndOfList()) {
+    // Only where the number ends at once does it stand for all: "5 " is refused. Stored scenes rely on it.
+    if (parts.size() > 1 && Spreadable<T> && AtEnd()) {
       parts.fill(parts[0]);
       out = FromParts<T>(parts);
       return !bracketed_;
@@ -40,9 +41,11 @@ class ValueReader {
     return true;
   }
 
+  bool AtEnd() const { return rest_.empty() || rest_.front() == ']'; }
+
   bool AtEndOfList() {
     rest_ = SkipSpaces(rest_);
-    return rest_.empty() || rest_.front() == ']';
+    return AtEnd();
   }
 
   bool ReadPart(float& part) { return ParseFloat(rest_, part, &rest_); }
@@ -82,7 +85,8 @@ bool AppendValue(const T& value, String& out) {
     if (!out.Append(separator) || !AppendPart(part, out)) return false;
     separator = " ";
   }
-  return true;
+  // A rectangle of integers shortens the reals of the text it joins, as the reals do. Stored scenes rely on it.
+  return !std::same_as<T, Rect> || out.StripTrailingZeros();
 }
 
 struct TypeWord {

@@ -10,7 +10,8 @@
 namespace dioramix {
 
 /// Parses `text` as the type that `value` holds: numbers apart by blanks or commas, optionally in square brackets.
-/// One number alone fills a point or a rectangle, a bool may be a word, and what follows the value is ignored.
+/// One number alone, with nothing but "]" after it, fills a point or a rectangle; a bool may be a word; what follows a
+/// whole value is ignored.
 ///
 /// `value` is also written, though the answer is false, if only the closing bracket is amiss or a lone number in
 /// brackets was spread.
@@ -28,7 +29,8 @@ bool ConvertTextToValue(std::string_view text, T& out) {
 /// Nothing unless the text parses and the type is plain.
 std::optional<TypedValue> ParseValue(std::string_view text, PropertyTypeCode type);
 
-/// Appends the numbers apart by blanks and without trailing zeros: "1 2.25 0".
+/// Appends the numbers apart by blanks and without trailing zeros: "1 2.25 0". Reals, and the integers of a
+/// rectangle, strip the trailing zeros of what `out` held before too: "v1.10 " becomes "v1.1 " on the way.
 bool ConvertValueToText(const TypedValue& value, String& out, bool brackets = false);
 
 /// What a hint at the start of a text says.

@@ -11,8 +11,9 @@
 
 // A comparator `compare(a, b)` is positive when `a` belongs first, negative when `b` does, and 0 for a tie.
 //
-// The library has a sort of its own because the order of ties shows (which of two coincident objects is drawn last,
-// which of two events fires first), and because it stays in bounds under an inconsistent order, such as NaN depths.
+// A quicksort on a fixed stack, which stays in bounds under an inconsistent order, such as NaN depths.
+// Ties end in no particular order, so nothing whose order shows is sorted with it: the display list and the queue of
+// delayed events break their ties by the order of the tree and of posting.
 
 namespace dioramix {
 
@@ -94,7 +95,7 @@ class SortIndex {
     if (!byIndex) {
       SortInPlace(source, compare);
     } else if (source.Count() == 2) {
-      // A tied pair changes places. Stored scenes rely on it.
+      // A tied pair changes places: ties are in no particular order.
       if (compare(source[0], source[1]) <= 0) std::swap(order_[0], order_[1]);
     } else {
       SortInPlace(order_, [&](int32_t a, int32_t b) { return compare(source[a], source[b]); });

@@ -216,7 +216,8 @@ bool String::AppendFormatReal(int32_t decimals, const char* format, ...) {
   va_start(arguments, format);
   const std::string text = FormatArguments(precise.c_str(), arguments);
   va_end(arguments);
-  return text.size() < kFormatLimit && StoreFormatted(WithoutTrailingZeros(text), Length());
+  // What the text held before is shortened too. Stored scenes rely on it.
+  return StoreFormatted(text, Length()) && StripTrailingZeros();
 }
 
 bool String::StoreFormatted(std::string_view text, int32_t offset) {

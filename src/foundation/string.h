@@ -97,7 +97,8 @@ class String {
   // `printf` formats, whatever the locale. An output of `kFormatLimit` characters or more is refused.
   [[gnu::format(printf, 2, 3)]] bool Format(const char* format, ...);
   [[gnu::format(printf, 2, 3)]] bool AppendFormat(const char* format, ...);
-  /// Gives every "%f" `decimals` places (six when negative), then strips trailing zeros from what was appended.
+  /// Gives every "%f" `decimals` places (six when negative), then strips trailing zeros from every real of the whole
+  /// text, that is from what it held before as well as from what was appended.
   [[gnu::format(printf, 3, 4)]] bool AppendFormatReal(int32_t decimals, const char* format, ...);
 
   // The readers of text_scan.h, from `start`; false at once when that is not inside the text. `endIndex` (optional)

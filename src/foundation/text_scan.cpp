@@ -108,8 +108,14 @@ bool ParseFloat(std::string_view text, float& out, std::string_view* rest) {
     const double factor = negativeExponent ? NegativePowerOfTen(exponent) : PowerOfTen(exponent);
     if (value != 0) value = static_cast<float>(value * factor);  // Zero times an infinite factor would be NaN.
   }
+  const bool finished = scanner.Finish(rest);
+  // A value beyond the range of a float would be written back as "inf", which reads as no number.
+  if (!std::isfinite(value)) {
+    out = 0;
+    return false;
+  }
   out = negative ? -value : value;
-  return scanner.Finish(rest);
+  return finished;
 }
 
 }  // namespace dioramix

@@ -52,6 +52,7 @@ bool ParseInt(std::string_view text, int32_t& out, std::string_view* rest = null
 /// No sign.
 bool ParseUInt(std::string_view text, uint32_t& out, std::string_view* rest = nullptr);
 /// [sign] digits [. digits] [e|E|d|D [sign] digits]; every part may be empty, and only nine digits of each count.
+/// A number too large for a float is refused, and gives 0.
 bool ParseFloat(std::string_view text, float& out, std::string_view* rest = nullptr);
 
 }  // namespace dioramix

@@ -156,9 +156,18 @@ TEST_F(ComponentTest, CommandsReadAndWriteThroughLists) {
   EXPECT_TRUE(run(kSet, "watt"_cc, &list));
   EXPECT_EQ(lamp->power, 7);
 
-  uint32_t word = 0;
+  // A missing property has the type 0 until the object has dynamic properties, and then the answer kNoProperty.
+  for (const FourCC command : {kGetType, kGetElementType}) {
+    uint32_t word = 1;
+    EXPECT_FALSE(run(command, "none"_cc, &word));
+    EXPECT_EQ(word, property_type::kNone);
+  }
   lamp->AddProperty("more"_cc, property_type::kInt);
-  EXPECT_FALSE(run(kGetType, "none"_cc, &word));
+  for (const FourCC command : {kGetType, kGetElementType}) {
+    uint32_t word = 0;
+    EXPECT_TRUE(run(command, "none"_cc, &word));
+    EXPECT_EQ(word, kNoProperty);
+  }
   EXPECT_FALSE(run(kGetCount, 0, nullptr));
 
   ValueList objects;

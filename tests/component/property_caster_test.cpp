@@ -27,7 +27,11 @@ TEST(ValueText, ParsesAndPrints) {
       {"[5]", kPoint3, false, "5 5 5"},
       {"1 2", kPoint3, false, "0 0 0"},
       {"2", kQuat, false, "0 0 0 0"},
-      {"-3 ", kIntRect, true, "-3 -3 -3 -3"},
+      {"-3", kIntRect, true, "-3 -3 -3 -3"},
+      {"-3 ", kIntRect, false, "0 0 0 0"},
+      {"5 ]", kPoint3, false, "0 0 0"},
+      {"[2\t]", kRect, false, "0 0 0 0"},
+      {"7,", kPoint2, false, "0 0"},
       {"[7]", kInt, true, "7"},
       {"[7 ]", kInt, false, "7"},
       {"4294967295", kUint, true, "-1"},
@@ -47,9 +51,20 @@ TEST(ValueText, ParsesAndPrints) {
     EXPECT_EQ(TextOf(value), c.value) << c.text;
   }
 
-  String text = "v1.10 ";
-  EXPECT_TRUE(ConvertValueToText(Point2{1.5f, 2}, text, true));
-  EXPECT_EQ(text, "v1.10 [1.5 2]");
+  // Reals and the integers of a rectangle shorten the text that they join.
+  const struct {
+    TypedValue value;
+    const char* text;
+  } joined[] = {
+      {Point2{1.5f, 2}, "v1.1 [1.5 2]"},
+      {Rect{1, 2, 3, 4}, "v1.1 [1 2 3 4]"},
+      {7, "v1.10 [7]"},
+  };
+  for (const auto& j : joined) {
+    String text = "v1.10 ";
+    EXPECT_TRUE(ConvertValueToText(j.value, text, true));
+    EXPECT_EQ(text, j.text);
+  }
 }
 
 TEST(ValueText, ReadsTypeHints) {
@@ -124,12 +139,28 @@ TEST_F(PropertyCasterTest, RotationsArriveInThePropertysOwnUnit) {
   EXPECT_NEAR(lamp.degrees.z, 30, 1e-3f);
 }
 
-TEST_F(PropertyCasterTest, AHintNeverOverridesAPropertysType) {
+TEST_F(PropertyCasterTest, AHintOfAnotherTypeReadsTheTextAndNeverItsBits) {
   Lamp lamp;
   EXPECT_TRUE(SetPropertyFromText(&lamp, "watt"_cc, "3", "klr_int"));
   EXPECT_EQ(lamp.power, 3);
-  EXPECT_TRUE(SetPropertyFromText(&lamp, "file"_cc, "12", "klr_int"));
-  EXPECT_EQ(lamp.file, "12");
+  EXPECT_TRUE(SetPropertyFromText(&lamp, "mode"_cc, "2.7", "klr_real"));
+  EXPECT_EQ(lamp.mode, Lamp::Mode::Bright);
+  EXPECT_TRUE(SetPropertyFromText(&lamp, "file"_cc, "a.b", "klr_str"));
+  EXPECT_EQ(lamp.file, "a.b");
+
+  // Of another size, or a text for a number and a number for a text.
+  const struct {
+    FourCC id;
+    const char* text;
+    const char* hint;
+  } refused[] = {
+      {"rot_"_cc, "1 2 3", "klr_real"}, {"rot_"_cc, "1 2 3 4", "klr_quat"}, {"mode"_cc, "1", "klr_bool"},
+      {"watt"_cc, "5", "klr_str"},      {"file"_cc, "12", "klr_int"},
+  };
+  for (const auto& r : refused) EXPECT_FALSE(SetPropertyFromText(&lamp, r.id, r.text, r.hint)) << r.hint;
+  EXPECT_EQ(std::tuple(lamp.degrees, lamp.mode, lamp.power, lamp.file),
+            std::tuple(Point3{}, Lamp::Mode::Bright, 3.0f, String("a.b")));
+
   for (const char* hint : {"", "klr_str", "2dpt", "klr_unkn"}) {
     EXPECT_FALSE(SetPropertyFromText(&lamp, "next"_cc, "1234 567", hint));
   }

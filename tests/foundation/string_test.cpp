@@ -107,10 +107,13 @@ TEST(String, FormatsWithinTheLimit) {
   EXPECT_EQ(text.Length(), 1027);
 }
 
-TEST(String, ShortensOnlyTheRealsThatItAppends) {
+TEST(String, ShortensEveryRealOfTheTextThatItAppendsTo) {
   String text = "v1.10 a.b ";
   text.AppendFormatReal(3, "%f %f %f", 1.5, 2.0, 0.12345);
-  EXPECT_EQ(text.View(), "v1.10 a.b 1.5 2 0.123");
+  EXPECT_EQ(text.View(), "v1.1 ab 1.5 2 0.123");
+  text = "2.50 ";
+  EXPECT_FALSE(text.AppendFormatReal(-1, "%s", std::string(1024, 'x').c_str()));
+  EXPECT_EQ(text.View(), "2.50 ");
   text = "10.0 20.50 100 1.0.0";
   text.StripTrailingZeros();
   EXPECT_EQ(text.View(), "10 20.5 100 1.0");

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace dioramix {
 namespace {
 
@@ -48,7 +46,10 @@ TEST(TextScan, Reals) {
       {"1.5.2", 1.5f, false, ".2"},
       {"1e2.5", 100, false, ".5"},
       {"--1", 0, false, "-1"},
-      {"1e999999999", INFINITY, true, ""},
+      {"3e38", 3e38f, true, ""},
+      {"1e39", 0, false, ""},
+      {"-0.1e40 1", 0, false, " 1"},
+      {"1e999999999", 0, false, ""},
       {"1e-999999999", 0, true, ""},
       {"0e999999999", 0, true, ""},
   };

@@ -1,9 +1,6 @@
 #include "loader/readers/attributes.h"
 
-#include <algorithm>
 #include <array>
-
-#include "foundation/text_scan.h"
 
 namespace dioramix {
 namespace {
@@ -14,39 +11,11 @@ bool ReadComponent(const KLRXmlNode& element, std::string_view name, float& comp
   return value.has_value();
 }
 
-/// Each of these takes something from the front of `text`, and answers whether it was there.
-bool TakeOneOf(std::string_view& text, std::string_view characters) {
-  if (text.empty() || characters.find(text.front()) == std::string_view::npos) return false;
-  text.remove_prefix(1);
-  return true;
-}
-
-bool TakeDigits(std::string_view& text) {
-  const size_t count = std::min(text.find_first_not_of("0123456789"), text.size());
-  text.remove_prefix(count);
-  return count > 0;
-}
-
-bool TakeInteger(std::string_view& text) {
-  TakeOneOf(text, "+-");
-  return TakeDigits(text);
-}
-
-bool TakeReal(std::string_view& text) {
-  const bool whole = TakeInteger(text);
-  const bool fraction = TakeOneOf(text, ".") && TakeDigits(text);
-  if (std::string_view rest = text; TakeOneOf(rest, "eE") && TakeInteger(rest)) text = rest;
-  return whole || fraction;
-}
-
+/// Reads numbers one after the other until `out` is full or the next is none.
 template <class T>
-size_t Scan(std::string_view text, std::span<T> out, bool (*take)(std::string_view&), T (*convert)(std::string_view)) {
+size_t Scan(std::string_view text, std::span<T> out, std::optional<T> (*take)(std::string_view&)) {
   size_t count = 0;
-  for (; count < out.size(); ++count) {
-    const std::string_view number = text = SkipSpaces(text);
-    if (!take(text)) break;
-    out[count] = convert(number);
-  }
+  for (std::optional<T> number; count < out.size() && (number = take(text)); ++count) out[count] = *number;
   return count;
 }
 
@@ -69,7 +38,7 @@ bool ReadPoint2(const KLRXmlNode& element, Point3& point) {
   return ReadComponent(element, "y", point.y) && hasX;
 }
 
-size_t ScanFloats(std::string_view text, std::span<float> out) { return Scan(text, out, TakeReal, LeadingFloat); }
+size_t ScanFloats(std::string_view text, std::span<float> out) { return Scan(text, out, TakeFloat); }
 
 std::optional<Point2> ScanPoint2(std::string_view text) {
   std::array<float, 2> v{};
@@ -83,7 +52,7 @@ std::optional<Point3> ScanPoint3(std::string_view text) {
 
 std::optional<Rect> ScanRect(std::string_view text) {
   std::array<int32_t, 4> v{};
-  if (Scan<int32_t>(text, v, TakeInteger, LeadingInt) != v.size()) return std::nullopt;
+  if (Scan<int32_t>(text, v, TakeInt) != v.size()) return std::nullopt;
   return Rect{v[0], v[1], v[2], v[3]};
 }
 

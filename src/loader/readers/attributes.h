@@ -12,9 +12,11 @@
 
 namespace dioramix {
 
-/// Reads decimal numbers that stand apart by blanks, up to the first thing that is none. Answers how many it stored.
+/// Reads numbers as TakeFloat does, apart by whitespace or not at all ("1-2" is two), up to the first thing that is
+/// none. Answers how many it stored.
 size_t ScanFloats(std::string_view text, std::span<float> out);
-/// These read their numbers likewise; nothing unless all are there. A rectangle is left, top, right, bottom.
+/// These read their numbers likewise, those of a rectangle as TakeInt does; nothing unless all are there. A rectangle
+/// is left, top, right, bottom.
 std::optional<Point2> ScanPoint2(std::string_view text);
 std::optional<Point3> ScanPoint3(std::string_view text);
 std::optional<Rect> ScanRect(std::string_view text);

@@ -1,7 +1,5 @@
 #include "loader/readers/keyframe_readers.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -119,11 +117,8 @@ bool KeyframeReader::ReadMembers(const KLRXmlNode& element) {
 bool KeyframeReader::ReadKeyTimes(const KLRXmlNode& time) {
   const std::string_view attribute = time.GetAttribute("KeyTimes");
   for (std::string_view text : attribute.empty() ? TextPiecesOf(time) : std::vector{attribute}) {
+    // A number too large for a float ends the list like any other that is none.
     for (float seconds = 0; ParseFloat(text, seconds, &text);) times_.push_back(seconds);
-  }
-  if (std::any_of(times_.begin(), times_.end(), [](float seconds) { return !std::isfinite(seconds); })) {
-    load_.ReportError(time, "key time is not finite");
-    return false;
   }
   return !times_.empty();
 }

@@ -27,25 +27,36 @@ bool Underflows(std::string_view number) {
 
 }  // namespace
 
-int32_t LeadingInt(std::string_view text) {
+std::optional<int32_t> TakeInt(std::string_view& text) {
   constexpr int64_t kBeyondRange = int64_t{1} << 32;
-  const int sign = TakeSign(text);
+  std::string_view rest = text;
+  const int sign = TakeSign(rest);
+  if (rest.empty() || !IsDigit(rest.front())) return std::nullopt;
+
   int64_t value = 0;
-  for (size_t i = 0; i < text.size() && IsDigit(text[i]); ++i) {
-    value = std::min(value * 10 + (text[i] - '0'), kBeyondRange);
+  for (; !rest.empty() && IsDigit(rest.front()); rest.remove_prefix(1)) {
+    value = std::min(value * 10 + (rest.front() - '0'), kBeyondRange);
   }
+  text = rest;
   return Saturate(sign * value);
 }
 
-float LeadingFloat(std::string_view text) {
+std::optional<float> TakeFloat(std::string_view& text) {
   constexpr double kLargest = std::numeric_limits<float>::max();
-  const int sign = TakeSign(text);
-  if (text.empty() || !(IsDigit(text.front()) || text.front() == '.')) return 0;
+  std::string_view rest = text;
+  const int sign = TakeSign(rest);
+  if (rest.empty() || !(IsDigit(rest.front()) || rest.front() == '.')) return std::nullopt;
 
   double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc::result_out_of_range) value = Underflows({text.data(), end}) ? 0 : kLargest;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+  if (error == std::errc::invalid_argument) return std::nullopt;
+  if (error == std::errc::result_out_of_range) value = Underflows({rest.data(), end}) ? 0 : kLargest;
+  text = rest.substr(end - rest.data());
   return static_cast<float>(sign * std::min(value, kLargest));
 }
+
+int32_t LeadingInt(std::string_view text) { return TakeInt(text).value_or(0); }
+
+float LeadingFloat(std::string_view text) { return TakeFloat(text).value_or(0); }
 
 }  // namespace dioramix

@@ -1,10 +1,12 @@
 #include "animation/interpolators/interpolator.h"
 
+#include <limits>
 #include <numbers>
 
 #include "../animation_fixture.h"
 #include "animation/interpolators/ease_curve.h"
 #include "animation/interpolators/spline_interpolators.h"
+#include "animation/keys/key_format.h"
 #include "animation/keys/numeric_key.h"
 
 namespace dioramix {
@@ -75,9 +77,21 @@ TEST_F(InterpolatorTest, ArcTableMeasuresABend) {
 }
 
 TEST_F(InterpolatorTest, RefusesValuesThatAreNotFiniteOrOfAnotherSize) {
-  EXPECT_FALSE(Track("3D", "s[0 0 0] s[1e39 1 0] s[0 5 0]")->Evaluate<Point3>(0.5f));
-  EXPECT_FALSE(Track("R3D", "s[0 0 0] s[1e39 1 0] s[0 5 0]")->Evaluate<Point3>(0.5f));
-  EXPECT_FALSE(Track("1D", "[0] [1e39]")->Evaluate<float>(0.5f));
+  // Keys a second apart, of values that no text gives.
+  const auto track = [](std::string_view type, Interpolation interpolation, std::initializer_list<KeyValue> values) {
+    const ComPtr<KLRKeysAnimator> keys = Empty(type);
+    const KLRKeyFormat format(*keys, FindKeyKind(type)->kind);
+    float time = 0;
+    for (const KeyValue& value : values) EXPECT_TRUE(format.AddKey(time++, value, 0, false, interpolation));
+    keys->UpdateDuration();
+    keys->Prepare();
+    return keys;
+  };
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  const std::initializer_list<KeyValue> huge = {Point3{}, Point3{kInfinity, 1, 0}, Point3{0, 5, 0}};
+  EXPECT_FALSE(track("3D", Interpolation::CatmullRom, huge)->Evaluate<Point3>(0.5f));
+  EXPECT_FALSE(track("R3D", Interpolation::CatmullRom, huge)->Evaluate<Point3>(0.5f));
+  EXPECT_FALSE(track("1D", Interpolation::Linear, {0.0f, kInfinity})->Evaluate<float>(0.5f));
   EXPECT_TRUE(Track("3D", "s[0 0 0] s[1e30 1 0] s[0 5e30 0]")->Evaluate<Point3>(0.5f));
 
   EXPECT_FALSE(Track("RECT", "[1 2 3 4]")->Evaluate<Point3>(0));

@@ -46,6 +46,7 @@ TEST_F(KeyTextTest, KeyValuesGiveKeysOrAnError) {
       {"1D", "[1 -]", "0=1", "keyframe expected"},
       {"1D", "[1] x", "0=1", "keyframe expected"},
       {"1D", "[", "", "real number expected"},
+      {"1D", "[0] [1e39]", "0=0", "real number expected"},
       {"Int", "[x]", "", "integer expected"},
       {"3D", "[1 2]", "", "z component is not real"},
       {"QUAT", "[1 2 3]", "", "s component is not real"},

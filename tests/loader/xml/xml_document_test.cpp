@@ -129,6 +129,20 @@ TEST(XmlNumberTest, ReadsTheLeadingDecimalNumber) {
   }
 }
 
+TEST(XmlNumberTest, ListsTakeOneNumberAfterAnother) {
+  std::string_view text = " 1.5-2\t5.e1 .x";
+  std::vector<float> reals;
+  while (const std::optional<float> real = TakeFloat(text)) reals.push_back(*real);
+  EXPECT_EQ(reals, (std::vector<float>{1.5f, -2, 50}));
+  EXPECT_EQ(text, " .x");
+
+  text = "+7 -0 8e1";
+  std::vector<int32_t> whole;
+  while (const std::optional<int32_t> number = TakeInt(text)) whole.push_back(*number);
+  EXPECT_EQ(whole, (std::vector<int32_t>{7, 0, 8}));
+  EXPECT_EQ(text, "e1");
+}
+
 TEST_F(XmlDocumentTest, SwapsAnyTwoSiblings) {
   for (size_t i = 0; i < 4; ++i) {
     for (size_t j = 0; j < 4; ++j) {

@@ -22,8 +22,10 @@ struct HostileValue {
   std::string hint{};
 };
 
-/// No text parses as NaN, but arithmetic on infinite keys makes it; so properties made of floats get it as bytes.
+/// No text parses as NaN or infinity, but arithmetic on huge values makes them; so properties made of floats get them
+/// as bytes.
 const std::string kNotANumber = "nan";
+const std::string kInfinity = "inf";
 
 /// Often enough to fill a matrix.
 std::string Repeated(const std::string& number) {
@@ -45,6 +47,8 @@ const HostileValue kValues[] = {
     {Repeated("1e39")},
     {Repeated("-1e39")},
     {kNotANumber},
+    {kInfinity},
+    {"-" + kInfinity},
     {std::string(20'000, 'W')},
     {"%n%s\xFF\xC0::..[[-1]*"},
     {"Ball", "klr_unkn"},
@@ -82,11 +86,19 @@ bool IsMadeOfFloats(PropertyTypeCode type) {
   return type == kReal || type == kPoint2 || type == kPoint3 || type == kRect || type == kQuat || type == kMatrix;
 }
 
+/// What a value given as bytes holds in each float.
+std::optional<float> SpecialFloat(const std::string& text) {
+  if (text == kNotANumber) return std::numeric_limits<float>::quiet_NaN();
+  if (text == kInfinity) return std::numeric_limits<float>::infinity();
+  if (text == "-" + kInfinity) return -std::numeric_limits<float>::infinity();
+  return std::nullopt;
+}
+
 bool Write(IKLRComponent& object, FourCC id, const HostileValue& value) {
   const PropertyTypeCode type = object.GetPropertyType(id);
-  if (value.text != kNotANumber || !IsMadeOfFloats(type))
-    return SetPropertyFromText(&object, id, value.text, value.hint);
-  const std::vector<float> floats(SizeOfType(type) / sizeof(float), std::numeric_limits<float>::quiet_NaN());
+  const std::optional<float> special = SpecialFloat(value.text);
+  if (!special || !IsMadeOfFloats(type)) return SetPropertyFromText(&object, id, value.text, value.hint);
+  const std::vector<float> floats(SizeOfType(type) / sizeof(float), *special);
   return object.SetProperty(id, std::as_bytes(std::span(floats)));
 }
 
