@@ -292,7 +292,8 @@ class KLRScene : public Component<KLRScene> {
   void SetDebugOverlay(bool on) { settings_.debugOverlay = on; }
 
   bool GetShadow() const { return settings_.shadow.enabled; }
-  void SetShadow(bool on) { settings_.shadow.enabled = on; }
+  /// The ground shadow. Turned on, it is built anew, since what changed while it was off is not kept.
+  void SetShadow(bool on);
   bool GetBlendShadow() const { return settings_.shadow.blended; }
   void SetBlendShadow(bool on);
   bool GetBoundShadow() const { return settings_.shadow.bound; }
