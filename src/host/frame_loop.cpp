@@ -26,10 +26,12 @@ Rect DirtyArea(const KLRScene& scene, const IRasterDevice& device) {
   return scene.HasPanorama() ? device.GetViewRect() : scene.GetDirtyRect();
 }
 
-/// Passes come in pairs that offset each other, and fewer than two pairs look worse than a single pass.
+/// Whether the band just accumulated has finished a picture. Passes come in pairs that offset each other, and fewer
+/// than two pairs look worse than a single pass.
 bool IsWorthShowing(const KLRScene& scene) {
   const uint32_t passes = scene.GetPassIndex();
-  return passes == 1 || (passes >= 4 && passes % 2 == 0) || !scene.HasMorePasses();
+  const bool finished = !scene.IsRefining() && (passes == 1 || (passes >= 4 && passes % 2 == 0));
+  return finished || !scene.HasMorePasses();
 }
 
 float Middle(int32_t from, int32_t to) { return static_cast<float>((int64_t{from} + to) >> 1); }
@@ -131,30 +133,28 @@ void FrameLoop::RefineSlice(KLRScene& scene) {
   if (!device) return renderHost_.InvalidateView(nullptr);
   if (device->GetViewRect().IsEmpty()) return RenderAndPresent(scene);
 
-  // The picture is shown only at the end, since each pass draws over it and the host paints later.
-  bool show = false;
   const uint32_t start = GetMilliseconds();
-  for (int32_t passes = 0; passes < kSlicePasses && scene.HasMorePasses(); ++passes) {
-    if (GetMilliseconds() - start >= kSliceMilliseconds || HasPendingInput()) break;
-    if (!AccumulatePass(scene, *device)) return DiscardRefinement();
-    show |= frameReady_ || IsWorthShowing(scene);
+  while (GetMilliseconds() - start < kSliceMilliseconds && !HasPendingInput()) {
+    if (scene.IsRefining()) {
+      scene.BeginRefineBand(device);
+      scene.EndRefineBand(device);
+      // The next pass would draw over the picture before the host has painted it.
+      if (IsWorthShowing(scene)) return ShowRefined(scene, *device);
+    } else if (scene.HasMorePasses() && !frameReady_) {
+      if (!RenderPass(scene, *device)) return DiscardRefinement();
+    } else {
+      return;
+    }
   }
-  if (show) ShowRefined(scene, *device);
 }
 
 /// False if the pass could not be drawn, or the scene changed under it.
-bool FrameLoop::AccumulatePass(KLRScene& scene, IRasterDevice& device) {
+bool FrameLoop::RenderPass(KLRScene& scene, IRasterDevice& device) {
   device.SetClip(nullptr);
   scene.BeginPass(&device);
   const bool rendered = RenderScene(scene, device);
   scene.EndPass(&device);
-  if (!rendered || IsMarked(scene)) return false;
-
-  while (scene.IsRefining()) {
-    scene.BeginRefineBand(&device);
-    scene.EndRefineBand(&device);
-  }
-  return true;
+  return rendered && !IsMarked(scene);
 }
 
 void FrameLoop::ShowRefined(KLRScene& scene, IRasterDevice& device) {

@@ -10,10 +10,10 @@ namespace dioramix {
 /// is refined.
 class FrameLoop {
  public:
-  /// A slice of refinement ends after this long, at pending input, or, for a clock that stands still, after this many
-  /// passes.
+  /// A slice of refinement ends after this long, at pending input, or when it has a picture to show, which it does
+  /// after the first pass, every second pass from the fourth, and the last. Time and input are looked at before each
+  /// band of rows and each pass.
   static constexpr uint32_t kSliceMilliseconds = 100;
-  static constexpr int32_t kSlicePasses = 32;
 
   FrameLoop(const HostedScene& scene, RenderHost& renderHost, DeviceSource& devices)
       : scene_(scene), renderHost_(renderHost), devices_(devices) {}
@@ -45,7 +45,7 @@ class FrameLoop {
   void Invalidate(const Rect& area);
 
   void RefineSlice(KLRScene& scene);
-  bool AccumulatePass(KLRScene& scene, IRasterDevice& device);
+  bool RenderPass(KLRScene& scene, IRasterDevice& device);
   void ShowRefined(KLRScene& scene, IRasterDevice& device);
 
   void RenderAndPresent(KLRScene& scene);

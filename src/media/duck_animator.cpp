@@ -67,13 +67,14 @@ void KLRDuckAnimator::OnModuleReady(ResultCode result) {
 
 bool KLRDuckAnimator::LoadAndOpen() {
   Unload();
-  if (LoadModule() && CreateContext()) {
-    if (fileName_.IsEmpty()) return true;
-    fileName_ = WithDriveColon(fileName_.Str());
-    if (decoder_.on2_Open(fileName_.CStr())) return true;
+  if (!LoadModule() || !CreateContext()) {
+    Unload();
+    return false;
   }
-  Unload();
-  return false;
+  // The decoder says why a file cannot be played, and stays to play the next one.
+  fileName_ = WithDriveColon(fileName_.Str());
+  if (!fileName_.IsEmpty()) decoder_.on2_Open(fileName_.CStr());
+  return true;
 }
 
 bool KLRDuckAnimator::LoadModule() {

@@ -34,7 +34,8 @@ class KLRDuckAnimator : public Component<KLRDuckAnimator, KLRBaseAnimator> {
   const String& GetPath() const { return fileName_; }
 
   /// Loads the module, points it at the texture and opens the file, if there is one. A texture without pixels gets
-  /// them; any other must hold an image of 32 bits that a frame fits into. On failure nothing stays loaded.
+  /// them; any other must hold an image of 32 bits that a frame fits into. False, with nothing loaded, for a module
+  /// that lacks an entry point or a target that is no such texture; a file that cannot be played does not count.
   bool LoadAndOpen();
   void Unload();
   /// The host's answer to the request for the module that Prepare makes when LoadAndOpen fails.

@@ -109,6 +109,8 @@ void KLRSoundAnimator::CancelDownload() {
 void KLRSoundAnimator::OnSoundLoaded(ResultCode result, const FilePath& localFile) {
   if (const ComPtr<Download> download = std::exchange(download_, nullptr)) download->Cancel();
   if (result != kOk) return;
+  // Whether or not it can be played, the file has arrived, and a scene may be waiting for it.
+  PostLoadDone();
 
   std::string_view type = FindExtension(localFile.Str());
   if (!type.empty()) type.remove_prefix(1);
@@ -117,8 +119,6 @@ void KLRSoundAnimator::OnSoundLoaded(ResultCode result, const FilePath& localFil
 
   sound_ = Sound::Open(localFile, type);
   startPending_ = true;
-  // A file that arrived but cannot be played has not loaded.
-  if (sound_) PostLoadDone();
 }
 
 void KLRSoundAnimator::PostLoadDone() {

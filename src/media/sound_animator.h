@@ -34,8 +34,8 @@ class KLRSoundAnimator : public Component<KLRSoundAnimator, KLRTimeBase> {
   bool SetPath(std::string_view url);
   const String& GetPath() const { return path_; }
 
-  /// The end of the download. On success posts "KLRLoadDone:" with the element's name and opens the file, which the
-  /// next tick of a running, visible element plays.
+  /// The end of the download. On success posts "KLRLoadDone:" with the element's name (or "Sound"), even for a file
+  /// that cannot be played, and opens the file, which the next tick of a running, visible element plays.
   void OnSoundLoaded(ResultCode result, const FilePath& localFile);
 
   /// Whether the children's time is the fraction played instead of seconds. Default false.

@@ -131,7 +131,8 @@ class KLRScene : public Component<KLRScene> {
   bool RemoveTimeAt(int32_t index);
 
   /// Fires the events that are due, retires a finished load, and runs the time tree, whose answer it gives: whether
-  /// anything changed. `device` may be null. `time` stands in for the clock in FramePass::Animate.
+  /// anything changed. `device` may be null. `time` stands in for the clock in FramePass::Animate. Without time
+  /// elements neither the clock nor the host's services are ticked. The edge effect is left to the host.
   bool AdvanceFrame(IRasterDevice* device, FramePass pass, std::optional<float> time = std::nullopt);
 
   /// In seconds; see ReadSceneClock.
@@ -291,7 +292,8 @@ class KLRScene : public Component<KLRScene> {
   void SetDebugOverlay(bool on) { settings_.debugOverlay = on; }
 
   bool GetShadow() const { return settings_.shadow.enabled; }
-  void SetShadow(bool on) { settings_.shadow.enabled = on; }
+  /// The ground shadow. Turned on, it is built anew, since what changed while it was off is not kept.
+  void SetShadow(bool on);
   bool GetBlendShadow() const { return settings_.shadow.blended; }
   void SetBlendShadow(bool on);
   bool GetBoundShadow() const { return settings_.shadow.bound; }

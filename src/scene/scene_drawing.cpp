@@ -124,6 +124,11 @@ bool KLRScene::BuildGroundShadow(IRasterDevice* device) { return renderer_->Buil
 void KLRScene::FreeGroundShadow() { renderer_->groundShadow.Free(); }
 KLRInstance3d* KLRScene::GetShadowPlane() const { return renderer_->groundShadow.GetPlane(); }
 
+void KLRScene::SetShadow(bool on) {
+  if (on && !settings_.shadow.enabled) root_->SetFlag(InstanceFlag::ShadowChanged, true);
+  settings_.shadow.enabled = on;
+}
+
 void KLRScene::SetBlendShadow(bool on) {
   if (on == settings_.shadow.blended) return;
   settings_.shadow.blended = on;

@@ -54,7 +54,7 @@ Property KLRScene::DrawingProperty(FourCC id, Get get, Set set, bool affectsShad
 PropertyRows KLRScene::Properties() {
   using S = KLRScene;
   return {
-      DrawingProperty<int32_t>("shad"_cc, &S::GetShadow, Switch(&S::SetShadow), kAffectsShadow),
+      DrawingProperty<int32_t>("shad"_cc, &S::GetShadow, Switch(&S::SetShadow)),
       DrawingProperty<Point3>("shcl"_cc, &S::GetShadowColor, &S::SetShadowColor, kAffectsShadow),
       DrawingProperty<int32_t>("shbl"_cc, &S::GetBlendShadow, Switch(&S::SetBlendShadow), kAffectsShadow),
       DrawingProperty<int32_t>("shsn"_cc, &S::GetBoundShadow, Switch(&S::SetBoundShadow), kAffectsShadow),

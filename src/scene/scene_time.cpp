@@ -45,7 +45,13 @@ bool KLRScene::AdvanceFrame(IRasterDevice* device, FramePass pass, std::optional
   if (device) renderer_->OpenFrame(*device);
   FireDueEvents();
   ProcessPendingLoads();
-  const bool changed = pass == FramePass::Animate ? Animate(device, time) : RenderTime(device, pass);
+  bool changed = false;
+  if (GetTimeChildCount() == 0) {
+    // The clock stands still without time elements, but the camera must still show what its properties were given.
+    if (pass == FramePass::Animate) camera_->UpdateViewMatrix();
+  } else {
+    changed = pass == FramePass::Animate ? Animate(device, time) : RenderTime(device, pass);
+  }
   if (device) renderer_->CloseFrame(*device);
   return changed;
 }
@@ -60,12 +66,9 @@ void KLRScene::CameraHome(bool reset, bool animate) {
 bool KLRScene::Animate(IRasterDevice* device, std::optional<float> time) {
   frameTime_ = time ? *time : SceneClock();
 
-  bool changed = false;
-  if (GetTimeChildCount() > 0) {
-    const Rect clip = device ? device->GetClipRect() : Rect{};
-    changed = ComPtr(GetRootTimeBase())->Tick(device, frameTime_);
-    if (device) device->SetClip(&clip);
-  }
+  const Rect clip = device ? device->GetClipRect() : Rect{};
+  const bool changed = ComPtr(GetRootTimeBase())->Tick(device, frameTime_);
+  if (device) device->SetClip(&clip);
 
   camera_->UpdateViewMatrix();
   if (const ComPtr<IHostServices> services = services_) services->Tick();
@@ -73,11 +76,9 @@ bool KLRScene::Animate(IRasterDevice* device, std::optional<float> time) {
 }
 
 bool KLRScene::RenderTime(IRasterDevice* device, FramePass pass) {
-  if (GetTimeChildCount() == 0 || pass < FramePass::Background || pass > FramePass::Refined) return false;
-
-  const bool drawn = ComPtr(GetRootTimeBase())->Render(device, frameTime_, pass);
-  if (settings_.edgeEffect != EdgeEffect::None) DrawOverlayShadow(device);
-  return drawn;
+  // The host lays the edge effect over the finished frame, once.
+  if (pass < FramePass::Background || pass > FramePass::Refined) return false;
+  return ComPtr(GetRootTimeBase())->Render(device, frameTime_, pass);
 }
 
 }  // namespace dioramix

@@ -126,7 +126,8 @@ class FrameLoopTest : public ComponentTest {
 
 TEST_F(FrameLoopTest, RepaintsOnlyWhatChangedThenRefinesThenRests) {
   EXPECT_TRUE(Step().at(0).Contains(kPlace));
-  EXPECT_THAT(Step(), SizeIs(1));
+  // Twelve passes are shown after the first, and after every second from the fourth on.
+  for (int32_t shown = 0; shown < 6; ++shown) EXPECT_THAT(Step(), SizeIs(1)) << shown;
   EXPECT_THAT(Step(), IsEmpty());
 
   Execute("SetProperty(boxPaint,difc,0 1 0)");

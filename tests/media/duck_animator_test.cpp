@@ -139,9 +139,20 @@ TEST_F(DuckAnimatorTest, OpensNothingButTheLocalMovieThatItIsGiven) {
     screen.movie->SetFile(name);
     screen.movie->Prepare();
     host_->DeliverCallbacks(true);
-    EXPECT_FALSE(screen.movie->Tick(nullptr, 0)) << name;
+    Wait(1000);
+    EXPECT_EQ(screen.Color(), kBlack) << name;
     EXPECT_EQ(complaints_, std::vector{name});
   }
+}
+
+TEST_F(DuckAnimatorTest, AFileThatCannotBePlayedLeavesTheDecoderForTheNext) {
+  Screen screen(host_.Get(), folder_.Path("missing.avi"));
+  EXPECT_TRUE(screen.movie->LoadAndOpen());
+  screen.texture->SetDirty(false);
+  EXPECT_TRUE(screen.movie->Tick(nullptr, 0) && screen.texture->IsDirty());
+  screen.movie->SetFile(lights_);
+  Wait(1000);
+  EXPECT_EQ(screen.Color(), kGreen);
 }
 
 TEST_F(DuckAnimatorTest, StartsWhenALateModuleArrivesAndRefusesAnIncompleteOne) {

@@ -24,7 +24,8 @@ TEST(SoundScene, AnnouncesItsFileAndDrivesItsChildren) {
         <KLRHandle Event="KLRLoadDone:Cut" Action="KLRJavaScript" Func="cut()"/>
       </KLRInteractor>)klx",
                     {.width = 200, .height = 150}, folder.Path());
-  EXPECT_EQ(player.Run("@wait 0.5"), "! script bell()\n! script unnamed()\n") << "a damaged file has not loaded";
+  EXPECT_EQ(player.Run("@wait 0.5"), "! script bell()\n! script unnamed()\n! script cut()\n")
+      << "a damaged file has arrived all the same";
   EXPECT_NEAR(std::stof(player.Get("Fraction", "time")), 0.25, 1e-4);
   EXPECT_NEAR(std::stof(player.Get("Seconds", "time")), 0.5, 1e-4);
 

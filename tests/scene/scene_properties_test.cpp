@@ -38,7 +38,8 @@ TEST_F(SceneProperties, ReadBackAndMarkWhatTheyAffect) {
     const char *initial, *written, *read;
     Effect effect;
   } cases[] = {
-      {"shad"_cc, "1", "256", "0", Shadow},   {"shbl"_cc, "1", "0", "0", Shadow},
+      {"shad"_cc, "1", "256", "0", Redraw},   {"shad"_cc, "0", "1", "1", Shadow},
+      {"shad"_cc, "1", "1", "1", Redraw},     {"shbl"_cc, "1", "0", "0", Shadow},
       {"shsn"_cc, "1", "0", "0", Shadow},     {"shra"_cc, "10", "99", "99", Shadow},
       {"shop"_cc, "0.85", "1", "1", Shadow},  {"shty"_cc, "0", "-2", "-2", Shadow},
       {"edgb"_cc, "1", "-1", "-1", Redraw},   {"_aa_"_cc, "1", "0", "0", Redraw},

@@ -56,19 +56,6 @@ TEST_F(Scene, ACameraPropertyShowsAtTheNextStepEvenWithoutTimeElements) {
   EXPECT_EQ(PixelAt({150, 80}), kBlue);
 }
 
-TEST_F(Scene, TheClockFollowsThePlatformOrTakesOneFixedStepForEachReading) {
-  const float before = scene->SceneClock();
-  AdvanceVirtualClock(250);
-  EXPECT_FLOAT_EQ(scene->SceneClock() - before, 0.25f);
-
-  scene->SetFixedTimeStep(0.5f);
-  const float first = scene->SceneClock();
-  scene->AdvanceFrame(nullptr, FramePass::Animate, 7.f);
-  EXPECT_EQ(scene->GetFrameTime(), 7);
-  scene->AdvanceFrame(nullptr, FramePass::Animate);
-  EXPECT_EQ(scene->GetFrameTime(), first + 0.5f);
-}
-
 TEST_F(Scene, ItsLightTextureLightsTheMaterialsThatHaveNone) {
   AddCube(kWhite)->GetMaterial(0)->SetRenderMode(RenderMode::Light);
   Tick();

@@ -45,11 +45,13 @@ class ServiceHost : public Implements<ServiceHost, FakeServices, INamedServices,
   }
   ResultCode RevokeService(std::string_view) override { return RevokeAll(); }
   ResultCode RevokeAll() override { return RegisterService({}, {}, nullptr); }
+  void Tick() override { ++ticks; }
   ResultCode FindService(std::string_view, const Guid& iid, void** out) override {
     return service ? service->QueryInterface(iid, out) : kNotFound;
   }
 
   ComPtr<IUnknown> service;
+  int32_t ticks = 0;
 };
 
 /// The host has no cursors, so there is time but no input.
@@ -79,9 +81,26 @@ TEST_F(StartedScene, AStepRunsTheTimeTreeWithTheFrameInTheBackBuffer) {
 
   for (const uint8_t pass : {1, 2, 3, 4}) scene->AdvanceFrame(device, FramePass{pass});
   EXPECT_THAT(probe->passes, ::testing::ElementsAre(FramePass::Background));
+  EXPECT_EQ(host->ticks, 1);
 
+  // Without time elements the step reads neither the clock nor the host.
   EXPECT_TRUE(scene->RemoveTimeAt(0));
-  EXPECT_FALSE(scene->AdvanceFrame(device, FramePass::Animate));
+  EXPECT_FALSE(scene->AdvanceFrame(device, FramePass::Animate, 7.f));
+  EXPECT_EQ(scene->GetFrameTime(), 1.5f);
+  EXPECT_EQ(host->ticks, 1);
+}
+
+TEST_F(StartedScene, TheClockFollowsThePlatformOrTakesOneFixedStepForEachReading) {
+  const float before = scene->SceneClock();
+  AdvanceVirtualClock(250);
+  EXPECT_FLOAT_EQ(scene->SceneClock() - before, 0.25f);
+
+  scene->SetFixedTimeStep(0.5f);
+  const float first = scene->SceneClock();
+  scene->AdvanceFrame(device, FramePass::Animate, 7.f);
+  EXPECT_EQ(scene->GetFrameTime(), 7);
+  scene->AdvanceFrame(device, FramePass::Animate);
+  EXPECT_EQ(scene->GetFrameTime(), first + 0.5f);
 }
 
 TEST_F(StartedScene, TheHomeAnimatorTakesThePlaceOfAJumpHome) {

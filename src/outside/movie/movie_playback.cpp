@@ -32,7 +32,7 @@ bool MoviePlayback::Open(const char* fileName) {
 
 void MoviePlayback::ReportUnplayable(const std::string& fileName) const {
   constexpr char kReason[] = "cannot be played as a local movie file";
-  // An animator that fails tries once more, with a new decoder.
+  // A scene that names the same file again is told only once.
   static std::string lastReported;
   if (onMessage_) {
     onMessage_((fileName + ": " + kReason).c_str());

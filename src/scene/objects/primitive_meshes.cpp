@@ -26,12 +26,15 @@ constexpr Point3 kSquareCorners[] = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f,
 constexpr Point3 kCubeNormals[] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, kUp, kDown};
 
 float Top(bool onGround) { return onGround ? 1.0f : 0.5f; }
-float Fraction(uint32_t part, uint32_t whole) { return static_cast<float>(part) / static_cast<float>(whole); }
+/// 0 of nothing is 0, which keeps the points of a shape without cells finite.
+float Fraction(uint32_t part, uint32_t whole) {
+  return whole == 0 ? 0 : static_cast<float>(part) / static_cast<float>(whole);
+}
 constexpr Triangle Same(uint32_t index) { return {index, index, index}; }
 
-// Makes room for two faces to each cell of a grid. False when that is no face, or too many.
+// Makes room for two faces to each cell of a grid. False when that is too many.
 bool ReserveGrid(Mesh& mesh, uint64_t columns, uint64_t rows) {
-  if (columns == 0 || rows == 0 || columns > kMaxPrimitiveFaces / 2 / rows) return false;
+  if (rows != 0 && columns > kMaxPrimitiveFaces / 2 / rows) return false;
   const auto faces = static_cast<int64_t>(2 * columns * rows);
   return mesh.positionIndices.Reserve(3 * faces) && mesh.normalIndices.Reserve(3 * faces) &&
          mesh.texCoordIndices.Reserve(3 * faces) && mesh.faceMaterials.Reserve(faces);
@@ -66,7 +69,7 @@ void AddFlatCell(Mesh& mesh, const Quad& vertices, uint32_t normal, const Quad& 
 PointArray Directions(uint32_t count, uint32_t cells, double start = 0, double sweep = kFullTurn) {
   PointArray directions;
   for (uint32_t i = 0; i < count; ++i) {
-    const double angle = (start + sweep * i / cells) * 2 * kPi / kFullTurn;
+    const double angle = (start + (cells == 0 ? 0 : sweep * i / cells)) * 2 * kPi / kFullTurn;
     directions.Add({static_cast<float>(std::cos(angle)), 0, static_cast<float>(std::sin(angle))});
   }
   return directions;
@@ -246,7 +249,7 @@ std::optional<Mesh> MakeCylinderMesh(uint32_t resolution, uint32_t segments, flo
   const float sweep = endDegrees - startDegrees;
   // A sector's two cuts have as many faces as one more column of cells.
   const uint64_t points = uint64_t{resolution} + isSector;
-  if (resolution == 0 || segments == 0 || !std::isfinite(sweep)) return std::nullopt;
+  if (segments == 0 || !std::isfinite(sweep)) return std::nullopt;
   Mesh mesh;
   if (!ReserveGrid(mesh, points, uint64_t{segments} + 1)) return std::nullopt;
 
@@ -262,7 +265,7 @@ std::optional<Mesh> MakeCylinderMesh(uint32_t resolution, uint32_t segments, flo
 
   constexpr uint32_t kTopMaterial = 1, kBottomMaterial = 2;
   for (uint32_t band = 0; band < segments; ++band) AddRoundBand(mesh, rings, band, band);
-  if (isSector) AddSectorCuts(mesh, directions, topCenter, bottomCenter);
+  if (isSector && resolution > 0) AddSectorCuts(mesh, directions, topCenter, bottomCenter);
   AddCap(mesh, rings, {0, topCenter, true, Add(mesh.normals, kUp), topRimTex, topCenterTex, kTopMaterial});
   AddCap(mesh, rings,
          {segments, bottomCenter, false, Add(mesh.normals, kDown), bottomRimTex, bottomCenterTex, kBottomMaterial});
@@ -287,7 +290,7 @@ std::optional<Mesh> MakeBoxMesh(uint32_t resolution, bool onGround) {
 
 std::optional<Mesh> MakePyramidMesh(uint32_t resolution, bool onGround) {
   Mesh mesh;
-  if (!ReserveGrid(mesh, resolution, kSideCount)) return std::nullopt;
+  if (resolution == 0 || !ReserveGrid(mesh, resolution, kSideCount)) return std::nullopt;
   for (uint32_t ring = 1; ring <= resolution; ++ring) {
     const float depth = Fraction(ring, resolution);
     AddRing(mesh, kSquareCorners, depth, Top(onGround) - depth);

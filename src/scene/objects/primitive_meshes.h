@@ -7,7 +7,8 @@
 
 // The meshes of the primitive shapes. y is up, angles run from +x towards +z, v = 1 is the top of a side, and
 // (B - A) x (C - A) points outwards on every face. `onGround` shapes span y = 0 to 1, the others -0.5 to 0.5.
-// Nothing is returned for a shape that would have no faces or more than kMaxPrimitiveFaces.
+// Nothing is returned for a shape that would have more than kMaxPrimitiveFaces. A cylinder, cone or plane of
+// resolution 0, or a plane of 0 segments, has its points and no faces; the other shapes need at least one cell.
 
 namespace dioramix {
 

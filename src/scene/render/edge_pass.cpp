@@ -67,15 +67,35 @@ class EdgeBatch {
   uint32_t count_ = 0;
 };
 
-/// Everything besides facing that decides which edges of a table a pass shows, for a table whose edges are all in
-/// range and a style that leaves nothing to the corner records.
+/// Everything besides facing that decides which edges of a table a pass shows, for edges that are all in range and a
+/// style that leaves nothing to the corner records.
 struct ChoiceRule {
   uint32_t faceCount = 0;
-  uint32_t keep = 0;  ///< MissingFaceIsAway(away) as (away & keep) ^ flip.
+  uint32_t keep = 0;  ///< Whether the missing face of an open edge is away is (away & keep) ^ flip.
   uint32_t flip = 0;
   uint32_t allCreased = 0;
   uint32_t seams = 0;                   ///< The seam flags count.
   std::span<const uint32_t> materials;  ///< One for each face, or empty while borders between materials do not count.
+
+  /// Bit 0 says whether `edge` is shown, and bit 1 whether in the look of its other face, for faces that `away(face)`
+  /// answers 1 for when they are turned away. Without a branch, since it runs for every edge of every pass.
+  template <class Away>
+  uint32_t Decide(const KLREdge& edge, const Away& away) const {
+    const uint32_t open = edge.IsOpen();
+    const uint32_t otherFace = open ? edge.face0 : edge.face1;
+    const uint32_t isAway = away(edge.face0);
+    const uint32_t missingAway = (isAway & keep) ^ flip;
+    const uint32_t otherAway = (away(otherFace) & (open - 1)) | (missingAway & (0 - open));
+    uint32_t inner = allCreased | (edge.normalSeam & seams);
+    if (!materials.empty()) inner |= materials[edge.face0] != materials[otherFace];
+    const uint32_t shown = (isAway ^ otherAway) | (~isAway & inner & 1);
+    return shown | (shown & isAway) << 1;
+  }
+
+  bool HasSameTerms(const ChoiceRule& other) const {
+    return faceCount == other.faceCount && keep == other.keep && flip == other.flip && allCreased == other.allCreased &&
+           seams == other.seams && std::ranges::equal(materials, other.materials);
+  }
 };
 
 /// The edges of a table that the last pass showed and the facing it showed them for. The next pass under the same rule
@@ -93,7 +113,7 @@ class EdgeChoice final : public KLREdgeTableMemo {
     size_t turned = 0;
     for (size_t word = 0; word < away_.size(); ++word) turned += std::popcount(away_[word] ^ facing_[word]);
     if (turned == 0) return;
-    if (turned > faceCount_ / kMostTurnedPerFace) {
+    if (turned > rule_.faceCount / kMostTurnedPerFace) {
       std::swap(away_, facing_);
       return DecideAll(edges);
     }
@@ -134,39 +154,21 @@ class EdgeChoice final : public KLREdgeTableMemo {
     if (faceCount % 64 != 0) facing_.back() &= ~uint64_t{0} >> (64 - faceCount % 64);
   }
 
-  bool IsMadeUnder(const ChoiceRule& rule) const {
-    return made_ && faceCount_ == rule.faceCount && keep_ == rule.keep && flip_ == rule.flip &&
-           allCreased_ == rule.allCreased && seams_ == rule.seams && std::ranges::equal(materials_, rule.materials);
-  }
+  bool IsMadeUnder(const ChoiceRule& rule) const { return made_ && rule_.HasSameTerms(rule); }
 
   void Adopt(const ChoiceRule& rule) {
     made_ = false;
-    if (faceCount_ != rule.faceCount) {
+    if (rule_.faceCount != rule.faceCount) {
       faceStarts_.clear();
       faceEdges_.clear();
     }
-    faceCount_ = rule.faceCount;
-    keep_ = rule.keep;
-    flip_ = rule.flip;
-    allCreased_ = rule.allCreased;
-    seams_ = rule.seams;
     materials_.assign(rule.materials.begin(), rule.materials.end());
+    rule_ = rule;
+    rule_.materials = materials_;
   }
 
-  uint32_t Away(uint32_t face) const { return (away_[face / 64] >> (face % 64)) & 1; }
-
-  /// ShownFace by the rule and away_, without a branch: bit 0 says whether the edge is shown, bit 1 whether in the
-  /// look of its other face.
   uint32_t Decide(const KLREdge& edge) const {
-    const uint32_t open = edge.IsOpen();
-    const uint32_t otherFace = open ? edge.face0 : edge.face1;
-    const uint32_t away = Away(edge.face0);
-    const uint32_t missingAway = (away & keep_) ^ flip_;
-    const uint32_t otherAway = (Away(otherFace) & (open - 1)) | (missingAway & (0 - open));
-    uint32_t inner = allCreased_ | (edge.normalSeam & seams_);
-    if (!materials_.empty()) inner |= materials_[edge.face0] != materials_[otherFace];
-    const uint32_t shown = (away ^ otherAway) | (~away & inner & 1);
-    return shown | (shown & away) << 1;
+    return rule_.Decide(edge, [this](uint32_t face) -> uint32_t { return (away_[face / 64] >> (face % 64)) & 1; });
   }
 
   void DecideAll(std::span<const KLREdge> edges) {
@@ -197,12 +199,12 @@ class EdgeChoice final : public KLREdgeTableMemo {
 
   /// Lists the edges of each face.
   void IndexFaces(std::span<const KLREdge> edges) {
-    faceStarts_.assign(size_t{faceCount_} + 1, 0);
+    faceStarts_.assign(size_t{rule_.faceCount} + 1, 0);
     for (const KLREdge& edge : edges) {
       ++faceStarts_[edge.face0 + 1];
       if (!edge.IsOpen()) ++faceStarts_[edge.face1 + 1];
     }
-    for (size_t face = 0; face < faceCount_; ++face) faceStarts_[face + 1] += faceStarts_[face];
+    for (size_t face = 0; face < rule_.faceCount; ++face) faceStarts_[face + 1] += faceStarts_[face];
     faceEdges_.resize(faceStarts_.back());
     AccountedVector<uint32_t> next(faceStarts_.begin(), faceStarts_.end() - 1);
     for (uint32_t i = 0; i < edges.size(); ++i) {
@@ -212,11 +214,7 @@ class EdgeChoice final : public KLREdgeTableMemo {
   }
 
   bool made_ = false;  ///< The bits below hold a choice under the rule.
-  uint32_t faceCount_ = 0;
-  uint32_t keep_ = 0;
-  uint32_t flip_ = 0;
-  uint32_t allCreased_ = 0;
-  uint32_t seams_ = 0;
+  ChoiceRule rule_;    ///< Its materials are those below.
   AccountedVector<uint32_t> materials_;
   AccountedVector<uint64_t> away_;         ///< The facing the choice was made for, a bit for each face.
   AccountedVector<uint64_t> facing_;       ///< The facing of this pass while it is read.
@@ -265,10 +263,19 @@ class EdgePass {
       }
       batch.Add(edges[i], withCorners ? &attributes[i] : nullptr, face);
     };
-    if (!IsChosenByFacing(table, withCorners) || !ChooseByFacing(table, withCorners, draw)) {
-      for (size_t i = 0; i < edges.size(); ++i) {
-        const uint32_t face = ShownFace(edges[i], withCorners ? &attributes[i] : nullptr);
-        if (face != kNoIndex) draw(i, face);
+    const ChoiceRule rule = MakeRule(withCorners);
+    if (!IsChosenByFacing(table, withCorners) || !ChooseByFacing(table, rule, draw)) {
+      const auto drawShown = [&](const auto& away) {
+        for (size_t i = 0; i < edges.size(); ++i) {
+          const uint32_t face = ShownFace(rule, away, edges[i], withCorners ? &attributes[i] : nullptr);
+          if (face != kNoIndex) draw(i, face);
+        }
+      };
+      // A face in range has a flag unless the device flagged fewer faces than the mesh has.
+      if (faceCount_ <= faces_.bits.size() * 8) {
+        drawShown([this](uint32_t face) -> uint32_t { return (faces_.bits[face / 8] >> (face % 8)) & 1; });
+      } else {
+        drawShown([this](uint32_t face) -> uint32_t { return faces_.FacesAway(face); });
       }
     }
     batch.Flush();
@@ -297,23 +304,33 @@ class EdgePass {
     device_.EndEdges();
   }
 
-  /// The face whose look the edge is drawn in, or kNoIndex to leave the edge out.
-  uint32_t ShownFace(const KLREdge& edge, const KLREdgeAttrs* corners) const {
+  /// The face whose look the edge is drawn in, or kNoIndex to leave the edge out. `away` is as for ChoiceRule::Decide.
+  template <class Away>
+  uint32_t ShownFace(const ChoiceRule& rule, const Away& away, const KLREdge& edge, const KLREdgeAttrs* corners) const {
     if (!IsInRange(edge)) return kNoIndex;
     const uint32_t otherFace = edge.IsOpen() ? edge.face0 : edge.face1;
     if (style_ == EdgeStyle::AllEdges) return otherFace;
     if (style_ == EdgeStyle::SharpEdges && corners && !corners->coplanar) return otherFace;
 
-    const bool away = faces_.FacesAway(edge.face0);
-    const bool otherAway = edge.IsOpen() ? MissingFaceIsAway(away) : faces_.FacesAway(edge.face1);
-    if (away != otherAway) return away ? otherFace : edge.face0;
-    if (away) return kNoIndex;
+    const uint32_t decision = rule.Decide(edge, away);
+    if ((decision & 1) == 0) return kNoIndex;
+    return (decision & 2) != 0 ? otherFace : edge.face0;
+  }
 
-    const bool bordersMaterials =
-        !geometry_.TestFlag(GeometryFlag::NoAAMaterials) && MaterialOf(edge.face0) != MaterialOf(otherFace);
-    // Despite its name, NoAACreases has every inner edge drawn. Stored scenes rely on it.
-    const bool creased = geometry_.TestFlag(GeometryFlag::NoAACreases) || (edge.normalSeam && corners);
-    return bordersMaterials || creased ? edge.face0 : kNoIndex;
+  /// What decides the edges besides their faces' facing, which ShownFace and ChooseByFacing share.
+  ChoiceRule MakeRule(bool withCorners) const {
+    const bool noOpenEdges = geometry_.TestFlag(GeometryFlag::NoAAOpenEdges);
+    const bool bordersCount = !faceMaterials_.empty() && !geometry_.TestFlag(GeometryFlag::NoAAMaterials);
+    // An open edge is a silhouette whenever its one face can be seen, unless the geometry says otherwise.
+    return {
+        .faceCount = faceCount_,
+        .keep = noOpenEdges || !geometry_.GetBackFaceCull(),
+        .flip = !noOpenEdges,
+        // Despite its name, NoAACreases has every inner edge drawn. Stored scenes rely on it.
+        .allCreased = geometry_.TestFlag(GeometryFlag::NoAACreases),
+        .seams = withCorners,
+        .materials = bordersCount ? faceMaterials_ : std::span<const uint32_t>{},
+    };
   }
 
   /// Whether ChooseByFacing gives what ShownFace would: every edge of the table is in range, each face it names has a
@@ -327,16 +344,7 @@ class EdgePass {
   /// ShownFace for a table that IsChosenByFacing, calling `draw(edge number, face)` for each shown edge in order;
   /// false, having drawn nothing, when memory runs out.
   template <class Draw>
-  bool ChooseByFacing(const KLREdgeTable& table, bool withCorners, Draw&& draw) const {
-    const bool bordersCount = !faceMaterials_.empty() && !geometry_.TestFlag(GeometryFlag::NoAAMaterials);
-    const ChoiceRule rule{
-        .faceCount = faceCount_,
-        .keep = geometry_.TestFlag(GeometryFlag::NoAAOpenEdges) || !geometry_.GetBackFaceCull(),
-        .flip = !geometry_.TestFlag(GeometryFlag::NoAAOpenEdges),
-        .allCreased = geometry_.TestFlag(GeometryFlag::NoAACreases),
-        .seams = withCorners,
-        .materials = bordersCount ? faceMaterials_ : std::span<const uint32_t>{},
-    };
+  bool ChooseByFacing(const KLREdgeTable& table, const ChoiceRule& rule, Draw&& draw) const {
     auto* choice = dynamic_cast<EdgeChoice*>(table.GetMemo());
     try {
       if (!choice) {
@@ -357,12 +365,6 @@ class EdgePass {
   bool IsInRange(const KLREdge& edge) const {
     return edge.face0 < faceCount_ && (edge.IsOpen() || edge.face1 < faceCount_) &&
            std::max(edge.vertexA, edge.vertexB) < vertexCount_;
-  }
-
-  /// An open edge is a silhouette whenever its one face can be seen, unless the geometry says otherwise.
-  bool MissingFaceIsAway(bool faceIsAway) const {
-    if (geometry_.TestFlag(GeometryFlag::NoAAOpenEdges)) return faceIsAway;
-    return geometry_.GetBackFaceCull() || !faceIsAway;
   }
 
   uint32_t MaterialOf(uint32_t face) const { return faceMaterials_.empty() ? 0 : faceMaterials_[face]; }

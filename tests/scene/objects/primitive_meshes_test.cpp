@@ -81,26 +81,42 @@ TEST(PrimitiveMeshes, NeverMirrorTheTextureAndKeepItUprightOnTheSides) {
   }
 }
 
-TEST(PrimitiveMeshes, RefuseNoFacesAndTooMany) {
+TEST(PrimitiveMeshes, RefuseTooFewCellsAndTooMany) {
   const std::optional<Mesh> refused[] = {
       MakeSphereMesh(1),
       MakeSphereMesh(1414),
       MakeSphereMesh(UINT32_MAX),
-      MakeCylinderMesh(0, 1, 10, 20, false, true),
       MakeCylinderMesh(4, 0, 0, 360, false, true),
       MakeCylinderMesh(4, 1, NAN, 360, false, true),
       MakeCylinderMesh(UINT32_MAX, UINT32_MAX, 0, 360, false, true),
       MakeBoxMesh(0, true),
       MakeBoxMesh(1u << 30, true),
       MakePyramidMesh(0, true),
-      MakeConeMesh(0, 1, true),
       MakeConeMesh(3, 0, true),
-      MakePlaneMesh(0, 1),
-      MakePlaneMesh(1, 0),
       MakePlaneMesh(1 << 16, 1 << 16),
   };
   for (size_t i = 0; i < std::size(refused); ++i) EXPECT_FALSE(refused[i]) << "case " << i;
   EXPECT_TRUE(MakeCylinderMesh(4, 0, 0, 90, false, true)) << "a sector always has one band";
+}
+
+TEST(PrimitiveMeshes, WithoutCellsHaveFinitePointsAndNoFaces) {
+  const Shape kEmpty[] = {
+      {"cylinder", MakeCylinderMesh(0, 3, 0, 360, false, true), {2, 2, 8, 0}},
+      {"sector", MakeCylinderMesh(0, 1, 10, 20, false, true), {4, 3, 6, 0}},
+      {"cone", MakeConeMesh(0, 2, true), {2, 1, 5, 0}},
+      {"plane without columns", MakePlaneMesh(0, 2), {3, 1, 3, 0}},
+      {"plane without rows", MakePlaneMesh(2, 0), {3, 1, 3, 0}},
+  };
+  const auto finite = [](const PointArray& points) {
+    return std::all_of(points.begin(), points.end(), [](Point3 p) { return std::isfinite(Dot(p, p)); });
+  };
+  for (const Shape& shape : kEmpty) {
+    SCOPED_TRACE(shape.name);
+    const Mesh& mesh = shape.mesh.value();
+    EXPECT_THAT(shape.counts,
+                ElementsAre(mesh.positions.size(), mesh.normals.size(), mesh.texCoords.size(), mesh.FaceCount()));
+    EXPECT_TRUE(finite(mesh.positions) && finite(mesh.normals) && finite(mesh.texCoords));
+  }
 }
 
 TEST(PrimitiveMeshes, SphereNormalsRadiateFromAboveTheCenter) {

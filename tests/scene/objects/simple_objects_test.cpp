@@ -45,9 +45,11 @@ TEST(SimpleObjects, RebuildsAUsedGeometryOrLeavesItAlone) {
   EXPECT_EQ(geometry->GetValue<int32_t>("segs"_cc), 4) << "as given, though a sector has one band";
 
   builder.SetResolution(0);
-  EXPECT_FALSE(builder.CreateGeometry(ShapeKind::Plane, geometry));
+  EXPECT_FALSE(builder.CreateGeometry(ShapeKind::Box, geometry));
   EXPECT_FALSE(builder.CreateGeometry(ShapeKind{999}, geometry));
   EXPECT_EQ(geometry->GetFaceCount(), 24);
+  ASSERT_TRUE(builder.CreateGeometry(ShapeKind::Plane, geometry));
+  EXPECT_EQ(geometry->GetFaceCount(), 0);
 
   builder.SetResolution(2);
   ASSERT_TRUE(builder.CreateGeometry(ShapeKind::Sphere, geometry));
