@@ -59,8 +59,12 @@ KLRInstance3d* LoadState::GetEnclosingInstance() const {
 
 void LoadState::AttachInstance(const KLRXmlNode& element, KLRInstance3d& instance) {
   KLRInstance3d* parent = GetParentInstance();
+  const KLRInstance3d* holder = parent ? parent : GetScene().GetRootInstance();
+  // Under a parent that has it already it stays once, or a description that loads itself again would draw it once more
+  // in the same place with every load.
   const bool attached =
-      parent ? parent->AppendChild(&instance, repository_.Get()) : GetScene().AddInstance(&instance, repository_.Get());
+      (holder && holder->HasChild(instance)) || (parent ? parent->AppendChild(&instance, repository_.Get())
+                                                        : GetScene().AddInstance(&instance, repository_.Get()));
   if (!attached) return ReportError(element, "instance cannot be its own ancestor");
   if (parent) ++attachedCount_;
 }
