@@ -20,8 +20,8 @@ bool HasSceneFileName(const FilePath& path);
 /// Whether the file begins like an XML declaration. Bytes that cannot be part of "<?xml" are passed over.
 bool IsXmlFile(const FilePath& path);
 
-/// What one load reads of a description, unpacked. Parsing takes about three times this, and the scene's names and
-/// texts keep part of it.
+/// What one load reads of a description, unpacked. Parsing a text of long names and values takes about four times
+/// this at its height, and the scene's names and texts keep part of it.
 inline constexpr size_t kMaxDescriptionSize = size_t{64} << 20;
 
 /// Gives the parser a scene file's text. A plain file comes in two pieces, so that a file that is no XML is told by its
