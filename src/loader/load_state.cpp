@@ -71,6 +71,13 @@ void LoadState::AttachInstance(const KLRXmlNode& element, KLRInstance3d& instanc
 
 bool LoadState::AttachTimeElement(IKLRTimeBase& element) {
   IKLRTimeBase* parent = GetParentTimeBase();
+  const IKLRTimeBase* holder = parent ? parent : GetScene().GetRootTimeBase();
+  if (holder) {
+    const auto [entry, isNew] = timeChildren_.try_emplace(holder);
+    for (int32_t i = 0; isNew && i < holder->GetChildCount(); ++i) entry->second.insert(holder->GetChildTime(i));
+    // Else a description that loads itself again would have each frame advance it once more, and run its actions so.
+    if (!entry->second.insert(&element).second) return true;
+  }
   return parent ? parent->AddChild(&element, repository_.Get()) : GetScene().AddTime(&element, repository_.Get());
 }
 
@@ -84,6 +91,7 @@ void LoadState::ClearScene() {
   pendingStreams_.Discard();
   memory_.cameraRead = false;
   primitiveFaces_.reset();
+  timeChildren_.clear();
   GetScene().Restart();
 }
 

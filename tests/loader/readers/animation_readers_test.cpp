@@ -82,8 +82,9 @@ TEST_F(AnimationReaders, ANameThatIsTakenUpdatesItsElement) {
            "<Time KeyTimes='" +
            times + "'/><Timeline Name='track' Type='1D' KeyValues='[1]' " + options + "/></KLRTimeElem>";
   };
+  // Named again, the clip stays once at the top, where it is already.
   EXPECT_EQ(Load(clip("0 1", "") + clip("2", "")), "");
-  EXPECT_EQ(TimeTree(), "clip(track) clip(track)");
+  EXPECT_EQ(TimeTree(), "clip(track)");
   const KLRKeysAnimator* track = Find<KLRKeysAnimator>("track");
   EXPECT_EQ(track->GetKeyCount(), 3);
   EXPECT_EQ(track->GetTargetCount(), 2);
@@ -103,7 +104,7 @@ TEST_F(AnimationReaders, ANameThatIsTakenUpdatesItsElement) {
   EXPECT_EQ(Find<KLRKeyGroup>("clip")->GetDuration(), 5);
   EXPECT_TRUE(Find<KLRKeyGroup>("clip")->IsRunning());
   EXPECT_EQ(track->GetDuration(), 5);
-  EXPECT_EQ(TimeTree(), "clip(track) clip(track) clip(track)");
+  EXPECT_EQ(TimeTree(), "clip(track)");
 
   const auto walk = MakeObject<KLRBVHAnimator>();
   walk->SetName("walk");
