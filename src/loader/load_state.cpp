@@ -59,14 +59,25 @@ KLRInstance3d* LoadState::GetEnclosingInstance() const {
 
 void LoadState::AttachInstance(const KLRXmlNode& element, KLRInstance3d& instance) {
   KLRInstance3d* parent = GetParentInstance();
+  const KLRInstance3d* holder = parent ? parent : GetScene().GetRootInstance();
+  // Under a parent that has it already it stays once, or a description that loads itself again would draw it once more
+  // in the same place with every load.
   const bool attached =
-      parent ? parent->AppendChild(&instance, repository_.Get()) : GetScene().AddInstance(&instance, repository_.Get());
+      (holder && holder->HasChild(instance)) || (parent ? parent->AppendChild(&instance, repository_.Get())
+                                                        : GetScene().AddInstance(&instance, repository_.Get()));
   if (!attached) return ReportError(element, "instance cannot be its own ancestor");
   if (parent) ++attachedCount_;
 }
 
 bool LoadState::AttachTimeElement(IKLRTimeBase& element) {
   IKLRTimeBase* parent = GetParentTimeBase();
+  const IKLRTimeBase* holder = parent ? parent : GetScene().GetRootTimeBase();
+  if (holder) {
+    const auto [entry, isNew] = timeChildren_.try_emplace(holder);
+    for (int32_t i = 0; isNew && i < holder->GetChildCount(); ++i) entry->second.insert(holder->GetChildTime(i));
+    // Else a description that loads itself again would have each frame advance it once more, and run its actions so.
+    if (!entry->second.insert(&element).second) return true;
+  }
   return parent ? parent->AddChild(&element, repository_.Get()) : GetScene().AddTime(&element, repository_.Get());
 }
 
@@ -80,6 +91,7 @@ void LoadState::ClearScene() {
   pendingStreams_.Discard();
   memory_.cameraRead = false;
   primitiveFaces_.reset();
+  timeChildren_.clear();
   GetScene().Restart();
 }
 

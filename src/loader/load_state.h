@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "loader/element_list.h"
 #include "loader/pending_streams.h"
@@ -101,7 +103,8 @@ class LoadState {
   /// Adds to the parent instance, or else to the scene's root. A link that would close a cycle is an error of
   /// `element`.
   void AttachInstance(const KLRXmlNode& element, KLRInstance3d& instance);
-  /// Adds to the parent time element, or else to the scene's root; false if that refuses.
+  /// Adds to the parent time element, or else to the scene's root; false if that refuses. One that the parent holds
+  /// already stays once, like an instance.
   bool AttachTimeElement(IKLRTimeBase& element);
   /// The instances attached to the parent instance since its element began.
   int32_t GetAttachedCount() const { return attachedCount_; }
@@ -156,6 +159,9 @@ class LoadState {
   std::optional<double> primitiveFaces_;
   int64_t skippedMaterialSlots_ = 0;
   std::string errors_;
+  /// The children of each time element that the walk has added to, gathered when it first does, since time elements
+  /// do not know their parents and a search of the list for each would make a long one quadratic.
+  std::unordered_map<const IKLRTimeBase*, std::unordered_set<const IKLRTimeBase*>> timeChildren_;
 };
 
 /// Makes an instance the parent of the elements that are read while the scope lasts.

@@ -38,8 +38,14 @@ bool IgnoresText(const KLRXmlNode& parent) {
   return std::find(kNames.begin(), kNames.end(), parent.GetName()) != kNames.end();
 }
 
-bool ParseScene(KLRXmlDocument& document, std::string_view text, std::string_view name) {
-  return document.Parse(text, name, {.dropsText = IgnoresText});
+constexpr XmlParseOptions kSceneParsing = {.dropsText = IgnoresText};
+
+/// Without a message box from the parser, `errors` gets the reason why the file could not be read, if it has one.
+bool ParseSceneFile(KLRXmlDocument& document, const FilePath& file, IHostServices* services, String* errors) {
+  SceneFileReader reader(file, services);
+  if (document.Parse([&] { return reader.Next(); }, file.Str(), kSceneParsing)) return true;
+  if (errors && !reader.GetRefusal().empty()) *errors = reader.GetRefusal() + " \n";
+  return false;
 }
 
 void RecordDocumentUrl(KLRScene& scene, const FilePath& file, std::string_view url) {
@@ -82,10 +88,7 @@ bool KLRLoadKLX::Load(KLRScene* scene, const FilePath* path, std::string_view ur
 
   // The text is freed before the scene is built.
   KLRXmlDocument document;
-  if (const auto text = ReadSceneFile(*file, scene->GetServices());
-      !text || !ParseScene(document, *text, file->Str())) {
-    return false;
-  }
+  if (!ParseSceneFile(document, *file, scene->GetServices(), errors)) return false;
   KLRXmlNode* first = EnterRootElement(document.GetRoot());
   if (!first) return true;
 
@@ -99,7 +102,7 @@ bool KLRLoadKLX::Load(KLRScene* scene, const FilePath* path, std::string_view ur
 
 bool KLRLoadKLX::LoadText(KLRScene* scene, std::string_view text, String* errors) {
   KLRXmlDocument document;
-  if (!ParseScene(document, text, "Tree") || !scene) return false;
+  if (!document.Parse(text, "Tree", kSceneParsing) || !scene) return false;
   KLRXmlNode* first = EnterRootElement(document.GetRoot());
   if (!first) return true;
 

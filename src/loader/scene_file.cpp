@@ -42,16 +42,72 @@ bool IsXmlFile(const FilePath& path) {
   return key == kSignature || key == "<?XML";
 }
 
-std::optional<std::string> ReadSceneFile(const FilePath& path, IHostServices* services) {
-  std::string text;
+namespace {
+
+/// Enough for the declaration, the root and the first elements; a file that is no XML fails within it.
+constexpr size_t kStartSize = size_t{1} << 16;
+
+bool IsCompressed(const FilePath& path) {
   const std::string_view extension = FindExtension(path.Str());
-  if (extension == ".klz" || extension == ".KLZ") {
-    const auto decompressor = services ? services->Create<ISceneDecompressor>(ISceneDecompressor::kId) : nullptr;
-    if (!decompressor || !decompressor->Decompress(path, text)) return std::nullopt;
-  } else if (Failed(ReadWholeFile(path, text))) {
-    return std::nullopt;
+  return extension == ".klz" || extension == ".KLZ";
+}
+
+std::string DescribeLimit(std::string_view end = {}) {
+  return "scene description larger than " + std::to_string(kMaxDescriptionSize >> 20) + " MiB" + std::string(end);
+}
+
+}  // namespace
+
+SceneFileReader::SceneFileReader(const FilePath& path, IHostServices* services) : path_(path), services_(services) {}
+SceneFileReader::~SceneFileReader() = default;
+
+std::optional<std::string_view> SceneFileReader::Next() {
+  const int32_t piece = piecesRead_++;
+  if (IsCompressed(path_)) return piece == 0 ? Unpack() : std::string_view();
+  switch (piece) {
+    case 0: return ReadStart();
+    case 1: return ReadRest();
+    default: piece_.clear(); return std::string_view();
   }
-  return text;
+}
+
+std::optional<std::string_view> SceneFileReader::Unpack() {
+  const auto decompressor = services_ ? services_->Create<ISceneDecompressor>(ISceneDecompressor::kId) : nullptr;
+  if (!decompressor) return std::nullopt;
+  switch (decompressor->Decompress(path_, kMaxDescriptionSize, piece_)) {
+    case ISceneDecompressor::Outcome::Unpacked: return piece_;
+    case ISceneDecompressor::Outcome::TooLarge: return Refuse(DescribeLimit(" when unpacked"));
+    default: return std::nullopt;
+  }
+}
+
+std::optional<std::string_view> SceneFileReader::ReadStart() {
+  file_ = std::make_unique<File>(path_);
+  if (Failed(file_->Open(File::Mode::Read))) return std::nullopt;
+  piece_.resize(kStartSize);
+  size_t count = 0;
+  if (Failed(file_->Read(piece_, count))) return std::nullopt;
+  piece_.resize(count);
+  return piece_;
+}
+
+std::optional<std::string_view> SceneFileReader::ReadRest() {
+  const uint64_t size = file_->GetSize();
+  if (size > kMaxDescriptionSize) return Refuse(DescribeLimit());
+
+  // As when the whole is read at once, what the file has grown by since it was measured is left out.
+  piece_.resize(size - std::min<uint64_t>(size, piece_.size()));
+  size_t count = 0;
+  if (Failed(file_->Read(piece_, count))) return std::nullopt;
+  file_.reset();
+  piece_.resize(count);
+  return piece_;
+}
+
+std::nullopt_t SceneFileReader::Refuse(std::string_view reason) {
+  refusal_ = reason;
+  piece_ = {};
+  return std::nullopt;
 }
 
 }  // namespace dioramix

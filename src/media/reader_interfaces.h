@@ -29,6 +29,9 @@ class IStreamDataSource : public virtual IUnknown {
 
   /// The whole file, once it has arrived.
   virtual ResultCode ReadAll(std::string& contents) = 0;
+  /// Its first `count` bytes, or all of a shorter one, so that a reader can tell a file that is not what it should be
+  /// without reading it whole.
+  virtual ResultCode ReadStart(size_t count, std::string& start) = 0;
 
   /// Starts fetching a file that this one refers to. Null unless `path`, which is plain text and no URL, stays within
   /// this file's folder.

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "media/component_services.h"
 #include "media/image_stream_server.h"
 #include "support/stream_files.h"
@@ -116,6 +118,14 @@ TEST_F(ImageStreamTest, AMissingOrDamagedFileIsNamedAndEndsTheStreamWithoutEvent
     EXPECT_FALSE(Find<KLRImageStream>("s")->IsRunning()) << file;
     EXPECT_FALSE(Find<KLRTexture>("t")->HasImage()) << file;
   }
+}
+
+TEST_F(ImageStreamTest, AFileOfAnotherKindIsToldByItsStartHoweverLong) {
+  // Too long to be read whole, which would say only that it cannot be read.
+  std::filesystem::resize_file(folder.Write("pretend.jpg", "GIF89a"), uintmax_t{3} << 30);
+  Play("<KLRTextureMap Name='t'/>" + Stream("s", "Path='pretend.jpg'"));
+  EXPECT_THAT(complaints, HasSubstr("pretend.jpg: Not a JPEG file: starts with 0x47 0x49\n"));
+  EXPECT_FALSE(Find<KLRImageStream>("s")->IsRunning());
 }
 
 /// Has a new frame at each call, and never ends.

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include <filesystem>
+
 #include "sample_scene.h"
 #include "support/program.h"
 
@@ -12,6 +14,21 @@ using ::testing::StartsWith;
 
 class CommandLine : public ::testing::Test {
  protected:
+  std::string WriteCompressed(const std::string& name, const std::string& text) {
+    const std::string path = folder.Write(name, "");
+    gzFile file = gzopen(path.c_str(), "wb");
+    gzwrite(file, text.data(), text.size());
+    gzclose(file);
+    return path;
+  }
+
+  /// `start`, and then zero bytes that take no room on the disk up to `size`.
+  std::string WriteSparse(const std::string& name, const std::string& start, uintmax_t size) {
+    const std::string path = folder.Write(name, start);
+    std::filesystem::resize_file(path, size);
+    return path;
+  }
+
   ScratchFolder folder;
   std::string scene = folder.Write("a scene #1%.klx", RedCubeScene());
 };
@@ -85,6 +102,7 @@ TEST_F(CommandLine, AReaderThatLeavesEndsTheScriptWithStatusOne) {
 }
 
 TEST_F(CommandLine, LoadErrorsNameTheFileAndTheLine) {
+  constexpr size_t kTooLong = (size_t{64} << 20) + 1;
   const struct {
     std::string path;
     const char* detail;
@@ -94,6 +112,12 @@ TEST_F(CommandLine, LoadErrorsNameTheFileAndTheLine) {
       {folder.Write("element.klx", RedCubeScene("<KLRInclude/>")), "at line: 8"},
       {folder.Write("damaged.klz", "\x1F\x8B nonsense"), "cannot be loaded"},
       {folder.Write("notes.txt", "text"), "not a scene description"},
+      {WriteSparse("long.klx", "<KLRScene>" + std::string(1 << 17, ' '), kTooLong),
+       "long.klx: scene description larger than 64 MiB \n"},
+      // Bytes that are no XML are found before the size, or the rest of the file, is looked at.
+      {WriteSparse("picture.klx", "\xFF\xD8\xFF", kTooLong), "not well-formed (invalid token) at line 1"},
+      {WriteCompressed("long.klz", "<KLRScene>" + std::string(kTooLong, ' ') + "</KLRScene>"),
+       "long.klz: scene description larger than 64 MiB when unpacked \n"},
   };
   for (const auto& c : cases) {
     const ProgramResult result = RunPlayer({c.path, "--output", folder.Path("a.png")});

@@ -121,9 +121,10 @@ void ReadContent(LoadState& load, const KLRXmlNode& element, KLRMaterial& materi
   }
 }
 
-/// False for a slot past the limits.
+/// False for a slot past the limits. Appending stops at the last slot that an ID can name, or a description that loads
+/// itself again would add one more with each load.
 bool TakeSlot(LoadState& load, const KLRInstance3d* parent, int32_t slot) {
-  if (slot == KLRInstance3d::kAppend) return true;
+  if (slot == KLRInstance3d::kAppend) return !parent || parent->GetMaterialCount() <= kMaxMaterialId;
   if (slot > kMaxMaterialId) return false;
   const int64_t skipped = std::max(slot - parent->GetMaterialCount(), 0);
   int64_t& skippedSoFar = load.CountSkippedMaterialSlots();

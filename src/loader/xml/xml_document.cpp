@@ -6,6 +6,8 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "foundation/file.h"
 #include "platform/message_box.h"
@@ -18,14 +20,19 @@ class TreeBuilder {
  public:
   TreeBuilder(KLRXmlNode& top, const XmlParseOptions& options) : current_(&top), options_(options) {}
 
-  bool Parse(std::string_view text) {
-    if (!parser_ || text.size() > std::numeric_limits<int>::max()) return false;
+  bool Parse(const XmlTextReader& read) {
+    if (!parser_) return false;
     XML_SetUserData(parser_.get(), this);
     XML_SetElementHandler(parser_.get(), Handler<&TreeBuilder::StartElement>, Handler<&TreeBuilder::EndElement>);
     // With only a default handler for text, and none for external entities, references stay as they are written.
     XML_SetDefaultHandler(parser_.get(), Handler<&TreeBuilder::AddText>);
 
-    if (Feed(text)) return true;
+    for (;;) {
+      const std::optional<std::string_view> piece = read();
+      if (!piece || piece->size() > std::numeric_limits<int>::max()) return false;
+      if (!Feed(*piece, /*last=*/piece->empty())) break;
+      if (piece->empty()) return true;
+    }
     ShowParseError(refusal_ ? refusal_ : XML_ErrorString(XML_GetErrorCode(parser_.get())), Line());
     return false;
   }
@@ -33,7 +40,7 @@ class TreeBuilder {
  private:
   /// The parser copies what it is given, so a long text goes in portions. They are few, since a token that spans them
   /// is scanned anew with each, and they end with a line, where a piece of text ends anyway.
-  bool Feed(std::string_view text) {
+  bool Feed(std::string_view text, bool last) {
     constexpr size_t kMostPortions = 32;
     constexpr size_t kLeastPortionSize = 1 << 16;
     const size_t portionSize = std::max(text.size() / kMostPortions, kLeastPortionSize);
@@ -41,7 +48,8 @@ class TreeBuilder {
       const size_t lineEnd = text.find('\n', portionSize);
       const std::string_view portion = lineEnd == std::string_view::npos ? text : text.substr(0, lineEnd + 1);
       text.remove_prefix(portion.size());
-      if (XML_Parse(parser_.get(), portion.data(), static_cast<int>(portion.size()), text.empty()) != XML_STATUS_OK) {
+      const bool final = last && text.empty();
+      if (XML_Parse(parser_.get(), portion.data(), static_cast<int>(portion.size()), final) != XML_STATUS_OK) {
         return false;
       }
     } while (!text.empty());
@@ -103,8 +111,13 @@ class TreeBuilder {
 }  // namespace
 
 bool KLRXmlDocument::Parse(std::string_view text, std::string_view name, const XmlParseOptions& options) {
+  std::optional<std::string_view> rest = text;
+  return Parse([&] { return std::exchange(rest, std::string_view()); }, name, options);
+}
+
+bool KLRXmlDocument::Parse(const XmlTextReader& read, std::string_view name, const XmlParseOptions& options) {
   KLRXmlNode& top = KLRXmlNode::LinkTo(std::make_unique<KLRXmlNode>(XmlNodeType::Container, name), root_);
-  return TreeBuilder(top, options).Parse(text);
+  return TreeBuilder(top, options).Parse(read);
 }
 
 bool KLRXmlDocument::SaveToBuffer(const KLRXmlNode& node, XmlFormat format, std::string& out) const {

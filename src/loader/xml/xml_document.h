@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,10 @@ struct XmlParseOptions {
   int32_t maxNodes = 8'000'000;
 };
 
+/// Hands a text to the parser piece by piece: each call answers the next piece, an empty one after the last, or nothing
+/// when the text cannot be had.
+using XmlTextReader = std::function<std::optional<std::string_view>()>;
+
 /// The trees of any number of parsed texts, under one root.
 class KLRXmlDocument {
  public:
@@ -35,6 +41,9 @@ class KLRXmlDocument {
   /// comment and entity reference is a node. External entities are never read. On a syntax error the user is shown a
   /// message box, the nodes built so far stay, and the answer is false.
   bool Parse(std::string_view text, std::string_view name, const XmlParseOptions& options = {});
+  /// The same for a text that comes in pieces, so that a syntax error early in it is found before the rest is read.
+  /// When `read` answers nothing, the nodes built so far stay and the answer is false, without a message box.
+  bool Parse(const XmlTextReader& read, std::string_view name, const XmlParseOptions& options = {});
 
   void SetDeclaration(XmlDeclaration declaration) { declaration_ = declaration; }
 

@@ -40,12 +40,18 @@ class JpegReader : public Implements<JpegReader, IMediaSource, IImageFrames> {
  private:
   bool Decode(IStreamDataSource& source) {
     try {
-      std::string file;
-      if (Failed(source.ReadAll(file))) throw DamagedFile("cannot be read");
-      DecodeJpeg(file, [this](int32_t width, int32_t height) {
+      const PictureAllocator allocate = [this](int32_t width, int32_t height) {
         const bool made = allocator_ && Succeeded(allocator_->CreateFrame(width, height, 0, frame_));
         return made ? &frame_->bitmap.Surface() : nullptr;
-      });
+      };
+      // The decoder reads the marker that starts a file before anything else, and fails on it for any other kind, so
+      // such a file need not be read whole for the same message.
+      constexpr size_t kStartMarkerSize = 2;
+      std::string file;
+      if (Failed(source.ReadStart(kStartMarkerSize, file))) throw DamagedFile("cannot be read");
+      if (!file.starts_with("\xFF\xD8")) DecodeJpeg(file, allocate);
+      if (Failed(source.ReadAll(file))) throw DamagedFile("cannot be read");
+      DecodeJpeg(file, allocate);
       return true;
     } catch (const std::exception& error) {
       frame_.reset();

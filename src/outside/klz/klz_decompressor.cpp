@@ -2,9 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <fstream>
 #include <memory>
-#include <optional>
 
 #include "component/component_object.h"
 
@@ -12,6 +14,7 @@ namespace dioramix {
 namespace {
 
 using GzipFile = std::unique_ptr<gzFile_s, int (*)(gzFile)>;
+using Outcome = ISceneDecompressor::Outcome;
 
 /// Whether the stream has been read to its end and its checksum holds. Reading alone does not report a truncated one.
 bool EndedCleanly(gzFile file) {
@@ -22,31 +25,34 @@ bool EndedCleanly(gzFile file) {
   return error == Z_OK;
 }
 
-/// Found by a dry run, so that a small file that claims gigabytes costs no memory.
-std::optional<size_t> MeasureExpandedSize(gzFile file) {
-  std::array<char, 1 << 16> scratch;
-  size_t size = 0;
-  for (int count = 0; (count = gzread(file, scratch.data(), scratch.size())) > 0;) {
-    size += static_cast<size_t>(count);
-    if (size > kMaxKlzDocumentSize) return std::nullopt;
+/// The length that the last member of the file states, modulo 4 GiB. Only a guess: the file may say anything.
+size_t StatedSize(const FilePath& path) {
+  std::ifstream file(path.Str(), std::ios::binary);
+  std::array<unsigned char, 4> bytes{};
+  if (!file.seekg(-static_cast<std::streamoff>(bytes.size()), std::ios::end) ||
+      !file.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) {
+    return 0;
   }
-  return EndedCleanly(file) ? std::optional(size) : std::nullopt;
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
 class KlzDecompressor : public Implements<KlzDecompressor, ISceneDecompressor> {
  public:
-  bool Decompress(const FilePath& path, std::string& document) override {
+  Outcome Decompress(const FilePath& path, size_t maxSize, std::string& document) override {
     document.clear();
     const GzipFile file(gzopen(path.GetText(), "rbe"), gzclose);
-    if (!file || gzdirect(file.get())) return false;
+    if (!file || gzdirect(file.get())) return Outcome::Damaged;
 
-    const std::optional<size_t> size = MeasureExpandedSize(file.get());
-    if (!size || gzrewind(file.get()) != 0) return false;
-
-    std::string text(*size, '\0');
-    if (gzfread(text.data(), 1, text.size(), file.get()) != text.size() || !EndedCleanly(file.get())) return false;
+    std::string text;
+    text.reserve(std::min(StatedSize(path), maxSize));
+    std::array<char, 1 << 16> scratch;
+    for (int count = 0; (count = gzread(file.get(), scratch.data(), scratch.size())) > 0;) {
+      if (static_cast<size_t>(count) > maxSize - text.size()) return Outcome::TooLarge;
+      text.append(scratch.data(), count);
+    }
+    if (!EndedCleanly(file.get())) return Outcome::Damaged;
     document = std::move(text);
-    return true;
+    return Outcome::Unpacked;
   }
 };
 

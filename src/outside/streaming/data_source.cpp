@@ -80,6 +80,17 @@ class StreamDataSource : public Implements<StreamDataSource, IStreamDataSource, 
     return GetState() == State::Arrived ? ReadWholeFile(download_->GetFile(), contents) : kCannotOpenFile;
   }
 
+  ResultCode ReadStart(size_t count, std::string& start) override {
+    start.clear();
+    if (GetState() != State::Arrived) return kCannotOpenFile;
+    File file(download_->GetFile());
+    if (Failed(file.Open(File::Mode::Read))) return kCannotOpenFile;
+    start.resize(count);
+    const ResultCode result = file.Read(start, count);
+    start.resize(Succeeded(result) ? count : 0);
+    return result;
+  }
+
   ComPtr<IStreamDataSource> OpenRelative(std::string_view path) override {
     if (!StaysInFolder(path)) return nullptr;
 

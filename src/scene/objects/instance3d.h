@@ -87,6 +87,8 @@ class KLRInstance3d : public Component<KLRInstance3d> {
     return index >= 0 && index < GetChildCount() ? children_[index].Get() : nullptr;
   }
   std::span<const ComPtr<KLRInstance3d>> GetChildList() const { return children_; }
+  /// Looks through the shorter of this instance's children and the child's parents.
+  bool HasChild(const KLRInstance3d& child) const;
 
   /// An index past the end adds empty slots; null empties the slot. False, changing nothing, when the child is this
   /// instance or one of its ancestors.

@@ -54,6 +54,13 @@ bool KLRInstance3d::SetChildAt(int32_t index, KLRInstance3d* child, KLRRepositor
   return true;
 }
 
+bool KLRInstance3d::HasChild(const KLRInstance3d& child) const {
+  if (child.parents_.size() < children_.size()) {
+    return std::find(child.parents_.begin(), child.parents_.end(), this) != child.parents_.end();
+  }
+  return std::find(children_.begin(), children_.end(), &child) != children_.end();
+}
+
 bool KLRInstance3d::SetChildByIndex(int32_t index, const KLRRepository* repository, int32_t id) {
   return repository && SetChildAt(index, repository->Get<KLRInstance3d>(id));
 }

@@ -82,8 +82,9 @@ TEST_F(AnimationReaders, ANameThatIsTakenUpdatesItsElement) {
            "<Time KeyTimes='" +
            times + "'/><Timeline Name='track' Type='1D' KeyValues='[1]' " + options + "/></KLRTimeElem>";
   };
+  // Named again, the clip stays once at the top, where it is already.
   EXPECT_EQ(Load(clip("0 1", "") + clip("2", "")), "");
-  EXPECT_EQ(TimeTree(), "clip(track) clip(track)");
+  EXPECT_EQ(TimeTree(), "clip(track)");
   const KLRKeysAnimator* track = Find<KLRKeysAnimator>("track");
   EXPECT_EQ(track->GetKeyCount(), 3);
   EXPECT_EQ(track->GetTargetCount(), 2);
@@ -94,17 +95,14 @@ TEST_F(AnimationReaders, ANameThatIsTakenUpdatesItsElement) {
   EXPECT_EQ(Find<KLRKeyGroup>("clip")->GetDuration(), 5);
 
   // An element of another kind takes the name all the same, and clears the clip's times before it fails. A TimeMap
-  // reads nothing of its own kind and hands the clip back; a BVHAnimator succeeds with nothing to attach.
-  const std::pair<std::string, int32_t> kOtherKinds[] = {
-      {"KLRStream", 0}, {"1D", 0}, {"AlignRot", 0}, {"VertMorph", 0}, {"Emboss", 0}, {"TimeMap", 1}, {"BVHAnimator", 0},
-  };
-  for (const auto& [type, attached] : kOtherKinds) {
+  // reads nothing of its own kind and hands the clip back, which stays once where it is; a BVHAnimator succeeds with
+  // nothing to attach.
+  for (const std::string type : {"KLRStream", "1D", "AlignRot", "VertMorph", "Emboss", "TimeMap", "BVHAnimator"}) {
     Load(clip("5", "FlushKeys='1'"));
-    const int32_t before = scene->GetTimeChildCount();
     EXPECT_EQ(Load("<KLRTimeElem Type='" + type + "' Name='clip' On='0'/>"), "") << type;
     EXPECT_EQ(Find<KLRKeyGroup>("clip")->GetDuration(), 0) << type;
     EXPECT_TRUE(Find<KLRKeyGroup>("clip")->IsRunning()) << type;
-    EXPECT_EQ(scene->GetTimeChildCount(), before + attached) << type;
+    EXPECT_EQ(TimeTree(), "clip(track)") << type;
   }
   EXPECT_EQ(track->GetKeyCount(), 1);
 

@@ -13,9 +13,16 @@ TEST_F(InstanceReader, AKnownInstanceIsAttachedAgainButNeverBelowItself) {
   EXPECT_EQ(Tree(), "A(B) B");
   EXPECT_EQ(Find("B")->GetOpacity(), 0.5f);
 
+  // At the top, where it is already, B stays once.
   EXPECT_EQ(Load("<KLRObject Name='B'>\n<KLRInstance Name='A'/></KLRObject>"),
             Line("instance cannot be its own ancestor", 2));
-  EXPECT_EQ(Tree(), "A(B) B B");
+  EXPECT_EQ(Tree(), "A(B) B");
+}
+
+TEST_F(InstanceReader, AFileLoadedAgainLeavesEachInstanceOnceUnderItsParent) {
+  for (int i = 0; i < 3; ++i)
+    Load("<KLRInstance Name='A'><KLRInstance Name='B'/><KLRInstance Name='B'/></KLRInstance>");
+  EXPECT_EQ(Tree(), "A(B)");
 }
 
 TEST_F(InstanceReader, AnObjectReadsFewerAttributesThanAnInstance) {

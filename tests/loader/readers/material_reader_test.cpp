@@ -32,6 +32,13 @@ TEST_F(MaterialReader, TheIdsOfALoadLeaveBoundedRoomEmpty) {
   EXPECT_EQ(Find("I" + std::to_string(fitting))->GetMaterialCount(), 0);
 }
 
+TEST_F(MaterialReader, AppendingEndsAtTheLastSlotThatAnIdCanName) {
+  const std::string instance = "<KLRInstance Name='A'>\n<KLRMaterial Name='M'/></KLRInstance>";
+  for (int32_t i = 0; i <= kMaxMaterialId; ++i) EXPECT_EQ(Load(instance), "");
+  EXPECT_EQ(Load(instance), Line("material ID is out of range", 2));
+  EXPECT_EQ(Find("A")->GetMaterialCount(), kMaxMaterialId + 1);
+}
+
 TEST_F(MaterialReader, ReadsColorsOverThePresentOnes) {
   EXPECT_EQ(Load("<KLRMaterial Name='M' EdgeBias='On' Dither='7'><KLRColor r='1' g='0'/>"
                  "<KLRColor Name='Ambient' r='1' g='2' b='3'/><KLRColor Type='Odd'/></KLRMaterial>"),

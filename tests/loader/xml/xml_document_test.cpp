@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "loader/xml/xml_number.h"
@@ -71,6 +73,22 @@ TEST_F(XmlDocumentTest, SyntaxErrorIsShownAndKeepsWhatWasBuilt) {
   EXPECT_NE(ErrorOf("<a>\n<b></a>").find("Parse Error: mismatched tag at line 2"), std::string::npos);
   EXPECT_EQ(ChildNames(*document.GetRoot().GetFirstChild()), Names{"a"});
   EXPECT_NE(ErrorOf("").find("no element found"), std::string::npos);
+}
+
+TEST_F(XmlDocumentTest, ATextInPiecesIsAskedOnlyForWhatItNeeds) {
+  const auto parseInPieces = [&](std::vector<std::optional<std::string_view>> pieces) {
+    size_t asked = 0;
+    testing::internal::CaptureStderr();
+    const bool parsed = document.Parse([&] { return pieces.at(asked++); }, "Pieces");
+    return std::tuple(parsed, asked, testing::internal::GetCapturedStderr());
+  };
+  // A tag may span two pieces, and what follows a syntax error or a failure to read is never asked for.
+  EXPECT_EQ(parseInPieces({"<a><b", "/></a>", ""}), std::tuple(true, 3u, ""));
+  EXPECT_EQ(ChildNames(*document.GetRoot().GetLastChild()->GetFirstChild()), Names{"b"});
+  const auto [parsed, asked, shown] = parseInPieces({"\n\xFF<a>", "</a>", ""});
+  EXPECT_EQ(std::tuple(parsed, asked), std::tuple(false, 1u));
+  EXPECT_NE(shown.find("not well-formed (invalid token) at line 2"), std::string::npos);
+  EXPECT_EQ(parseInPieces({"<a>", std::nullopt, "</a>", ""}), std::tuple(false, 2u, ""));
 }
 
 TEST_F(XmlDocumentTest, NestingAndSizeAreLimited) {

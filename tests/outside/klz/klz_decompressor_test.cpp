@@ -19,10 +19,16 @@ class KlzDecompressor : public ::testing::Test {
     return ReadTextFile(path);
   }
 
-  std::optional<std::string> Decompress(const std::string& bytes) const {
+  /// The text, or nothing for a damaged file.
+  std::optional<std::string> Decompress(const std::string& bytes, size_t maxSize = size_t{1} << 20) const {
     const auto decompressor = Query<ISceneDecompressor>(RunCreator(CreateKlzDecompressor));
-    std::string text;
-    return decompressor->Decompress(FilePath(folder_.Write("a.klz", bytes)), text) ? std::optional(text) : std::nullopt;
+    std::string text = "left over";
+    const auto outcome = decompressor->Decompress(FilePath(folder_.Write("a.klz", bytes)), maxSize, text);
+    if (outcome != ISceneDecompressor::Outcome::Unpacked) {
+      EXPECT_EQ(text, "");
+    }
+    if (outcome == ISceneDecompressor::Outcome::TooLarge) return "too large";
+    return outcome == ISceneDecompressor::Outcome::Unpacked ? std::optional(text) : std::nullopt;
   }
 
  private:
@@ -41,12 +47,16 @@ TEST_F(KlzDecompressor, ReadsOnlyAWholeSoundStream) {
   }
 }
 
-TEST_F(KlzDecompressor, RefusesAFileThatExpandsTooFar) {
-  constexpr size_t kMemberSize = 1 << 20;
-  const std::string member = Compress(std::string(kMemberSize, ' '));
-  std::string members;
-  for (size_t size = 0; size <= kMaxKlzDocumentSize; size += kMemberSize) members += member;
-  EXPECT_FALSE(Decompress(members).has_value());
+TEST_F(KlzDecompressor, RefusesAFileThatExpandsTooFarWhateverItsEndClaims) {
+  constexpr size_t kMemberSize = 1 << 16;
+  const std::string text(kMemberSize, ' ');
+  const std::string member = Compress(text);
+  EXPECT_EQ(Decompress(member, kMemberSize), text);
+  EXPECT_EQ(Decompress(member, kMemberSize - 1), "too large");
+
+  // The length that the last member states is a guess, and no limit.
+  EXPECT_EQ(Decompress(member + member + Compress(""), 3 * kMemberSize), text + text);
+  EXPECT_EQ(Decompress(member + member + member, 2 * kMemberSize), "too large");
 }
 
 }  // namespace
