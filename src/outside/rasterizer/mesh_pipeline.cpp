@@ -12,7 +12,11 @@ MeshPipeline::MeshPipeline(CurrentObject& object, bool frontSide, DrawCall& call
       clockwise_(object.FrontIsClockwise() == frontSide) {}
 
 MeshPipeline::MeshPipeline(const MeshPipeline& whole, DrawCall& call, const RowStrips& strips)
-    : object_(whole.object_), call_(call), mesh_(whole.mesh_), clockwise_(whole.clockwise_), strips_(strips) {}
+    : object_(whole.object_),
+      call_(call),
+      mesh_(whole.mesh_),
+      clockwise_(whole.clockwise_),
+      strips_(strips.Step() > 1 ? std::optional(strips) : std::nullopt) {}
 
 void MeshPipeline::DrawTriangles(const CornerIndices& corners, FaceFlagSet* flags, size_t faceBase) {
   CulledPart culled;
