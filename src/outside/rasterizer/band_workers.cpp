@@ -1,5 +1,7 @@
 #include "outside/rasterizer/band_workers.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -22,9 +24,16 @@ inline void Pause() {
 #endif
 }
 
-/// Returns once `ready()` holds. Whoever makes it hold moves `signal` on after that, and notifies it.
-template <class Ready>
-void Await(const std::atomic<uint32_t>& signal, Ready ready) {
+/// The times that this thread has had to give up its processor to another while it could have run on.
+long CountPreemptions() {
+  rusage usage;
+  return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nivcsw : 0;
+}
+
+/// Returns once `ready()` holds, calling `beforeSleep()` each time it is about to sleep. Whoever makes it hold moves
+/// `signal` on after that, and notifies it.
+template <class Ready, class BeforeSleep>
+void Await(const std::atomic<uint32_t>& signal, Ready ready, BeforeSleep beforeSleep) {
   if (ready()) return;
   const auto end = std::chrono::steady_clock::now() + kSpinTime;
   do {
@@ -36,8 +45,14 @@ void Await(const std::atomic<uint32_t>& signal, Ready ready) {
   for (;;) {
     const uint32_t seen = signal.load(std::memory_order_acquire);
     if (ready()) return;
+    beforeSleep();
     signal.wait(seen, std::memory_order_acquire);
   }
+}
+
+template <class Ready>
+void Await(const std::atomic<uint32_t>& signal, Ready ready) {
+  Await(signal, ready, [] {});
 }
 
 }  // namespace
@@ -84,7 +99,8 @@ void BandWorkers::Stop() {
   threads_.clear();
 }
 
-BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call, bool wake) {
+BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call, bool worthWaking) {
+  bool wake = true;
   const Ticket ticket = queued_.load(std::memory_order_relaxed);
   if (threads_.empty()) {
     call(task, 0, {});
@@ -96,6 +112,11 @@ BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call, bool w
   if (ticket >= kQueueLength) Wait(ticket - kQueueLength);
   queue_[ticket % kQueueLength] = {task, call};
   queued_.store(ticket + 1, std::memory_order_release);
+  if (fitToWork_) {
+    // Workers that are kept from their processors only hold the picture back: for a while, the caller draws alone.
+    if (preempted_.exchange(false, std::memory_order_relaxed)) restUntil_ = ticket + kRestingTasks;
+    wake = worthWaking && ticket >= restUntil_;
+  }
   if (wake) {
     posted_.fetch_add(1, std::memory_order_release);
     posted_.notify_all();
@@ -178,12 +199,21 @@ void BandWorkers::Wait() {
 
 void BandWorkers::Serve(size_t band) {
   Progress& progress = progress_[band];
+  long preemptions = CountPreemptions();
+  const auto notePreemptions = [&] {
+    const long now = CountPreemptions();
+    if (now > preemptions) preempted_.store(true, std::memory_order_relaxed);
+    preemptions = now;
+  };
   for (;;) {
-    Await(posted_, [&] {
-      const Ticket turn = progress.turn.load(std::memory_order_acquire);
-      return stopping_.load(std::memory_order_acquire) ||
-             ((turn & 1) == 0 && (turn >> 1) < queued_.load(std::memory_order_acquire));
-    });
+    Await(
+        posted_,
+        [&] {
+          const Ticket turn = progress.turn.load(std::memory_order_acquire);
+          return stopping_.load(std::memory_order_acquire) ||
+                 ((turn & 1) == 0 && (turn >> 1) < queued_.load(std::memory_order_acquire));
+        },
+        notePreemptions);
     if (stopping_.load(std::memory_order_acquire)) return;
     TryTake(band, ~Ticket{0});
   }

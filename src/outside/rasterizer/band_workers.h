@@ -85,6 +85,9 @@ class BandWorkers {
 
   size_t Count() const { return std::max<size_t>(threads_.size(), 1); }
   bool FitsToWork() const { return fitToWork_; }
+  /// Whether the bands fit the work and leave it all to the caller for now, since a worker has been kept from its
+  /// processor.
+  bool IsResting() const { return fitToWork_ && queued_.load(std::memory_order_relaxed) < restUntil_; }
 
   /// Waits for every task, then goes on as the constructor would. Earlier tickets stay done.
   void SetCount(size_t bands, bool fitToWork);
@@ -106,7 +109,7 @@ class BandWorkers {
         [](const void* erased, size_t band, const RowStrips& strips) noexcept {
           (*static_cast<const Task*>(erased))(band, strips);
         },
-        worthWaking || !fitToWork_);
+        worthWaking);
   }
 
   /// Whether every band is done with the task.
@@ -147,7 +150,10 @@ class BandWorkers {
     Ticket Next() const { return turn.load(std::memory_order_acquire) >> 1; }
   };
 
-  Ticket QueueErased(const void* task, Call call, bool wake);
+  /// When the bands fit the work and a worker has been kept from its processor, no worker is woken for this many tasks.
+  static constexpr Ticket kRestingTasks = 256;
+
+  Ticket QueueErased(const void* task, Call call, bool worthWaking);
   /// Does the band's next task if it is at most `last`, queued and not taken; answers whether it did.
   bool TryTake(size_t band, Ticket last);
   /// Does the task in every band in one call, if every band is free to do it; answers whether it did.
@@ -166,7 +172,10 @@ class BandWorkers {
   /// Moves on whenever workers are woken for a task, or to stop; idle workers sleep on it.
   alignas(64) std::atomic<uint32_t> posted_ = 0;
   std::atomic<bool> stopping_ = false;
+  /// Set by a worker that has had to give up its processor since it last slept.
+  std::atomic<bool> preempted_ = false;
   bool fitToWork_ = false;
+  Ticket restUntil_ = 0;
 };
 
 }  // namespace dioramix::raster

@@ -302,8 +302,9 @@ bool SoftwareDevice::NormalsWereTurned() const {
 void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCoords) {
   const CornerIndices ends = CornerIndices::From(positions, normals, texCoords);
   DrawCall call = PrepareDraw(Primitive::Edges);
-  // Bands with nothing in hand would only have to be woken for lines that are as quickly drawn here.
-  const bool drawsHere = bands_.FitsToWork() && queuedLines_.draws.empty() && bands_.IsIdle();
+  // Bands with nothing in hand would only have to be woken for lines that are as quickly drawn here, and resting ones
+  // leave all to this thread anyway.
+  const bool drawsHere = bands_.FitsToWork() && (bands_.IsResting() || (queuedLines_.draws.empty() && bands_.IsIdle()));
   if (!DrawsInBands() || call.shading.style == FillStyle::Vertices || drawsHere) {
     Settle();
     return Draw(call, [&](MeshPipeline& pipeline) { pipeline.DrawEdges(ends, NormalsWereTurned()); });
