@@ -5,16 +5,18 @@
 #
 # Then the cost to the machine, for the picture and for examples/showcase.klx played for 2 s, each run with the bands and
 # on one processor: "cpu NAME BANDS_S ONE_S", the median processor seconds; "wall NAME BANDS_MS ONE_MS", the best time;
-# and "loaded NAME BANDS_MS ONE_MS", the best time while a busy loop runs on every processor.
+# and "loaded NAME BANDS_MS ONE_MS", the best time while a busy loop runs on every processor. Last, "drag showcase
+# BANDS_S ONE_S": the processor seconds of the showcase in a window while the pointer drags it for 2.5 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages f3d assimp-testmodels time >&2
+scripts/install-packages f3d assimp-testmodels time xdotool >&2
 scripts/build release dioramix_program >&2
 
 scratch=$(mktemp -d)
 load=()
 exec {server}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset)
-trap 'kill $! ${load[*]} 2>/dev/null; rm -rf "$scratch"' EXIT
+xvfb=$!
+trap 'kill $xvfb ${load[*]} 2>/dev/null; rm -rf "$scratch"' EXIT
 read -r -u "$server" display
 
 cp /usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb "$scratch/engine.glb"
@@ -75,6 +77,24 @@ done
 kill "${load[@]}" 2>/dev/null || true
 load=()
 
+# drag COMMAND...: the processor seconds that the player in a window takes while the pointer drags across it.
+drag() {
+  DISPLAY=:$display "$@" examples/showcase.klx --size 1280x720 &
+  local pid=$! before after
+  sleep 2
+  DISPLAY=:$display xdotool mousemove 640 400 mousedown 1
+  before=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  for step in $(seq 50); do
+    DISPLAY=:$display xdotool mousemove_relative -- $((step / 10 % 2 ? -12 : 12)) 3
+    sleep 0.05
+  done
+  after=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  DISPLAY=:$display xdotool mouseup 1
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  awk "BEGIN { printf \"%.2f\", ($after - $before) / $(getconf CLK_TCK) }"
+}
+
 peer_time=$(best peer 1)
 for view in picture close-up; do
   echo "ratio $view $(($(best $view 1) / 1000)) $((peer_time / 1000))"
@@ -85,3 +105,4 @@ for run in picture showcase; do
   echo "wall $run $(($(best $run 1) / 1000)) $(($(best $run-one 1) / 1000))"
   echo "loaded $run $(($(best $run-loaded 1) / 1000)) $(($(best $run-one-loaded 1) / 1000))"
 done
+echo "drag showcase $(drag "$player") $(drag "${one[@]}" "$player")"

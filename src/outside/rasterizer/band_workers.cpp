@@ -113,8 +113,14 @@ BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call, bool w
   queue_[ticket % kQueueLength] = {task, call};
   queued_.store(ticket + 1, std::memory_order_release);
   if (fitToWork_) {
-    // Workers that are kept from their processors only hold the picture back: for a while, the caller draws alone.
-    if (preempted_.exchange(false, std::memory_order_relaxed)) restUntil_ = ticket + kRestingTasks;
+    // Workers that are kept from their processors only hold the picture back: for a while, the caller draws alone,
+    // for twice as long each time they are found kept again, and as long as at first once they have not been.
+    if (preempted_.exchange(false, std::memory_order_relaxed)) {
+      restUntil_ = ticket + restLength_;
+      restLength_ = std::min(2 * restLength_, kLongestRest);
+    } else if (ticket >= restUntil_ + kRestingTasks) {
+      restLength_ = kRestingTasks;
+    }
     wake = worthWaking && ticket >= restUntil_;
   }
   if (wake) {

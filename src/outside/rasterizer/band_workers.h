@@ -150,8 +150,10 @@ class BandWorkers {
     Ticket Next() const { return turn.load(std::memory_order_acquire) >> 1; }
   };
 
-  /// When the bands fit the work and a worker has been kept from its processor, no worker is woken for this many tasks.
+  /// When the bands fit the work and a worker has been kept from its processor, no worker is woken for this many tasks
+  /// at first, and for up to `kLongestRest` if it happens again and again.
   static constexpr Ticket kRestingTasks = 256;
+  static constexpr Ticket kLongestRest = 1 << 14;
 
   Ticket QueueErased(const void* task, Call call, bool worthWaking);
   /// Does the band's next task if it is at most `last`, queued and not taken; answers whether it did.
@@ -176,6 +178,7 @@ class BandWorkers {
   std::atomic<bool> preempted_ = false;
   bool fitToWork_ = false;
   Ticket restUntil_ = 0;
+  Ticket restLength_ = kRestingTasks;
 };
 
 }  // namespace dioramix::raster
