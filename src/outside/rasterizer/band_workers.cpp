@@ -205,8 +205,10 @@ void BandWorkers::Wait() {
 
 void BandWorkers::Serve(size_t band) {
   Progress& progress = progress_[band];
+  // Told after each task, so that the caller hears it before it has queued more for this band.
   long preemptions = CountPreemptions();
   const auto notePreemptions = [&] {
+    if (!fitToWork_) return;
     const long now = CountPreemptions();
     if (now > preemptions) preempted_.store(true, std::memory_order_relaxed);
     preemptions = now;
@@ -221,7 +223,7 @@ void BandWorkers::Serve(size_t band) {
         },
         notePreemptions);
     if (stopping_.load(std::memory_order_acquire)) return;
-    TryTake(band, ~Ticket{0});
+    if (TryTake(band, ~Ticket{0})) notePreemptions();
   }
 }
 
