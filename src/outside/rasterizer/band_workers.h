@@ -121,7 +121,8 @@ class BandWorkers {
   /// Returns once every band is done with every task.
   void Wait();
 
-  /// Calls `task(band, strips)` for each band, after all that is queued, and returns when every call has.
+  /// Calls `task(band, strips)` for each band, or once for every row as `Queue` says, after all that is queued, and
+  /// returns when every call has.
   template <class Task>
   void Run(const Task& task) {
     Wait(Queue(task));
@@ -174,7 +175,7 @@ class BandWorkers {
   /// Moves on whenever workers are woken for a task, or to stop; idle workers sleep on it.
   alignas(64) std::atomic<uint32_t> posted_ = 0;
   std::atomic<bool> stopping_ = false;
-  /// Set by a worker that has had to give up its processor since it last slept.
+  /// Set by a worker that has had to give up its processor since it last looked, after a task or before sleeping.
   std::atomic<bool> preempted_ = false;
   bool fitToWork_ = false;
   Ticket restUntil_ = 0;

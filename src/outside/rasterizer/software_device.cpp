@@ -219,7 +219,8 @@ void SoftwareDevice::Draw(DrawCall& call, Paint paint) {
 void SoftwareDevice::DrawTriangles(Indices positions, Indices normals, Indices texCoords) {
   const CornerIndices corners = CornerIndices::From(positions, normals, texCoords);
   DrawCall call = PrepareDraw(Primitive::Faces);
-  if (DrawsInBands() && call.shading.style == FillStyle::Solid) {
+  // Resting bands leave all to this thread, which then needs no copies.
+  if (DrawsInBands() && call.shading.style == FillStyle::Solid && !bands_.IsResting()) {
     return DrawTrianglesInBands(call, corners);
   }
   Settle();
