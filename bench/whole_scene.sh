@@ -2,14 +2,21 @@
 # From start to a refined 1280x720 PNG of a model of 120,000 triangles: the player beside f3d, best of five turns each.
 # Prints "ratio NAME OURS_MS PEER_MS" and "memory NAME OURS_MIB PEER_MIB". In "picture" we frame the model as the peer
 # does; in "close-up" it fills our view, which is several times as many pixels to shade.
+#
+# Then the cost to the machine, for the picture and for examples/showcase.klx played for 2 s, each run with the bands and
+# on one processor: "cpu NAME BANDS_S ONE_S", the median processor seconds; "wall NAME BANDS_MS ONE_MS", the best time;
+# and "loaded NAME BANDS_MS ONE_MS", the best time while a busy loop runs on every processor. Last, "drag showcase
+# BANDS_S ONE_S": the processor seconds of the showcase in a window while the pointer drags it for 2.5 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages f3d assimp-testmodels time >&2
+scripts/install-packages f3d assimp-testmodels time xdotool >&2
 scripts/build release dioramix_program >&2
 
 scratch=$(mktemp -d)
+load=()
 exec {server}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset)
-trap "kill $!; rm -rf '$scratch'" EXIT
+xvfb=$!
+trap 'kill $xvfb ${load[*]} 2>/dev/null; rm -rf "$scratch"' EXIT
 read -r -u "$server" display
 
 cp /usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb "$scratch/engine.glb"
@@ -26,24 +33,76 @@ END
 scene picture 1550 0 0
 scene close-up 900 25 30
 
-# measure NAME COMMAND...: appends the command's wall time in microseconds and peak memory in KiB to a file.
+# measure NAME COMMAND...: appends the command's wall time in microseconds, peak memory in KiB and processor time in
+# milliseconds to a file.
 measure() {
   local name=$1 start=${EPOCHREALTIME/[.,]/}
   shift
-  command time -f %M -o "$scratch/peak" "$@" >/dev/null
-  echo "$((${EPOCHREALTIME/[.,]/} - start)) $(<"$scratch/peak")" >>"$scratch/$name"
+  command time -f '%M %e %U %S' -o "$scratch/usage" "$@" >/dev/null
+  local end=${EPOCHREALTIME/[.,]/} peak _ user system
+  read -r peak _ user system <"$scratch/usage"
+  echo "$((end - start)) $peak $(awk "BEGIN { print int(($user + $system) * 1000) }")" >>"$scratch/$name"
 }
+
+# best NAME FIELD and median NAME FIELD: of a file that measure wrote.
+best() { cut -d' ' -f"$2" "$scratch/$1" | sort -n | head -1; }
+median() { cut -d' ' -f"$2" "$scratch/$1" | sort -n | sed -n 3p; }
+
+player=build/release/bin/dioramix
+one=(taskset -c 0)
+picture=("$player" "$scratch/picture.klx" --size 1280x720 --output "$scratch/picture.png")
+showcase=("$player" examples/showcase.klx --time 2 --size 1280x720 --output "$scratch/showcase.png")
 
 for _ in 1 2 3 4 5; do
   for view in picture close-up; do
-    measure $view build/release/bin/dioramix "$scratch/$view.klx" --size 1280x720 --output build/engine-$view.png
+    measure $view "$player" "$scratch/$view.klx" --size 1280x720 --output build/engine-$view.png
   done
   DISPLAY=:$display measure peer f3d "$scratch/engine.glb" --resolution=1280,720 --output=build/engine-peer.png
+  measure picture-one "${one[@]}" "${picture[@]}"
+  measure showcase "${showcase[@]}"
+  measure showcase-one "${one[@]}" "${showcase[@]}"
 done
 
-read -r peer_time peer_memory < <(sort -n "$scratch/peer")
-for view in picture close-up; do
-  read -r our_time our_memory < <(sort -n "$scratch/$view")
-  echo "ratio $view $((our_time / 1000)) $((peer_time / 1000))"
-  echo "memory $view $((our_memory / 1024)) $((peer_memory / 1024))"
+for _ in $(seq "$(nproc)"); do
+  timeout 300 bash -c 'while :; do :; done' &
+  load+=($!)
 done
+for _ in 1 2 3 4 5; do
+  for run in picture showcase; do
+    declare -n command=$run
+    measure $run-loaded "${command[@]}"
+    measure $run-one-loaded "${one[@]}" "${command[@]}"
+  done
+done
+kill "${load[@]}" 2>/dev/null || true
+load=()
+
+# drag COMMAND...: the processor seconds that the player in a window takes while the pointer drags across it.
+drag() {
+  DISPLAY=:$display "$@" examples/showcase.klx --size 1280x720 &
+  local pid=$! before after
+  sleep 2
+  DISPLAY=:$display xdotool mousemove 640 400 mousedown 1
+  before=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  for step in $(seq 50); do
+    DISPLAY=:$display xdotool mousemove_relative -- $((step / 10 % 2 ? -12 : 12)) 3
+    sleep 0.05
+  done
+  after=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+  DISPLAY=:$display xdotool mouseup 1
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  awk "BEGIN { printf \"%.2f\", ($after - $before) / $(getconf CLK_TCK) }"
+}
+
+peer_time=$(best peer 1)
+for view in picture close-up; do
+  echo "ratio $view $(($(best $view 1) / 1000)) $((peer_time / 1000))"
+  echo "memory $view $(($(best $view 2) / 1024)) $(($(best peer 2) / 1024))"
+done
+for run in picture showcase; do
+  echo "cpu $run $(awk "BEGIN { printf \"%.3f %.3f\", $(median $run 3) / 1000, $(median $run-one 3) / 1000 }")"
+  echo "wall $run $(($(best $run 1) / 1000)) $(($(best $run-one 1) / 1000))"
+  echo "loaded $run $(($(best $run-loaded 1) / 1000)) $(($(best $run-one-loaded 1) / 1000))"
+done
+echo "drag showcase $(drag "$player") $(drag "${one[@]}" "$player")"

@@ -65,7 +65,9 @@ PlayerSettings MakeSettings(std::string_view sceneName) {
           .pageColor = 0x808080,
           .page = {.documentUrl = GetFolder().UrlOf("page.html"),
                    .sourceUrl = GetFolder().UrlOf(sceneName),
-                   .allowsUrl = [](std::string_view url) { return GetFolder().Holds(url); }}};
+                   .allowsUrl = [](std::string_view url) { return GetFolder().Holds(url); }},
+          // Two bands for every draw, even where only one processor may be used, so that hostile scenes meet them.
+          .drawingThreads = 2};
 }
 
 void RunLine(Player& player, std::string_view line) {

@@ -1,5 +1,10 @@
 #include "foundation/cpu.h"
 
+#include <sched.h>
+
+#include <algorithm>
+#include <thread>
+
 #if defined(__x86_64__)
 #include <cpuid.h>
 #endif
@@ -20,6 +25,14 @@ CpuInfo ProbeCpu() {
 const CpuInfo& GetCpuInfo() {
   static const CpuInfo info = ProbeCpu();
   return info;
+}
+
+int32_t CountAllowedProcessors() {
+  cpu_set_t allowed;
+  const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                             ? CPU_COUNT(&allowed)
+                             : static_cast<int>(std::thread::hardware_concurrency());
+  return std::max(processors, 1);
 }
 
 }  // namespace dioramix

@@ -28,6 +28,9 @@ struct CpuInfo {
 /// The processor that this runs on.
 const CpuInfo& GetCpuInfo();
 
+/// The processors that this process may run on, at least 1.
+int32_t CountAllowedProcessors();
+
 inline bool CpuHasMMX() { return GetCpuInfo().HasMMX(); }
 inline bool CpuHasMMXFamily6() { return GetCpuInfo().HasMMXFamily6(); }
 inline bool CpuIsClass3() { return GetCpuInfo().IsClass(3); }

@@ -52,6 +52,12 @@ uint32_t ReadColor(std::string_view text) {
   return color;
 }
 
+uint32_t ReadThreads(std::string_view text) {
+  uint32_t threads = 0;
+  if (!ReadWhole(text, threads) || threads < 1) throw CLI::ValidationError("--threads", "expected a count, 1 or more");
+  return threads;
+}
+
 std::string UrlOf(const std::string& pathOrUrl) {
   if (IsNetworkUrl(pathOrUrl) || StartsWithIgnoreCase(pathOrUrl, "file://")) return pathOrUrl;
 
@@ -100,6 +106,11 @@ std::variant<Options, ExitStatus> ParseOptions(int argc, const char* const* argv
   app.add_option_function<std::string>(
          "--size", [&](const std::string& text) { ReadSize(text, player); }, "The view, in pixels (default 800x600)")
       ->type_name("WxH");
+  app.add_option_function<std::string>(
+         "--threads", [&](const std::string& text) { player.drawingThreads = ReadThreads(text); },
+         "Drawing threads; 1 draws everything on the calling thread (default: as many as the processors allow, up to "
+         "8)")
+      ->type_name("N");
   app.add_flag("--window", options.window, "Run the script in a real window, on the real clock");
   app.add_option("--user-agent", player.page.userAgent, "The browser that the scene's conditions see")
       ->type_name("TEXT");

@@ -12,6 +12,7 @@
 #include "foundation/numeric.h"
 #include "foundation/scoped_value.h"
 #include "imaging/window_dc.h"
+#include "outside/rasterizer/rasterizer.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
 
@@ -77,10 +78,12 @@ Flags<MouseFlag> HeldAfter(MessageId id) {
 
 Player::Player(ComPtr<ClassCatalog> classes, PlayerSettings settings)
     : pageColor_(settings.pageColor),
+      drawingThreads_(settings.drawingThreads.value_or(IDrawingThreads::kFitToProcessors)),
       host_(MakeObject<SceneHost>(std::move(classes), std::move(settings.page))),
       component_(host_->Create<IHostedComponent>(class_id::kDioramix)),
       drawTarget_(Query<IDrawTarget>(component_)) {
   if (!drawTarget_) throw std::bad_alloc();
+  if (settings.drawingThreads) host_->SetDrawingThreads(*settings.drawingThreads);
 
   window_ = WindowCreate({.style = {WindowStyle::Caption, WindowStyle::SystemMenu, WindowStyle::ThickFrame},
                           .area = CenteredOnScreen(settings.width, settings.height),

@@ -18,6 +18,8 @@ struct PlayerSettings {
   std::optional<uint32_t> pageColor;  ///< 0xRRGGBB. If set, the scene is drawn over a page and not its back colour.
   std::string title = "Dioramix";
   PageSettings page;
+  /// For drawing and for writing pictures; see IDrawingThreads. None leaves the rasterizer's default.
+  std::optional<uint32_t> drawingThreads;
 };
 
 /// One scene component, connected to a host and shown in a window of the platform: a real one if a desktop back end is
@@ -35,6 +37,9 @@ class Player {
 
   SceneHost& GetHost() const { return *host_; }
   IUnknown& GetComponent() const { return *component_; }
+
+  /// The threads that drawing and writing pictures may use; 0 for as many as the processors allow.
+  uint32_t GetDrawingThreads() const { return drawingThreads_; }
 
   /// Whether the user has closed the window.
   bool IsClosed() const { return closed_; }
@@ -75,6 +80,7 @@ class Player {
   uint64_t HashFrame();
 
   std::optional<uint32_t> pageColor_;
+  uint32_t drawingThreads_;
   ComPtr<SceneHost> host_;
   ComPtr<IHostedComponent> component_;
   ComPtr<IDrawTarget> drawTarget_;

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/cpu.h"
+
 namespace dioramix {
 namespace {
 
@@ -76,8 +78,13 @@ void Deflate(const WindowPixels& picture, int32_t first, bool last, Piece& piece
   deflateEnd(&stream);
 }
 
-/// Deflates the pieces side by side, on up to `kMostThreads` threads, the caller's among them.
-std::vector<Piece> DeflatePieces(const WindowPixels& picture) {
+unsigned ThreadsFor(uint32_t asked) {
+  const auto threads = asked > 0 ? asked : static_cast<uint32_t>(CountAllowedProcessors());
+  return std::min<unsigned>(threads, kMostThreads);
+}
+
+/// Deflates the pieces side by side, on up to `threads` threads, the caller's among them.
+std::vector<Piece> DeflatePieces(const WindowPixels& picture, unsigned threads) {
   const auto count = static_cast<size_t>((picture.height + kRowsPerPiece - 1) / kRowsPerPiece);
   std::vector<Piece> pieces(count);
   std::atomic<size_t> next = 0;
@@ -87,7 +94,6 @@ std::vector<Piece> DeflatePieces(const WindowPixels& picture) {
     }
   };
   std::vector<std::thread> helpers;
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
   for (unsigned i = 1; i < std::min<size_t>(threads, count); ++i) {
     try {
       helpers.emplace_back(work);
@@ -131,8 +137,8 @@ bool WriteFile(png_structp png, png_infop info, std::FILE* file, const WindowPix
 }
 
 /// The stream of the picture's rows: a zlib header, the pieces one after another, and the checksum of them all.
-std::vector<uint8_t> Compress(const WindowPixels& picture, bool& failed) {
-  std::vector<Piece> pieces = DeflatePieces(picture);
+std::vector<uint8_t> Compress(const WindowPixels& picture, unsigned threads, bool& failed) {
+  std::vector<Piece> pieces = DeflatePieces(picture, threads);
   std::vector<uint8_t> stream = {kStreamHeader[0], kStreamHeader[1]};
   uLong adler = adler32(0, nullptr, 0);
   for (const Piece& piece : pieces) {
@@ -146,13 +152,13 @@ std::vector<uint8_t> Compress(const WindowPixels& picture, bool& failed) {
 
 }  // namespace
 
-std::string WritePng(const std::string& path, const WindowPixels& picture) {
+std::string WritePng(const std::string& path, const WindowPixels& picture, uint32_t threads) {
   if (picture.width <= 0 || picture.height <= 0 ||
       picture.data.size() < static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
     return "the picture is empty";
   }
   bool failed = false;
-  const std::vector<uint8_t> rows = Compress(picture, failed);
+  const std::vector<uint8_t> rows = Compress(picture, ThreadsFor(threads), failed);
   if (failed) return "out of memory";
 
   std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -7,6 +7,7 @@
 
 #include "foundation/url.h"
 #include "media/movie_entry_points.h"
+#include "outside/rasterizer/rasterizer.h"
 #include "platform/message_box.h"
 
 namespace dioramix {
@@ -62,6 +63,9 @@ ResultCode SceneHost::Instantiate(CreatorFunction creator, const Guid& iid, void
   ++activity_;
   ComPtr<IUnknown> object = RunCreator(creator);
   if (const auto client = Query<IKLRServiceClient>(object); client && Failed(client->SetServices(this))) object.Reset();
+  if (const auto threads = Query<IDrawingThreads>(object); threads && drawingThreads_) {
+    threads->SetDrawingThreads(*drawingThreads_);
+  }
   return QueryIfFound(object.Get(), iid, out);
 }
 

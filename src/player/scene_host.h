@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   const std::string& GetLatestSceneName() const { return latestSceneName_; }
 
   bool AllowsLocalFiles() const { return !hasRemoteScene_; }
+
+  /// Given to every rasterizer made from now on that answers IDrawingThreads; see there.
+  void SetDrawingThreads(uint32_t count) { drawingThreads_ = count; }
 
   /// Drops the services and the listeners, which hold the scene and so the host.
   void Close();
@@ -105,6 +109,7 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   std::string latestSceneName_;
   bool hasRemoteScene_ = false;
   uint64_t activity_ = 0;
+  std::optional<uint32_t> drawingThreads_;
 };
 
 }  // namespace dioramix

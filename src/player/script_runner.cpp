@@ -177,7 +177,7 @@ ExitStatus ScriptRunner::Snapshot(Arguments& arguments) {
 
 ExitStatus ScriptRunner::WriteSnapshot(const std::string& path) {
   const auto frame = player_.GetFrame();
-  const std::string error = frame ? WritePng(path, *frame) : "out of memory";
+  const std::string error = frame ? WritePng(path, *frame, player_.GetDrawingThreads()) : "out of memory";
   if (error.empty()) return ExitStatus::Success;
   transcript_.Problem(path, "cannot write: " + error);
   return ExitStatus::Failure;

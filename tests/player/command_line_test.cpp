@@ -42,6 +42,8 @@ TEST_F(CommandLine, WrongOptionsAndLinesGiveStatusTwo) {
       {scene, "--size", "80"},
       {scene, "--page", "red"},
       {scene, "--time", "-1"},
+      {scene, "--threads", "0"},
+      {scene, "--threads", "two"},
       {scene, "--output", ""},
       {"--script", folder.Path("missing")},
   };
@@ -74,6 +76,12 @@ TEST_F(CommandLine, OutputAndSnapshotWriteTheSamePicture) {
   EXPECT_EQ(RunPlayer({scene, "--script", "-"}, "@snapshot " + folder.Path("b c.png") + "\r\n").status, 0);
   EXPECT_THAT(ReadTextFile(folder.Path("a.png")), StartsWith("\x89PNG"));
   EXPECT_EQ(ReadTextFile(folder.Path("a.png")), ReadTextFile(folder.Path("b c.png")));
+  // However many threads draw and pack it.
+  for (const std::string threads : {"1", "3", "8", "64"}) {
+    const std::string other = folder.Path("threads " + threads + ".png");
+    EXPECT_EQ(RunPlayer({scene, "--threads", threads, "--output", other}).status, 0);
+    EXPECT_EQ(ReadTextFile(folder.Path("a.png")), ReadTextFile(other)) << threads;
+  }
 
   for (const std::string& path : {folder.Path("missing/a.png"), std::string("/dev/full")}) {
     const ProgramResult result = RunPlayer({scene, "--output", path});

@@ -36,7 +36,8 @@ class Example : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Example, LoadsWithoutComplaintAndShowsSomething) {
   const ProgramResult result = RunPlayer(
-      {"examples/" + GetParam() + ".klx", "--size", "200x150", "--time", "0.5", "--script", "-"}, SamplingScript());
+      {"examples/" + GetParam() + ".klx", "--size", "200x150", "--threads", "2", "--time", "0.5", "--script", "-"},
+      SamplingScript());
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.errors, "");
 

@@ -66,6 +66,9 @@ TEST_P(Scene, PlaysAsScripted) {
   arguments.insert(arguments.end(), {"--script", stem + ".script"});
   if (std::count(arguments.begin(), arguments.end(), "--size") == 0)
     arguments.insert(arguments.end(), {"--size", "200x150"});
+  // Two bands, whatever the machine, so that every scene meets them.
+  if (std::count(arguments.begin(), arguments.end(), "--threads") == 0)
+    arguments.insert(arguments.end(), {"--threads", "2"});
   if (fs::exists(stem + ".klx")) arguments.push_back(stem + ".klx");
 
   const ProgramResult result = RunPlayer(arguments);

@@ -35,6 +35,8 @@ TestPlayer::~TestPlayer() { ResetInputState(); }
 
 PlayerSettings TestPlayer::Complete(PlayerSettings settings, std::string sceneText, const std::string& folder) {
   settings.page.documentUrl = DocumentUrlIn(folder);
+  // Two bands at least, whatever the machine, so that every scene meets them.
+  settings.drawingThreads = settings.drawingThreads.value_or(2);
   settings.page.inlineXml = std::move(sceneText);
   settings.page.onMessage = [this](std::string_view name, std::string_view text) {
     std::ostringstream line;

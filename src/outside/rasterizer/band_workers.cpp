@@ -1,17 +1,22 @@
 #include "outside/rasterizer/band_workers.h"
 
-#include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <system_error>
+
+#include "foundation/cpu.h"
 
 namespace dioramix::raster {
 namespace {
 
-/// Draws of one frame follow one another closely: a worker waits this many turns before it sleeps, and is found awake
-/// by the next.
-constexpr int kSpinsBeforeSleep = 1 << 14;
+/// Draws of one frame often follow one another within this long: a worker, or a caller that waits for one, looks this
+/// long before it sleeps. Any longer and idle threads take more of the machine than waking them does.
+constexpr std::chrono::nanoseconds kSpinTime = std::chrono::microseconds(4);
+/// The clock is read after this many turns.
+constexpr int kSpinsPerLook = 8;
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -19,35 +24,60 @@ inline void Pause() {
 #endif
 }
 
-/// Waits until `value` is no longer `old`, and answers what it became.
-template <class T>
-T AwaitChange(const std::atomic<T>& value, T old) {
-  for (int spins = 0; spins < kSpinsBeforeSleep; ++spins) {
-    const T now = value.load(std::memory_order_acquire);
-    if (now != old) return now;
-    Pause();
-  }
+/// The times that this thread has had to give up its processor to another while it could have run on.
+long CountPreemptions() {
+  rusage usage;
+  return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nivcsw : 0;
+}
+
+/// Returns once `ready()` holds, calling `beforeSleep()` each time it is about to sleep. Whoever makes it hold moves
+/// `signal` on after that, and notifies it.
+template <class Ready, class BeforeSleep>
+void Await(const std::atomic<uint32_t>& signal, Ready ready, BeforeSleep beforeSleep) {
+  if (ready()) return;
+  const auto end = std::chrono::steady_clock::now() + kSpinTime;
+  do {
+    for (int spin = 0; spin < kSpinsPerLook; ++spin) {
+      if (ready()) return;
+      Pause();
+    }
+  } while (std::chrono::steady_clock::now() < end);
   for (;;) {
-    value.wait(old, std::memory_order_acquire);
-    const T now = value.load(std::memory_order_acquire);
-    if (now != old) return now;
+    const uint32_t seen = signal.load(std::memory_order_acquire);
+    if (ready()) return;
+    beforeSleep();
+    signal.wait(seen, std::memory_order_acquire);
   }
+}
+
+template <class Ready>
+void Await(const std::atomic<uint32_t>& signal, Ready ready) {
+  Await(signal, ready, [] {});
 }
 
 }  // namespace
 
 size_t BandWorkers::DefaultCount(size_t most) {
-  cpu_set_t allowed;
-  const int processors = sched_getaffinity(0, sizeof allowed, &allowed) == 0
-                             ? CPU_COUNT(&allowed)
-                             : static_cast<int>(std::thread::hardware_concurrency());
-  const auto others = static_cast<size_t>(std::max(processors - 1, 1));
+  const auto others = static_cast<size_t>(std::max(CountAllowedProcessors() - 1, 1));
   return std::bit_floor(std::clamp<size_t>(others, 1, std::max<size_t>(most, 1)));
 }
 
-BandWorkers::BandWorkers(size_t bands) {
+BandWorkers::BandWorkers(size_t bands, bool fitToWork) : fitToWork_(fitToWork) { Start(bands); }
+
+BandWorkers::~BandWorkers() { Stop(); }
+
+void BandWorkers::SetCount(size_t bands, bool fitToWork) {
+  Stop();
+  fitToWork_ = fitToWork;
+  Start(bands);
+}
+
+void BandWorkers::Start(size_t bands) {
   const size_t count = bands > 1 ? std::bit_floor(bands) : 0;
+  const Ticket first = queued_.load(std::memory_order_relaxed);
   progress_ = std::make_unique<Progress[]>(std::max<size_t>(count, 1));
+  for (size_t band = 0; band < std::max<size_t>(count, 1); ++band) progress_[band].turn = 2 * first;
+  stopping_.store(false, std::memory_order_relaxed);
   threads_.reserve(count);
   for (size_t band = 0; band < count; ++band) {
     try {
@@ -60,24 +90,21 @@ BandWorkers::BandWorkers(size_t bands) {
   }
 }
 
-BandWorkers::~BandWorkers() { Stop(); }
-
 void BandWorkers::Stop() {
   Wait();
-  stopping_.store(true, std::memory_order_relaxed);
-  // Wakes the workers without giving them a task.
-  queued_.fetch_add(1, std::memory_order_release);
-  queued_.notify_all();
+  stopping_.store(true, std::memory_order_release);
+  posted_.fetch_add(1, std::memory_order_release);
+  posted_.notify_all();
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
-  queued_.fetch_sub(1, std::memory_order_relaxed);
 }
 
-BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call) {
+BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call, bool worthWaking) {
+  bool wake = true;
   const Ticket ticket = queued_.load(std::memory_order_relaxed);
   if (threads_.empty()) {
-    call(task, 0);
-    progress_[0].done.store(ticket + 1, std::memory_order_relaxed);
+    call(task, 0, {});
+    progress_[0].turn.store(2 * (ticket + 1), std::memory_order_relaxed);
     queued_.store(ticket + 1, std::memory_order_relaxed);
     return ticket;
   }
@@ -85,21 +112,89 @@ BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call) {
   if (ticket >= kQueueLength) Wait(ticket - kQueueLength);
   queue_[ticket % kQueueLength] = {task, call};
   queued_.store(ticket + 1, std::memory_order_release);
-  queued_.notify_all();
+  if (fitToWork_) {
+    // Workers that are kept from their processors only hold the picture back: for a while, the caller draws alone,
+    // for twice as long each time they are found kept again, and as long as at first once they have not been.
+    if (preempted_.exchange(false, std::memory_order_relaxed)) {
+      restUntil_ = ticket + restLength_;
+      restLength_ = std::min(2 * restLength_, kLongestRest);
+    } else if (ticket >= restUntil_ + kRestingTasks) {
+      restLength_ = kRestingTasks;
+    }
+    wake = worthWaking && ticket >= restUntil_;
+  }
+  if (wake) {
+    posted_.fetch_add(1, std::memory_order_release);
+    posted_.notify_all();
+  } else {
+    TryTakeWhole(ticket);
+  }
   return ticket;
+}
+
+bool BandWorkers::TryTake(size_t band, Ticket last) {
+  Progress& progress = progress_[band];
+  Ticket turn = progress.turn.load(std::memory_order_acquire);
+  const Ticket ticket = turn >> 1;
+  if ((turn & 1) != 0 || ticket > last || ticket >= queued_.load(std::memory_order_acquire) ||
+      !progress.turn.compare_exchange_strong(turn, turn | 1, std::memory_order_acq_rel)) {
+    return false;
+  }
+  const Entry entry = queue_[ticket % kQueueLength];
+  entry.call(entry.task, band, Strips(band));
+  Finish(progress, ticket);
+  return true;
+}
+
+bool BandWorkers::TryTakeWhole(Ticket ticket) {
+  if (ticket >= queued_.load(std::memory_order_acquire)) return false;
+  size_t taken = 0;
+  for (; taken < Count(); ++taken) {
+    Ticket free = 2 * ticket;
+    if (!progress_[taken].turn.compare_exchange_strong(free, free | 1, std::memory_order_acq_rel)) break;
+  }
+  const Entry entry = queue_[ticket % kQueueLength];
+  if (taken == Count()) {
+    entry.call(entry.task, 0, {});
+  } else {
+    for (size_t band = 0; band < taken; ++band) entry.call(entry.task, band, Strips(band));
+  }
+  for (size_t band = 0; band < taken; ++band) Finish(progress_[band], ticket);
+  return taken == Count();
+}
+
+void BandWorkers::Finish(Progress& progress, Ticket ticket) {
+  progress.turn.store(2 * (ticket + 1), std::memory_order_release);
+  progress.finished.fetch_add(1, std::memory_order_release);
+  progress.finished.notify_one();
 }
 
 bool BandWorkers::IsDone(Ticket ticket) const {
   for (size_t band = 0; band < Count(); ++band) {
-    if (progress_[band].done.load(std::memory_order_acquire) <= ticket) return false;
+    if (progress_[band].Next() <= ticket) return false;
   }
   return true;
 }
 
+bool BandWorkers::IsIdle() const {
+  const Ticket queued = queued_.load(std::memory_order_relaxed);
+  return queued == 0 || IsDone(queued - 1);
+}
+
 void BandWorkers::Wait(Ticket ticket) {
+  // What no worker has begun is done here, in one call for each task while every band is free.
+  for (Ticket next = progress_[0].Next(); next <= ticket && TryTakeWhole(next); ++next) {
+  }
   for (size_t band = 0; band < Count(); ++band) {
-    const std::atomic<Ticket>& done = progress_[band].done;
-    for (Ticket now = done.load(std::memory_order_acquire); now <= ticket;) now = AwaitChange(done, now);
+    Progress& progress = progress_[band];
+    while (progress.Next() <= ticket) {
+      if (TryTake(band, ticket)) continue;
+      // A worker has the band's task in hand.
+      Await(progress.finished, [&] {
+        const Ticket turn = progress.turn.load(std::memory_order_acquire);
+        return (turn & 1) == 0 || (turn >> 1) > ticket;
+      });
+    }
   }
 }
 
@@ -109,16 +204,26 @@ void BandWorkers::Wait() {
 }
 
 void BandWorkers::Serve(size_t band) {
-  std::atomic<Ticket>& done = progress_[band].done;
-  for (Ticket next = 0;; ++next) {
-    for (Ticket queued = queued_.load(std::memory_order_acquire); queued <= next;) {
-      queued = AwaitChange(queued_, queued);
-    }
-    if (stopping_.load(std::memory_order_relaxed)) return;
-    const Entry entry = queue_[next % kQueueLength];
-    entry.call(entry.task, band);
-    done.store(next + 1, std::memory_order_release);
-    done.notify_one();
+  Progress& progress = progress_[band];
+  // Told after each task, so that the caller hears it before it has queued more for this band.
+  long preemptions = CountPreemptions();
+  const auto notePreemptions = [&] {
+    if (!fitToWork_) return;
+    const long now = CountPreemptions();
+    if (now > preemptions) preempted_.store(true, std::memory_order_relaxed);
+    preemptions = now;
+  };
+  for (;;) {
+    Await(
+        posted_,
+        [&] {
+          const Ticket turn = progress.turn.load(std::memory_order_acquire);
+          return stopping_.load(std::memory_order_acquire) ||
+                 ((turn & 1) == 0 && (turn >> 1) < queued_.load(std::memory_order_acquire));
+        },
+        notePreemptions);
+    if (stopping_.load(std::memory_order_acquire)) return;
+    if (TryTake(band, ~Ticket{0})) notePreemptions();
   }
 }
 

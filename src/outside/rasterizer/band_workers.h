@@ -54,9 +54,14 @@ struct RowStrips {
 /// Threads that draw the bands of a frame side by side, one for each band.
 ///
 /// Tasks are queued for all bands at once, and each band does them in the order queued, at its own pace: one band may
-/// be several tasks ahead of another. Each band is drawn by one thread only, and the primitives that reach it are drawn
-/// in their order, so every pixel meets its fragments in the order it would on one thread: the picture is the same,
-/// however many bands there are.
+/// be several tasks ahead of another. Each band is drawn by one thread at a time, and the primitives that reach it are
+/// drawn in their order, so every pixel meets its fragments in the order it would on one thread: the picture is the
+/// same, however many bands there are.
+///
+/// Workers only speed the work up. A caller that waits for a band takes the band's tasks itself, so a busy machine
+/// that keeps the workers off its processors does not hold the picture back; and a task that is not worth waking
+/// anyone for is left to the caller, which draws it in all bands at once, as if there were one. A worker with nothing
+/// to do, and a caller that waits for a worker, spin for a few microseconds at most and then sleep until woken.
 class BandWorkers {
  public:
   /// The tasks that may be queued and not yet done by every band.
@@ -65,41 +70,59 @@ class BandWorkers {
   /// Names a queued task.
   using Ticket = uint64_t;
 
+  /// Filling fewer pixels than this takes less time than waking the workers does.
+  static constexpr int64_t kPixelsWorthWaking = 128 * 128;
+
   /// A power of two, at most `most`, of bands for the processors that the process may use besides the caller's.
   static size_t DefaultCount(size_t most);
 
   /// With one band, all work stays on the calling thread. There is one band if threads cannot be had, and never a
-  /// number other than a power of two.
-  explicit BandWorkers(size_t bands);
+  /// number other than a power of two. Unless `fitToWork`, workers are woken for every task, however small.
+  explicit BandWorkers(size_t bands, bool fitToWork = false);
   ~BandWorkers();
   BandWorkers(const BandWorkers&) = delete;
   BandWorkers& operator=(const BandWorkers&) = delete;
 
   size_t Count() const { return std::max<size_t>(threads_.size(), 1); }
+  bool FitsToWork() const { return fitToWork_; }
+  /// Whether the bands fit the work and leave it all to the caller for now, since a worker has been kept from its
+  /// processor.
+  bool IsResting() const { return fitToWork_ && queued_.load(std::memory_order_relaxed) < restUntil_; }
+
+  /// Waits for every task, then goes on as the constructor would. Earlier tickets stay done.
+  void SetCount(size_t bands, bool fitToWork);
 
   /// The rows that a band takes. Those of all bands cover every clip without overlapping.
   RowStrips Strips(size_t band) const {
     return {.first = static_cast<int32_t>(band), .mask = static_cast<int32_t>(Count() - 1)};
   }
 
-  /// Queues `task(band)` for each band, and returns at once, unless there is only one band or `kQueueLength` tasks are
-  /// in hand, when it first waits for the oldest. `task` must not throw, and must live, and what it reads stay as it
-  /// is, until every band is done with it.
+  /// Queues `task(band, strips)` for each band, with the rows that it takes, and returns at once, unless there is only
+  /// one band or `kQueueLength` tasks are in hand, when it first waits for the oldest. A task not `worthWaking` for
+  /// leaves sleeping workers asleep when the bands fit the work: if every band is free, the caller then does it at once
+  /// as `task(0, {})`, every row in one call, and else whoever comes to it first. `task` must not throw, and must
+  /// live, and what it reads stay as it is, until every band is done with it.
   template <class Task>
-  Ticket Queue(const Task& task) {
-    return QueueErased(&task,
-                       [](const void* erased, size_t band) noexcept { (*static_cast<const Task*>(erased))(band); });
+  Ticket Queue(const Task& task, bool worthWaking = true) {
+    return QueueErased(
+        &task,
+        [](const void* erased, size_t band, const RowStrips& strips) noexcept {
+          (*static_cast<const Task*>(erased))(band, strips);
+        },
+        worthWaking);
   }
 
   /// Whether every band is done with the task.
   bool IsDone(Ticket ticket) const;
+  /// Whether every band is done with every task.
+  bool IsIdle() const;
   /// Returns once every band is done with the task, and with all queued before it.
   void Wait(Ticket ticket);
   /// Returns once every band is done with every task.
   void Wait();
 
-  /// Calls `task(band)` once for each band, each on a thread of its own, after all that is queued, and returns when
-  /// every call has.
+  /// Calls `task(band, strips)` for each band, or once for every row as `Queue` says, after all that is queued, and
+  /// returns when every call has.
   template <class Task>
   void Run(const Task& task) {
     Wait(Queue(task));
@@ -108,22 +131,40 @@ class BandWorkers {
   /// Calls `task(strip)` for each strip of `area`, each band taking its own, and returns when all have been done.
   template <class Task>
   void ForEachStrip(const Rect& area, const Task& task) {
-    Run([&](size_t band) noexcept { Strips(band).ForEach(area, task); });
+    const int64_t pixels = int64_t{area.Width()} * area.Height();
+    Wait(Queue([&](size_t, const RowStrips& strips) noexcept { strips.ForEach(area, task); },
+               pixels >= kPixelsWorthWaking));
   }
 
  private:
-  using Call = void (*)(const void*, size_t) noexcept;
+  using Call = void (*)(const void*, size_t, const RowStrips&) noexcept;
   struct Entry {
     const void* task = nullptr;
     Call call = nullptr;
   };
-  /// The tasks that a band has done, alone in its cache line.
+  /// A band's place in the queue, alone in its cache line. `turn` is twice the ticket of the next task that the band
+  /// is to do, plus one while some thread does it; `finished` counts the tasks done, for the caller to sleep on.
   struct alignas(64) Progress {
-    std::atomic<Ticket> done = 0;
+    std::atomic<Ticket> turn = 0;
+    std::atomic<uint32_t> finished = 0;
+
+    Ticket Next() const { return turn.load(std::memory_order_acquire) >> 1; }
   };
 
-  Ticket QueueErased(const void* task, Call call);
+  /// When the bands fit the work and a worker has been kept from its processor, no worker is woken for this many tasks
+  /// at first, and for up to `kLongestRest` if it happens again and again.
+  static constexpr Ticket kRestingTasks = 256;
+  static constexpr Ticket kLongestRest = 1 << 14;
+
+  Ticket QueueErased(const void* task, Call call, bool worthWaking);
+  /// Does the band's next task if it is at most `last`, queued and not taken; answers whether it did.
+  bool TryTake(size_t band, Ticket last);
+  /// Does the task in every band in one call, if every band is free to do it; answers whether it did.
+  bool TryTakeWhole(Ticket ticket);
+  void Finish(Progress& progress, Ticket ticket);
   void Serve(size_t band);
+  /// Starts a thread for each band, or none if there is one band or not all can be had.
+  void Start(size_t bands);
   /// Ends every thread.
   void Stop();
 
@@ -131,7 +172,14 @@ class BandWorkers {
   std::unique_ptr<Progress[]> progress_;
   Entry queue_[kQueueLength];
   std::atomic<Ticket> queued_ = 0;  ///< Written by the caller alone.
+  /// Moves on whenever workers are woken for a task, or to stop; idle workers sleep on it.
+  alignas(64) std::atomic<uint32_t> posted_ = 0;
   std::atomic<bool> stopping_ = false;
+  /// Set by a worker that has had to give up its processor since it last looked, after a task or before sleeping.
+  std::atomic<bool> preempted_ = false;
+  bool fitToWork_ = false;
+  Ticket restUntil_ = 0;
+  Ticket restLength_ = kRestingTasks;
 };
 
 }  // namespace dioramix::raster

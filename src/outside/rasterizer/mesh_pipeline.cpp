@@ -12,7 +12,11 @@ MeshPipeline::MeshPipeline(CurrentObject& object, bool frontSide, DrawCall& call
       clockwise_(object.FrontIsClockwise() == frontSide) {}
 
 MeshPipeline::MeshPipeline(const MeshPipeline& whole, DrawCall& call, const RowStrips& strips)
-    : object_(whole.object_), call_(call), mesh_(whole.mesh_), clockwise_(whole.clockwise_), strips_(strips) {}
+    : object_(whole.object_),
+      call_(call),
+      mesh_(whole.mesh_),
+      clockwise_(whole.clockwise_),
+      strips_(strips.Step() > 1 ? std::optional(strips) : std::nullopt) {}
 
 void MeshPipeline::DrawTriangles(const CornerIndices& corners, FaceFlagSet* flags, size_t faceBase) {
   CulledPart culled;
@@ -127,16 +131,30 @@ void MeshPipeline::FillSurvivors(const CornerIndices& corners, const CulledPart&
   const CulledChunk& chunk = culled.chunk;
   if (!strips_) return FillSurvivorsIn(corners, culled, {chunk.survivors, chunk.survivorCount});
 
-  // Each triangle is filled in the strips it reaches.
+  // Each triangle is filled in the strips it reaches. Most reach one or two, so those of this band's strips are found
+  // first, in one pass.
   const Rect whole = call_.clip;
+  const RowStrips& strips = *strips_;
+  uint32_t inBand[CulledChunk::kMaxTriangles + kMaxLanes];
+  uint32_t bandRows[CulledChunk::kMaxTriangles + kMaxLanes];
+  size_t bandCount = 0;
+  for (size_t i = 0; i < chunk.survivorCount; ++i) {
+    const uint32_t rows = chunk.rows[i];
+    const int32_t top = (CulledChunk::TopRow(rows) - whole.top) >> RowStrips::kHeightBits;
+    const int32_t last = (CulledChunk::EndRow(rows) - 1 - whole.top) >> RowStrips::kHeightBits;
+    const bool reaches = top + ((strips.first - top) & strips.mask) <= last;
+    inBand[bandCount] = chunk.survivors[i];
+    bandRows[bandCount] = rows;
+    bandCount += reaches || (chunk.survivors[i] & CulledChunk::kNeedsClipping) != 0;
+  }
   uint32_t inStrip[CulledChunk::kMaxTriangles + kMaxLanes];
-  strips_->ForEach(whole, [&](const Rect& strip) {
+  strips.ForEach(whole, [&](const Rect& strip) {
     size_t count = 0;
-    for (size_t i = 0; i < chunk.survivorCount; ++i) {
-      const uint32_t rows = chunk.rows[i];
+    for (size_t i = 0; i < bandCount; ++i) {
+      const uint32_t rows = bandRows[i];
       const bool reaches = CulledChunk::TopRow(rows) < strip.bottom && CulledChunk::EndRow(rows) > strip.top;
-      inStrip[count] = chunk.survivors[i];
-      count += reaches || (chunk.survivors[i] & CulledChunk::kNeedsClipping) != 0;
+      inStrip[count] = inBand[i];
+      count += reaches || (inBand[i] & CulledChunk::kNeedsClipping) != 0;
     }
     call_.clip = strip;
     FillSurvivorsIn(corners, culled, {inStrip, count});

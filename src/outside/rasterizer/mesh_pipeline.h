@@ -35,7 +35,8 @@ class MeshPipeline {
  public:
   /// Faces are drawn on their front side, or else on their back.
   MeshPipeline(CurrentObject& object, bool frontSide, DrawCall& call);
-  /// The pipeline of the same draw for `call`, which fills only the rows of `strips`. Both may run at once.
+  /// The pipeline of the same draw for `call`, which fills only the rows of `strips`. Both may run at once. With a
+  /// step of one, the strips are the whole clip, which is filled in one go.
   MeshPipeline(const MeshPipeline& whole, DrawCall& call, const RowStrips& strips);
 
   /// With `flags`, writes the triangles' face flags from `faceBase` on.

@@ -6,9 +6,12 @@
 namespace dioramix {
 namespace {
 
-class SoftwareRasterizer : public Implements<SoftwareRasterizer, IRasterizer3d> {
+static_assert(IDrawingThreads::kFitToProcessors == raster::SoftwareDevice::kFitBands);
+
+class SoftwareRasterizer : public Implements<SoftwareRasterizer, IRasterizer3d, IDrawingThreads> {
  public:
   IRasterDevice* GetDevice() override { return &device_; }
+  void SetDrawingThreads(uint32_t count) override { device_.SetBands(count); }
 
  private:
   raster::SoftwareDevice device_;

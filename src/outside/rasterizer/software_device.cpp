@@ -21,11 +21,36 @@ Matrix34 Compose(Matrix34 matrix, const Point3& scale, const Point3& offset) {
   return matrix;
 }
 
+/// The rows that the survivors of a chunk reach, summed; those that need clipping may reach all of the clip's.
+int64_t RowsReached(const CulledChunk& chunk, const Rect& clip) {
+  int64_t rows = 0;
+  for (size_t i = 0; i < chunk.survivorCount; ++i) {
+    rows += (chunk.survivors[i] & CulledChunk::kNeedsClipping) != 0
+                ? clip.Height()
+                : CulledChunk::EndRow(chunk.rows[i]) - CulledChunk::TopRow(chunk.rows[i]);
+  }
+  return rows;
+}
+
+size_t BandCountFor(size_t asked, size_t most) {
+  return asked == SoftwareDevice::kFitBands ? BandWorkers::DefaultCount(most) : std::min(asked, most);
+}
+
 }  // namespace
 
-SoftwareDevice::SoftwareDevice(size_t bands) : bands_(std::min(bands, kMostBands)) {
-  for (size_t band = 0; band < bands_.Count(); ++band) bandFragments_.push_back(std::make_unique<Fragments>());
+SoftwareDevice::SoftwareDevice(size_t bands) : bands_(BandCountFor(bands, kMostBands), bands == kFitBands) {
+  KeepFragmentsForBands();
   for (BandFill& fill : fills_) fill.task = {this, &fill};
+}
+
+void SoftwareDevice::SetBands(size_t bands) {
+  Settle();
+  bands_.SetCount(BandCountFor(bands, kMostBands), bands == kFitBands);
+  KeepFragmentsForBands();
+}
+
+void SoftwareDevice::KeepFragmentsForBands() {
+  while (bandFragments_.size() < bands_.Count()) bandFragments_.push_back(std::make_unique<Fragments>());
 }
 
 bool SoftwareDevice::Create(int32_t width, int32_t height, int32_t /*bitsPerPixel*/) {
@@ -194,7 +219,8 @@ void SoftwareDevice::Draw(DrawCall& call, Paint paint) {
 void SoftwareDevice::DrawTriangles(Indices positions, Indices normals, Indices texCoords) {
   const CornerIndices corners = CornerIndices::From(positions, normals, texCoords);
   DrawCall call = PrepareDraw(Primitive::Faces);
-  if (DrawsInBands() && call.shading.style == FillStyle::Solid) {
+  // Resting bands leave all to this thread, which then needs no copies.
+  if (DrawsInBands() && call.shading.style == FillStyle::Solid && !bands_.IsResting()) {
     return DrawTrianglesInBands(call, corners);
   }
   Settle();
@@ -228,22 +254,24 @@ void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndi
   // once this returns.
   const size_t total = corners.Count() / 3;
   fill.chunks.resize((total + CulledChunk::kMaxTriangles - 1) / CulledChunk::kMaxTriangles);
+  int64_t rows = 0;
   for (size_t chunk = 0; chunk < fill.chunks.size(); ++chunk) {
     const CornerIndices part = fill.Chunk(chunk);
     fill.pipeline->Cull(part, fill.chunks[chunk].chunk, tallies_[state_.frontSide]);
     fill.pipeline->SettleClipped(part, fill.chunks[chunk], tallies_[state_.frontSide]);
     faceFlags_.Write(faceBase_ + chunk * CulledChunk::kMaxTriangles, part.Count() / 3, fill.chunks[chunk].chunk.facing);
+    rows += RowsReached(fill.chunks[chunk].chunk, call.clip);
   }
 
+  const bool worthBands = rows >= kRowsWorthBands || queuedLines_.lines.size() >= kLinesWorthBands;
   std::swap(fill.lines, queuedLines_);
   queuedLines_.Clear();
-  fill.ticket = bands_.Queue(fill.task);
+  fill.ticket = bands_.Queue(fill.task, worthBands);
   object_.KeepRecords(*fill.ticket);
 }
 
-void SoftwareDevice::FillBand(const BandFill& fill, size_t band) noexcept {
+void SoftwareDevice::FillBand(const BandFill& fill, size_t band, const RowStrips& strips) noexcept {
   // The lines that waited come first.
-  const RowStrips strips = bands_.Strips(band);
   DrawLinesIn(fill.lines, band, strips);
   DrawCall own = fill.call->InBand(FragmentsOf(band));
   MeshPipeline pipeline(*fill.pipeline, own, strips);
@@ -275,7 +303,10 @@ bool SoftwareDevice::NormalsWereTurned() const {
 void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCoords) {
   const CornerIndices ends = CornerIndices::From(positions, normals, texCoords);
   DrawCall call = PrepareDraw(Primitive::Edges);
-  if (!DrawsInBands() || call.shading.style == FillStyle::Vertices) {
+  // Bands with nothing in hand would only have to be woken for lines that are as quickly drawn here, and resting ones
+  // leave all to this thread anyway.
+  const bool drawsHere = bands_.FitsToWork() && (bands_.IsResting() || (queuedLines_.draws.empty() && bands_.IsIdle()));
+  if (!DrawsInBands() || call.shading.style == FillStyle::Vertices || drawsHere) {
     Settle();
     return Draw(call, [&](MeshPipeline& pipeline) { pipeline.DrawEdges(ends, NormalsWereTurned()); });
   }
@@ -301,11 +332,8 @@ void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCo
 void SoftwareDevice::Settle() {
   FinishBands();
   if (queuedLines_.draws.empty()) return;
-  if (queuedLines_.lines.size() >= kLinesWorthBands) {
-    bands_.Run([this](size_t band) noexcept { DrawLinesIn(queuedLines_, band, bands_.Strips(band)); });
-  } else {
-    DrawLinesIn(queuedLines_, 0, {});
-  }
+  const auto draw = [this](size_t band, const RowStrips& strips) noexcept { DrawLinesIn(queuedLines_, band, strips); };
+  bands_.Wait(bands_.Queue(draw, queuedLines_.lines.size() >= kLinesWorthBands));
   queuedLines_.Clear();
 }
 
@@ -318,15 +346,20 @@ void SoftwareDevice::DrawLinesIn(const LineQueue& queue, size_t band, const RowS
       // Readied once, in the first strip of this band that it reaches.
       bool readied = false;
       std::optional<std::array<ScreenEnd, 2>> ends;
-      strips.ForEachAmong(draw.call.clip, queue.strips[line].first, queue.strips[line].last, [&](const Rect& strip) {
+      const auto fill = [&](const Rect& clip) {
         if (!std::exchange(readied, true)) {
           ends = MeshPipeline::ReadyLine(queue.lines[line], draw.toQ, draw.call, draw.turnNormals);
         }
         if (!ends) return;
         if (!own) own.emplace(draw.call.InBand(FragmentsOf(band)));
-        own->clip = strip;
+        own->clip = clip;
         FillLineWithin((*ends)[0], (*ends)[1], *own);
-      });
+      };
+      if (strips.Step() == 1) {
+        fill(draw.call.clip);
+      } else {
+        strips.ForEachAmong(draw.call.clip, queue.strips[line].first, queue.strips[line].last, fill);
+      }
     }
     if (own) own->Flush();
   }

@@ -27,11 +27,18 @@ class SoftwareDevice final : public IRasterDevice {
  public:
   static constexpr size_t kMostBands = 8;
 
-  /// Draws in up to `bands` bands at once, but no more than `kMostBands`.
-  explicit SoftwareDevice(size_t bands = BandWorkers::DefaultCount(kMostBands));
+  /// Asks for as many bands as the processors allow, up to `kMostBands`, whose threads are woken only for work that is
+  /// worth it.
+  static constexpr size_t kFitBands = 0;
+
+  /// Draws every draw in `bands` bands, however small, but in no more than `kMostBands`; or `kFitBands`.
+  explicit SoftwareDevice(size_t bands = kFitBands);
   ~SoftwareDevice() { FinishBands(); }
   SoftwareDevice(const SoftwareDevice&) = delete;
   SoftwareDevice& operator=(const SoftwareDevice&) = delete;
+
+  /// Finishes what is drawing, then goes on as the constructor would.
+  void SetBands(size_t bands);
 
   bool Create(int32_t width, int32_t height, int32_t bitsPerPixel) override;
   bool Activate() override { return targets_.Frame().valid; }
@@ -139,9 +146,13 @@ class SoftwareDevice final : public IRasterDevice {
   void EndEdges() override {}
 
  private:
-  /// Fewer lines that wait when the device is asked for its pixels are drawn on the calling thread alone. Every draw of
-  /// triangles goes to the bands, however small: drawing one here would first wait for all that they have in hand.
-  static constexpr size_t kLinesWorthBands = 64;
+  /// Fewer lines that wait when the device is asked for its pixels are drawn on the calling thread alone, when the
+  /// bands fit the work.
+  static constexpr size_t kLinesWorthBands = 1024;
+  /// A draw of triangles whose survivors reach fewer rows than this, summed, is drawn on the calling thread when the
+  /// bands fit the work and are free. Every other goes to the bands: drawing one here would first wait for all that
+  /// they have in hand.
+  static constexpr int64_t kRowsWorthBands = 16384;
 
   enum class Primitive { Faces, Edges };
 
@@ -174,7 +185,7 @@ class SoftwareDevice final : public IRasterDevice {
   struct FillTask {
     SoftwareDevice* device;
     const BandFill* fill;
-    void operator()(size_t band) const noexcept { device->FillBand(*fill, band); }
+    void operator()(size_t band, const RowStrips& strips) const noexcept { device->FillBand(*fill, band, strips); }
   };
   /// A draw of triangles whose strips the bands may still be filling, with all that they read: the lines that
   /// waited for it, which they draw first, copies of its corner indices, and its culled chunks.
@@ -205,13 +216,15 @@ class SoftwareDevice final : public IRasterDevice {
   bool DrawsInBands() const { return bands_.Count() > 1 && !IsPicking(); }
   /// Culls, and leaves the bands filling.
   void DrawTrianglesInBands(const DrawCall& call, const CornerIndices& corners);
-  void FillBand(const BandFill& fill, size_t band) noexcept;
+  void FillBand(const BandFill& fill, size_t band, const RowStrips& strips) noexcept;
   /// Draws a band's share of the lines.
   void DrawLinesIn(const LineQueue& queue, size_t band, const RowStrips& strips) noexcept;
   void FinishBands() { bands_.Wait(); }
   /// Finishes all drawing asked for so far, the lines that wait among it.
   void Settle();
   Fragments& FragmentsOf(size_t band) { return *bandFragments_[band]; }
+  /// A buffer of fragments for each band.
+  void KeepFragmentsForBands();
 
   BandWorkers bands_;
   RenderTargets targets_{bands_};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <numeric>
 #include <set>
 #include <vector>
 
@@ -86,7 +88,36 @@ Drawn DrawScene(size_t bands) {
 TEST(Bands, DrawEveryPixelAsOneThreadDoes) {
   const Drawn alone = DrawScene(1);
   EXPECT_GT(std::set<uint32_t>(alone.pixels.begin(), alone.pixels.end()).size(), 100u) << "too plain to tell";
-  for (const size_t bands : {2, 4, 8}) EXPECT_TRUE(DrawScene(bands) == alone) << bands << " bands";
+  for (const size_t bands : {size_t{2}, size_t{4}, size_t{8}, raster::SoftwareDevice::kFitBands}) {
+    EXPECT_TRUE(DrawScene(bands) == alone) << bands << " bands";
+  }
+}
+
+// Tasks that wake the workers, and tasks left to the caller, which it does in every band at once when it can.
+TEST(Bands, EachBandDoesEveryTaskOnceAndInOrder) {
+  constexpr size_t kBands = 4, kTasks = 200;
+  raster::BandWorkers workers(kBands, true);
+  ASSERT_EQ(workers.Count(), kBands);
+  std::vector<size_t> done[kBands];
+  std::vector<std::function<void(size_t, const raster::RowStrips&)>> tasks;
+  for (size_t task = 0; task < kTasks; ++task) {
+    tasks.emplace_back([&, task](size_t band, const raster::RowStrips& strips) {
+      if (strips.Step() == 1) {
+        for (std::vector<size_t>& each : done) each.push_back(task);
+      } else {
+        EXPECT_EQ(strips.first, static_cast<int32_t>(band));
+        done[band].push_back(task);
+      }
+    });
+  }
+  for (size_t task = 0; task < kTasks; ++task) {
+    workers.Queue(tasks[task], task % 3 == 0);
+    if (task % 50 == 49) workers.Wait();
+  }
+  workers.Wait();
+  std::vector<size_t> all(kTasks);
+  std::iota(all.begin(), all.end(), 0);
+  for (const std::vector<size_t>& each : done) EXPECT_EQ(each, all);
 }
 
 /// Lines whose normals lie across the view, which take the way of the normals of most faces of their object. Of its

@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iterator>
+
+#include "sample_scene.h"
+#include "support/test_host.h"
+
+namespace dioramix::testing {
+namespace {
+
+/// The threads of this process.
+size_t CountThreads() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
+}
+
+size_t CountThreadsWhilePlaying(uint32_t drawingThreads) {
+  const TestPlayer player(RedCubeScene(), {.width = 64, .height = 48, .drawingThreads = drawingThreads});
+  return CountThreads();
+}
+
+TEST(DrawingThreads, TheHostGivesThemToTheRasterizer) {
+  const size_t alone = CountThreadsWhilePlaying(1);
+  for (const auto& [asked, started] : {std::pair{2u, 2u}, {6u, 4u}, {64u, 8u}}) {
+    EXPECT_EQ(CountThreadsWhilePlaying(asked), alone + started) << asked;
+  }
+}
+
+}  // namespace
+}  // namespace dioramix::testing
