@@ -176,11 +176,6 @@ bool BandWorkers::IsDone(Ticket ticket) const {
   return true;
 }
 
-bool BandWorkers::IsIdle() const {
-  const Ticket queued = queued_.load(std::memory_order_relaxed);
-  return queued == 0 || IsDone(queued - 1);
-}
-
 void BandWorkers::Wait(Ticket ticket) {
   // What no worker has begun is done here, in one call for each task while every band is free.
   for (Ticket next = progress_[0].Next(); next <= ticket && TryTakeWhole(next); ++next) {

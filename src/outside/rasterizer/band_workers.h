@@ -114,8 +114,6 @@ class BandWorkers {
 
   /// Whether every band is done with the task.
   bool IsDone(Ticket ticket) const;
-  /// Whether every band is done with every task.
-  bool IsIdle() const;
   /// Returns once every band is done with the task, and with all queued before it.
   void Wait(Ticket ticket);
   /// Returns once every band is done with every task.

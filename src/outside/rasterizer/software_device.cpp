@@ -263,7 +263,7 @@ void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndi
     rows += RowsReached(fill.chunks[chunk].chunk, call.clip);
   }
 
-  const bool worthBands = rows >= kRowsWorthBands || queuedLines_.lines.size() >= kLinesWorthBands;
+  const bool worthBands = rows >= kRowsWorthBands;
   std::swap(fill.lines, queuedLines_);
   queuedLines_.Clear();
   fill.ticket = bands_.Queue(fill.task, worthBands);
@@ -303,10 +303,9 @@ bool SoftwareDevice::NormalsWereTurned() const {
 void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCoords) {
   const CornerIndices ends = CornerIndices::From(positions, normals, texCoords);
   DrawCall call = PrepareDraw(Primitive::Edges);
-  // Bands with nothing in hand would only have to be woken for lines that are as quickly drawn here, and resting ones
-  // leave all to this thread anyway.
-  const bool drawsHere = bands_.FitsToWork() && (bands_.IsResting() || (queuedLines_.draws.empty() && bands_.IsIdle()));
-  if (!DrawsInBands() || call.shading.style == FillStyle::Vertices || drawsHere) {
+  // Bands that fit the work leave lines to this thread. Each band would ready every line that reaches it again, and the
+  // copies that queuing takes cost more than drawing them here does.
+  if (!DrawsInBands() || call.shading.style == FillStyle::Vertices || bands_.FitsToWork()) {
     Settle();
     return Draw(call, [&](MeshPipeline& pipeline) { pipeline.DrawEdges(ends, NormalsWereTurned()); });
   }
@@ -333,7 +332,7 @@ void SoftwareDevice::Settle() {
   FinishBands();
   if (queuedLines_.draws.empty()) return;
   const auto draw = [this](size_t band, const RowStrips& strips) noexcept { DrawLinesIn(queuedLines_, band, strips); };
-  bands_.Wait(bands_.Queue(draw, queuedLines_.lines.size() >= kLinesWorthBands));
+  bands_.Wait(bands_.Queue(draw));
   queuedLines_.Clear();
 }
 

@@ -146,9 +146,6 @@ class SoftwareDevice final : public IRasterDevice {
   void EndEdges() override {}
 
  private:
-  /// Fewer lines that wait when the device is asked for its pixels are drawn on the calling thread alone, when the
-  /// bands fit the work.
-  static constexpr size_t kLinesWorthBands = 1024;
   /// A draw of triangles whose survivors reach fewer rows than this, summed, is drawn on the calling thread when the
   /// bands fit the work and are free. Every other goes to the bands: drawing one here would first wait for all that
   /// they have in hand.
