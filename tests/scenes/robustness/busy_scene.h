@@ -35,7 +35,8 @@ class BusyScene : public ::testing::Test {
 
   /// It has loaded and settled the scene.
   std::unique_ptr<Player> MakePlayer(MessageListener onMessage = {}) {
-    PlayerSettings settings{.width = 48, .height = 36};
+    // A count of bands, so that which buffers the draws grow does not hang on how busy the machine is.
+    PlayerSettings settings{.width = 48, .height = 36, .drawingThreads = 2};
     settings.page.documentUrl = FilePath(folder_.Path("page.html")).ToUrl().Str();
     settings.page.sourceUrl = "busy.klx";
     settings.page.onMessage = std::move(onMessage);
