@@ -109,7 +109,7 @@ std::variant<Options, ExitStatus> ParseOptions(int argc, const char* const* argv
   app.add_option_function<std::string>(
          "--threads", [&](const std::string& text) { player.drawingThreads = ReadThreads(text); },
          "Drawing threads; 1 draws everything on the calling thread (default: as many as the processors allow, up to "
-         "8)")
+         "4)")
       ->type_name("N");
   app.add_flag("--window", options.window, "Run the script in a real window, on the real clock");
   app.add_option("--user-agent", player.page.userAgent, "The browser that the scene's conditions see")

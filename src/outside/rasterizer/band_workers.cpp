@@ -30,10 +30,10 @@ long CountPreemptions() {
   return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nivcsw : 0;
 }
 
-/// Returns once `ready()` holds, calling `beforeSleep()` each time it is about to sleep. Whoever makes it hold moves
-/// `signal` on after that, and notifies it.
+/// Returns once `ready()` holds, calling `beforeSleep()` each time it is about to sleep. Whoever makes it hold raises
+/// `signal` after that.
 template <class Ready, class BeforeSleep>
-void Await(const std::atomic<uint32_t>& signal, Ready ready, BeforeSleep beforeSleep) {
+void Await(WakeSignal& signal, Ready ready, BeforeSleep beforeSleep) {
   if (ready()) return;
   const auto end = std::chrono::steady_clock::now() + kSpinTime;
   do {
@@ -43,15 +43,15 @@ void Await(const std::atomic<uint32_t>& signal, Ready ready, BeforeSleep beforeS
     }
   } while (std::chrono::steady_clock::now() < end);
   for (;;) {
-    const uint32_t seen = signal.load(std::memory_order_acquire);
+    const uint32_t seen = signal.Load();
     if (ready()) return;
     beforeSleep();
-    signal.wait(seen, std::memory_order_acquire);
+    signal.Sleep(seen);
   }
 }
 
 template <class Ready>
-void Await(const std::atomic<uint32_t>& signal, Ready ready) {
+void Await(WakeSignal& signal, Ready ready) {
   Await(signal, ready, [] {});
 }
 
@@ -81,7 +81,7 @@ void BandWorkers::Start(size_t bands) {
   threads_.reserve(count);
   for (size_t band = 0; band < count; ++band) {
     try {
-      threads_.emplace_back([this, band] { Serve(band); });
+      threads_.emplace_back([this, band] { Work(band); });
     } catch (const std::system_error&) {
       // Without all of them, the strips would not divide evenly.
       Stop();
@@ -93,14 +93,12 @@ void BandWorkers::Start(size_t bands) {
 void BandWorkers::Stop() {
   Wait();
   stopping_.store(true, std::memory_order_release);
-  posted_.fetch_add(1, std::memory_order_release);
-  posted_.notify_all();
+  posted_.Raise(true);
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
 }
 
-BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call, bool worthWaking) {
-  bool wake = true;
+BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call, int64_t work) {
   const Ticket ticket = queued_.load(std::memory_order_relaxed);
   if (threads_.empty()) {
     call(task, 0, {});
@@ -110,26 +108,38 @@ BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call, bool w
   }
   // The entry is free once every band is done with the task that had it.
   if (ticket >= kQueueLength) Wait(ticket - kQueueLength);
-  queue_[ticket % kQueueLength] = {task, call};
+  queue_[ticket % kQueueLength] = {task, call, work};
   queued_.store(ticket + 1, std::memory_order_release);
   if (fitToWork_) {
     // Workers that are kept from their processors only hold the picture back: for a while, the caller draws alone,
-    // for twice as long each time they are found kept again, and as long as at first once they have not been.
+    // for twice as long each time they are found kept again, and as long as at first once they have not been. Being
+    // kept once may be chance, as when the threads start; being kept again within a rest's length is not.
     if (preempted_.exchange(false, std::memory_order_relaxed)) {
-      restUntil_ = ticket + restLength_;
-      restLength_ = std::min(2 * restLength_, kLongestRest);
+      if (lastPreempted_ && ticket < *lastPreempted_ + kRestingTasks) {
+        restUntil_ = ticket + restLength_;
+        restLength_ = std::min(2 * restLength_, kLongestRest);
+      }
+      lastPreempted_ = ticket;
     } else if (ticket >= restUntil_ + kRestingTasks) {
       restLength_ = kRestingTasks;
     }
-    wake = worthWaking && ticket >= restUntil_;
+    if (ticket < restUntil_) {
+      TakeWhole(ticket);
+      held_ = ticket + 1;
+      heldWork_ = 0;
+      return ticket;
+    }
+    heldWork_ += std::max<int64_t>(work, 0);
+    if (heldWork_ < kWorkWorthWaking) return ticket;
   }
-  if (wake) {
-    posted_.fetch_add(1, std::memory_order_release);
-    posted_.notify_all();
-  } else {
-    TryTakeWhole(ticket);
-  }
+  Wake();
   return ticket;
+}
+
+void BandWorkers::Wake() {
+  held_ = queued_.load(std::memory_order_relaxed);
+  heldWork_ = 0;
+  posted_.Raise(true);
 }
 
 bool BandWorkers::TryTake(size_t band, Ticket last) {
@@ -156,6 +166,7 @@ bool BandWorkers::TryTakeWhole(Ticket ticket) {
   const Entry entry = queue_[ticket % kQueueLength];
   if (taken == Count()) {
     entry.call(entry.task, 0, {});
+    if (ticket >= held_) heldWork_ -= entry.work;
   } else {
     for (size_t band = 0; band < taken; ++band) entry.call(entry.task, band, Strips(band));
   }
@@ -165,8 +176,7 @@ bool BandWorkers::TryTakeWhole(Ticket ticket) {
 
 void BandWorkers::Finish(Progress& progress, Ticket ticket) {
   progress.turn.store(2 * (ticket + 1), std::memory_order_release);
-  progress.finished.fetch_add(1, std::memory_order_release);
-  progress.finished.notify_one();
+  progress.finished.Raise(false);
 }
 
 bool BandWorkers::IsDone(Ticket ticket) const {
@@ -176,18 +186,30 @@ bool BandWorkers::IsDone(Ticket ticket) const {
   return true;
 }
 
-void BandWorkers::Wait(Ticket ticket) {
-  // What no worker has begun is done here, in one call for each task while every band is free.
-  for (Ticket next = progress_[0].Next(); next <= ticket && TryTakeWhole(next); ++next) {
+void BandWorkers::TakeWhole(Ticket last) {
+  for (Ticket next = progress_[0].Next(); next <= last && next >= held_ && TryTakeWhole(next); ++next) {
   }
+}
+
+void BandWorkers::Wait(Ticket ticket) {
+  // The tasks that the workers were woken for are shared with them: the caller takes the turns that no worker has
+  // begun, band by band. Those held back are done here, in one call for each while every band is free.
+  if (held_ > 0) Serve(std::min(ticket, held_ - 1));
+  // Held tasks that have to be done now are shared all the same once they are worth it.
+  if (ticket >= held_ && heldWork_ >= kWorkWorthSharing) Wake();
+  TakeWhole(ticket);
+  Serve(ticket);
+}
+
+void BandWorkers::Serve(Ticket last) {
   for (size_t band = 0; band < Count(); ++band) {
     Progress& progress = progress_[band];
-    while (progress.Next() <= ticket) {
-      if (TryTake(band, ticket)) continue;
+    while (progress.Next() <= last) {
+      if (TryTake(band, last)) continue;
       // A worker has the band's task in hand.
       Await(progress.finished, [&] {
         const Ticket turn = progress.turn.load(std::memory_order_acquire);
-        return (turn & 1) == 0 || (turn >> 1) > ticket;
+        return (turn & 1) == 0 || (turn >> 1) > last;
       });
     }
   }
@@ -198,7 +220,7 @@ void BandWorkers::Wait() {
   if (queued > 0) Wait(queued - 1);
 }
 
-void BandWorkers::Serve(size_t band) {
+void BandWorkers::Work(size_t band) {
   Progress& progress = progress_[band];
   // Told after each task, so that the caller hears it before it has queued more for this band.
   long preemptions = CountPreemptions();

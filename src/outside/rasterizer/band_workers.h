@@ -5,51 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "foundation/rect.h"
+#include "outside/rasterizer/row_strips.h"
+#include "outside/rasterizer/wake_signal.h"
 
 namespace dioramix::raster {
-
-/// The rows of a clip that one band takes: strips of `kHeight` rows, every `Step()`-th from the `first`. Most draws
-/// cover a small part of the frame, which strips share out better than one run of rows for each band would.
-struct RowStrips {
-  static constexpr int kHeightBits = 4;
-  static constexpr int32_t kHeight = 1 << kHeightBits;
-
-  int32_t first = 0;
-  int32_t mask = 0;  ///< The number of bands, a power of two, less one.
-
-  int32_t Step() const { return mask + 1; }
-
-  /// The strips of `clip`, this band's or not.
-  static int32_t CountOf(const Rect& clip) {
-    return clip.bottom > clip.top ? (clip.bottom - clip.top + kHeight - 1) >> kHeightBits : 0;
-  }
-
-  /// The strip of `clip` that holds row `y`, or the nearest one; the first for NaN.
-  static int32_t At(const Rect& clip, float y) {
-    const float offset = (y - static_cast<float>(clip.top)) / kHeight;
-    const int32_t last = CountOf(clip) - 1;
-    return offset >= 0 ? (offset < static_cast<float>(last) ? static_cast<int32_t>(offset) : last) : 0;
-  }
-
-  /// Calls `use(strip)` for each of this band's strips of `clip`, from the top.
-  template <class Use>
-  void ForEach(const Rect& clip, Use use) const {
-    ForEachAmong(clip, 0, CountOf(clip) - 1, use);
-  }
-
-  /// The same for those among the strips `from` to `to` of `clip`.
-  template <class Use>
-  void ForEachAmong(const Rect& clip, int32_t from, int32_t to, Use use) const {
-    for (int32_t strip = from + ((first - from) & mask); strip <= to; strip += Step()) {
-      const int32_t top = clip.top + strip * kHeight;
-      use(Rect{clip.left, top, clip.right, std::min(top + kHeight, clip.bottom)});
-    }
-  }
-};
 
 /// Threads that draw the bands of a frame side by side, one for each band.
 ///
@@ -59,19 +23,23 @@ struct RowStrips {
 /// same, however many bands there are.
 ///
 /// Workers only speed the work up. A caller that waits for a band takes the band's tasks itself, so a busy machine
-/// that keeps the workers off its processors does not hold the picture back; and a task that is not worth waking
-/// anyone for is left to the caller, which draws it in all bands at once, as if there were one. A worker with nothing
-/// to do, and a caller that waits for a worker, spin for a few microseconds at most and then sleep until woken.
+/// that keeps the workers off its processors does not hold the picture back. When the bands fit the work, tasks too
+/// small to wake anyone for are held until enough of them have come to be worth it, and the caller does those that it
+/// has to wait for in all bands at once, as if there were one. A worker with nothing to do, and a caller that waits
+/// for a worker, spin for a few microseconds at most and then sleep until woken.
 class BandWorkers {
  public:
-  /// The tasks that may be queued and not yet done by every band.
-  static constexpr size_t kQueueLength = 4;
+  /// The tasks that may be queued and not yet done by every band: enough for the small draws of a view to add up to
+  /// work worth waking for.
+  static constexpr size_t kQueueLength = 32;
 
   /// Names a queued task.
   using Ticket = uint64_t;
 
-  /// Filling fewer pixels than this takes less time than waking the workers does.
-  static constexpr int64_t kPixelsWorthWaking = 128 * 128;
+  /// Work, in rows that a draw fills or pixels that a strip task does, that takes longer than waking the workers.
+  static constexpr int64_t kWorkWorthWaking = 65536;
+  /// Held work that the caller has to wait for is shared from this much on.
+  static constexpr int64_t kWorkWorthSharing = kWorkWorthWaking / 8;
 
   /// A power of two, at most `most`, of bands for the processors that the process may use besides the caller's.
   static size_t DefaultCount(size_t most);
@@ -98,18 +66,19 @@ class BandWorkers {
   }
 
   /// Queues `task(band, strips)` for each band, with the rows that it takes, and returns at once, unless there is only
-  /// one band or `kQueueLength` tasks are in hand, when it first waits for the oldest. A task not `worthWaking` for
-  /// leaves sleeping workers asleep when the bands fit the work: if every band is free, the caller then does it at once
-  /// as `task(0, {})`, every row in one call, and else whoever comes to it first. `task` must not throw, and must
-  /// live, and what it reads stay as it is, until every band is done with it.
+  /// one band or `kQueueLength` tasks are in hand, when it first waits for the oldest. When the bands fit the work,
+  /// sleeping workers are woken only once the `work` of the tasks held for them reaches `kWorkWorthWaking`, or
+  /// `kWorkWorthSharing` when the caller has to wait for them. Else the caller does a held task as `task(0, {})`, every
+  /// row in one call, if every band is free. While the bands rest, the caller does each task at once. `task` must not
+  /// throw, and must live, and what it reads stay as it is, until every band is done with it.
   template <class Task>
-  Ticket Queue(const Task& task, bool worthWaking = true) {
+  Ticket Queue(const Task& task, int64_t work = kWorkWorthWaking) {
     return QueueErased(
         &task,
         [](const void* erased, size_t band, const RowStrips& strips) noexcept {
           (*static_cast<const Task*>(erased))(band, strips);
         },
-        worthWaking);
+        work);
   }
 
   /// Whether every band is done with the task.
@@ -129,9 +98,8 @@ class BandWorkers {
   /// Calls `task(strip)` for each strip of `area`, each band taking its own, and returns when all have been done.
   template <class Task>
   void ForEachStrip(const Rect& area, const Task& task) {
-    const int64_t pixels = int64_t{area.Width()} * area.Height();
     Wait(Queue([&](size_t, const RowStrips& strips) noexcept { strips.ForEach(area, task); },
-               pixels >= kPixelsWorthWaking));
+               int64_t{area.Width()} * area.Height()));
   }
 
  private:
@@ -139,12 +107,13 @@ class BandWorkers {
   struct Entry {
     const void* task = nullptr;
     Call call = nullptr;
+    int64_t work = 0;
   };
   /// A band's place in the queue, alone in its cache line. `turn` is twice the ticket of the next task that the band
   /// is to do, plus one while some thread does it; `finished` counts the tasks done, for the caller to sleep on.
   struct alignas(64) Progress {
     std::atomic<Ticket> turn = 0;
-    std::atomic<uint32_t> finished = 0;
+    WakeSignal finished;
 
     Ticket Next() const { return turn.load(std::memory_order_acquire) >> 1; }
   };
@@ -154,13 +123,20 @@ class BandWorkers {
   static constexpr Ticket kRestingTasks = 256;
   static constexpr Ticket kLongestRest = 1 << 14;
 
-  Ticket QueueErased(const void* task, Call call, bool worthWaking);
+  Ticket QueueErased(const void* task, Call call, int64_t work);
   /// Does the band's next task if it is at most `last`, queued and not taken; answers whether it did.
   bool TryTake(size_t band, Ticket last);
   /// Does the task in every band in one call, if every band is free to do it; answers whether it did.
   bool TryTakeWhole(Ticket ticket);
+  /// The same for each held task up to `last`, in order, while every band is free.
+  void TakeWhole(Ticket last);
+  /// Wakes the workers for every task queued.
+  void Wake();
   void Finish(Progress& progress, Ticket ticket);
-  void Serve(size_t band);
+  /// Does every band's tasks up to `last` that no worker has begun, and waits for those that one has.
+  void Serve(Ticket last);
+  /// What the worker of `band` does until the bands stop.
+  void Work(size_t band);
   /// Starts a thread for each band, or none if there is one band or not all can be had.
   void Start(size_t bands);
   /// Ends every thread.
@@ -171,11 +147,15 @@ class BandWorkers {
   Entry queue_[kQueueLength];
   std::atomic<Ticket> queued_ = 0;  ///< Written by the caller alone.
   /// Moves on whenever workers are woken for a task, or to stop; idle workers sleep on it.
-  alignas(64) std::atomic<uint32_t> posted_ = 0;
+  alignas(64) WakeSignal posted_;
   std::atomic<bool> stopping_ = false;
   /// Set by a worker that has had to give up its processor since it last looked, after a task or before sleeping.
   std::atomic<bool> preempted_ = false;
   bool fitToWork_ = false;
+  /// The work of the tasks from `held_` on, less those that the caller has done.
+  Ticket held_ = 0;
+  int64_t heldWork_ = 0;
+  std::optional<Ticket> lastPreempted_;  ///< The task queued when a worker was last found kept.
   Ticket restUntil_ = 0;
   Ticket restLength_ = kRestingTasks;
 };

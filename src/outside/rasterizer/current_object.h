@@ -27,6 +27,8 @@ class CurrentObject {
   /// From object space to q space.
   const Matrix34& ToQ() const { return toQ_; }
   Point3 GetPosition(uint32_t index) const { return positions_.source[index]; }
+  /// The records that a draw may make, at most.
+  size_t CountRecords() const { return positions_.source.size() + normals_.source.size() + texCoords_.source.size(); }
 
   /// Whether the front faces turn clockwise on the screen.
   bool FrontIsClockwise() const { return frontIsClockwise_; }

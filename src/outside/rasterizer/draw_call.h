@@ -4,6 +4,7 @@
 #include "outside/rasterizer/fragment_merge.h"
 #include "outside/rasterizer/fragment_shader.h"
 #include "outside/rasterizer/projection.h"
+#include "outside/rasterizer/row_strips.h"
 
 namespace dioramix::raster {
 
@@ -19,14 +20,16 @@ struct DrawCall {
   MergeTarget target;
   Rect clip;  ///< Inside the target.
   Projection projection;
+  RowStrips strips;        ///< The rows of the clip that the call fills: all, or those of one band.
   bool anyPassed = false;  ///< Some fragment has passed the depth test.
   /// Vectors of small triangles' fragments tested for depth before shading, and the fragments that this dropped.
   uint32_t earlyTests = 0;
   uint32_t earlyDrops = 0;
 
-  /// The same draw, adding to fragments of its own, for a band to narrow to its rows.
-  DrawCall InBand(Fragments& own) const {
-    return {.fragments = own, .shading = shading, .target = target, .clip = clip, .projection = projection};
+  /// The same draw, filling only the rows of `band`, with fragments of its own.
+  DrawCall InBand(Fragments& own, const RowStrips& band) const {
+    return {
+        .fragments = own, .shading = shading, .target = target, .clip = clip, .projection = projection, .strips = band};
   }
 
   void MakeRoom() {

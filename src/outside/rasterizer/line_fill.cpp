@@ -83,6 +83,29 @@ HWY_INLINE V LowerTwice(V lanes) {
   return hn::ConcatLowerLower(hn::DFromV<V>(), lanes, lanes);
 }
 
+/// Narrows the columns `first` to `end` of a line that steps along x to those whose pixels may lie in the clip's rows,
+/// as a band's strip of a long flat line needs. A step moves at most a row, so a margin of two rows is ample.
+HWY_INLINE void NarrowToRows(const LineEnd& a, const Point2& span, const Rect& clip, int32_t& first, int32_t& end) {
+  constexpr float kMargin = 2;
+  if (first >= end) return;
+  const float top = static_cast<float>(clip.top) - kMargin, bottom = static_cast<float>(clip.bottom) + kMargin;
+  if (span.y == 0) {
+    if (!(a.position.y >= top && a.position.y <= bottom)) end = first;
+    return;
+  }
+  // The column whose centre is at x has its pixels around the row at a.y + (x - a.x) span.y / span.x.
+  const float perRow = span.x / span.y;
+  const float atTop = a.position.x + (top - a.position.y) * perRow;
+  const float atBottom = a.position.x + (bottom - a.position.y) * perRow;
+  const auto [low, high] = std::minmax(atTop, atBottom);
+  if (!(low <= high)) return;
+  const auto within = [&](float column) {
+    return static_cast<int32_t>(std::clamp(column, static_cast<float>(first), static_cast<float>(end)));
+  };
+  first = within(std::floor(low) - 1);
+  end = within(std::ceil(high) + 1);
+}
+
 /// Steps along the axis `kMajor` (0 for x), on which `a` is the lower end. No pixel comes twice, so their order is
 /// free.
 template <size_t kMajor>
@@ -90,9 +113,10 @@ HWY_INLINE void Walk(const LineEnd& a, const LineEnd& b, DrawCall& call) {
   constexpr size_t kMinor = 1 - kMajor;
   constexpr size_t kHalf = kLanes / 2;
   const Rect& clip = call.clip;
-  const int32_t first = std::max(Ceil(a.position[kMajor] - 0.5f), kMajor == 0 ? clip.left : clip.top);
-  const int32_t end = std::min(Ceil(b.position[kMajor] - 0.5f), kMajor == 0 ? clip.right : clip.bottom);
+  int32_t first = std::max(Ceil(a.position[kMajor] - 0.5f), kMajor == 0 ? clip.left : clip.top);
+  int32_t end = std::min(Ceil(b.position[kMajor] - 0.5f), kMajor == 0 ? clip.right : clip.bottom);
   const Point2 span = b.position - a.position;
+  if constexpr (kMajor == 0) NarrowToRows(a, span, clip, first, end);
   const Floats half = Splat(0.5f);
 
   for (int32_t step = first; step < end; step += int32_t{kLanes}) {
@@ -133,11 +157,25 @@ HWY_INLINE void FillBetween(const ScreenEnd& a, const ScreenEnd& b, DrawCall& ca
   if (call.shading.IsMipmapped()) AddDerivatives(ends[0], ends[1]);
 
   const Point2 span = ends[1].position - ends[0].position;
-  if (std::abs(span.x) >= std::abs(span.y)) {
-    Walk<0>(ends[span.x < 0], ends[!(span.x < 0)], call);
-  } else {
-    Walk<1>(ends[span.y < 0], ends[!(span.y < 0)], call);
-  }
+  const auto walk = [&] {
+    if (std::abs(span.x) >= std::abs(span.y)) {
+      Walk<0>(ends[span.x < 0], ends[!(span.x < 0)], call);
+    } else {
+      Walk<1>(ends[span.y < 0], ends[!(span.y < 0)], call);
+    }
+  };
+  if (call.strips.Step() == 1) return walk();
+
+  // Each of the strips that the line may reach is walked as a clip of its own. Its pixels lie within a row and a half
+  // of the rows that it crosses.
+  const Rect whole = call.clip;
+  const auto [low, high] = std::minmax(ends[0].position.y, ends[1].position.y);
+  call.strips.ForEachAmong(whole, RowStrips::At(whole, low - 2), RowStrips::At(whole, high + 2),
+                           [&](const Rect& strip) {
+                             call.clip = strip;
+                             walk();
+                           });
+  call.clip = whole;
 }
 
 }  // namespace
@@ -152,6 +190,7 @@ void FillLineWithin(const ScreenEnd& a, const ScreenEnd& b, DrawCall& call) { Fi
 void FillPoint(const ClipVertex& point, DrawCall& call) {
   if (point.z < kNearPlane) return;
   const LineEnd end = Project(ScreenEnd::Of(point, call.projection), call);
+  if (!call.strips.Holds(call.clip, Floor(end.position.y))) return;
   const LinePixels pixel = {Splat(Floor(end.position.x)), Splat(Floor(end.position.y)), Splat(kFullCoverage),
                             Splat(0.0f)};
   AddFragments(pixel, hn::FirstN(kInt, 1), end, end, call);

@@ -11,12 +11,8 @@ MeshPipeline::MeshPipeline(CurrentObject& object, bool frontSide, DrawCall& call
       mesh_(object.GetMesh(call.shading)),
       clockwise_(object.FrontIsClockwise() == frontSide) {}
 
-MeshPipeline::MeshPipeline(const MeshPipeline& whole, DrawCall& call, const RowStrips& strips)
-    : object_(whole.object_),
-      call_(call),
-      mesh_(whole.mesh_),
-      clockwise_(whole.clockwise_),
-      strips_(strips.Step() > 1 ? std::optional(strips) : std::nullopt) {}
+MeshPipeline::MeshPipeline(const MeshPipeline& whole, DrawCall& call)
+    : object_(whole.object_), call_(call), mesh_(whole.mesh_), clockwise_(whole.clockwise_) {}
 
 void MeshPipeline::DrawTriangles(const CornerIndices& corners, FaceFlagSet* flags, size_t faceBase) {
   CulledPart culled;
@@ -85,11 +81,8 @@ void MeshPipeline::DrawQuads(Indices quads) {
 
 void MeshPipeline::DrawEdges(const CornerIndices& ends, bool turnNormals) {
   if (call_.shading.style != FillStyle::Vertices) {
-    return ForEachLine(ends, [&](const LineCorners& line) {
-      if (const auto ready = ReadyLine(line, object_.ToQ(), call_, turnNormals)) {
-        FillLineWithin((*ready)[0], (*ready)[1], call_);
-      }
-    });
+    return ForEachReadyLine(ends, turnNormals,
+                            [&](const std::array<ScreenEnd, 2>& line) { FillLineWithin(line[0], line[1], call_); });
   }
   for (size_t i = 0; i + 1 < ends.Count(); i += 2) {
     const std::optional<ClipVertex> a = object_.GetCorner(mesh_, ends, i);
@@ -100,21 +93,20 @@ void MeshPipeline::DrawEdges(const CornerIndices& ends, bool turnNormals) {
   }
 }
 
-std::optional<std::array<ScreenEnd, 2>> MeshPipeline::ReadyLine(const LineCorners& line, const Matrix34& toQ,
-                                                                const DrawCall& call, bool turnNormals) {
+std::optional<std::array<ScreenEnd, 2>> MeshPipeline::ReadyLine(const LineCorners& line, bool turnNormals) const {
   ClipVertex ends[2];
   for (size_t end = 0; end < 2; ++end) {
-    const Point3 q = toQ.TransformPoint(line.positions[end]);
+    const Point3 q = object_.ToQ().TransformPoint(line.positions[end]);
     ends[end] = {q.x, q.y, q.z, line.normals[end], line.texCoords[end]};
   }
-  if (call.shading.IsLit()) OrientNormals(ends[0], ends[1], call.projection.scale, turnNormals);
+  if (call_.shading.IsLit()) OrientNormals(ends[0], ends[1], call_.projection.scale, turnNormals);
   // A record without outcodes holds just what the line would find by clipping and projecting its end.
   if ((line.screen[0].outcodes | line.screen[1].outcodes) == 0) {
     return std::array{ScreenEnd{line.screen[0].value, ends[0].normal, ends[0].texCoord},
                       ScreenEnd{line.screen[1].value, ends[1].normal, ends[1].texCoord}};
   }
-  if (!ClipLine(ends[0], ends[1], call.projection)) return std::nullopt;
-  return std::array{ScreenEnd::Of(ends[0], call.projection), ScreenEnd::Of(ends[1], call.projection)};
+  if (!ClipLine(ends[0], ends[1], call_.projection)) return std::nullopt;
+  return std::array{ScreenEnd::Of(ends[0], call_.projection), ScreenEnd::Of(ends[1], call_.projection)};
 }
 
 std::optional<MeshPipeline::Triangle> MeshPipeline::GetTriangle(const CornerIndices& corners, size_t number) const {
@@ -129,37 +121,23 @@ std::optional<MeshPipeline::Triangle> MeshPipeline::GetTriangle(const CornerIndi
 
 void MeshPipeline::FillSurvivors(const CornerIndices& corners, const CulledPart& culled) {
   const CulledChunk& chunk = culled.chunk;
-  if (!strips_) return FillSurvivorsIn(corners, culled, {chunk.survivors, chunk.survivorCount});
+  const RowStrips& strips = call_.strips;
+  if (strips.Step() == 1) return FillSurvivorsIn(corners, culled, {chunk.survivors, chunk.survivorCount});
 
-  // Each triangle is filled in the strips it reaches. Most reach one or two, so those of this band's strips are found
-  // first, in one pass.
-  const Rect whole = call_.clip;
-  const RowStrips& strips = *strips_;
+  // The fill leaves out the rows of other bands. Most triangles reach one strip or two, so those that reach none of
+  // this band's are left out first.
+  const Rect& clip = call_.clip;
   uint32_t inBand[CulledChunk::kMaxTriangles + kMaxLanes];
-  uint32_t bandRows[CulledChunk::kMaxTriangles + kMaxLanes];
   size_t bandCount = 0;
   for (size_t i = 0; i < chunk.survivorCount; ++i) {
     const uint32_t rows = chunk.rows[i];
-    const int32_t top = (CulledChunk::TopRow(rows) - whole.top) >> RowStrips::kHeightBits;
-    const int32_t last = (CulledChunk::EndRow(rows) - 1 - whole.top) >> RowStrips::kHeightBits;
+    const int32_t top = (CulledChunk::TopRow(rows) - clip.top) >> RowStrips::kHeightBits;
+    const int32_t last = (CulledChunk::EndRow(rows) - 1 - clip.top) >> RowStrips::kHeightBits;
     const bool reaches = top + ((strips.first - top) & strips.mask) <= last;
     inBand[bandCount] = chunk.survivors[i];
-    bandRows[bandCount] = rows;
     bandCount += reaches || (chunk.survivors[i] & CulledChunk::kNeedsClipping) != 0;
   }
-  uint32_t inStrip[CulledChunk::kMaxTriangles + kMaxLanes];
-  strips.ForEach(whole, [&](const Rect& strip) {
-    size_t count = 0;
-    for (size_t i = 0; i < bandCount; ++i) {
-      const uint32_t rows = bandRows[i];
-      const bool reaches = CulledChunk::TopRow(rows) < strip.bottom && CulledChunk::EndRow(rows) > strip.top;
-      inStrip[count] = inBand[i];
-      count += reaches || (inBand[i] & CulledChunk::kNeedsClipping) != 0;
-    }
-    call_.clip = strip;
-    FillSurvivorsIn(corners, culled, {inStrip, count});
-  });
-  call_.clip = whole;
+  FillSurvivorsIn(corners, culled, {inBand, bandCount});
 }
 
 void MeshPipeline::FillSurvivorsIn(const CornerIndices& corners, const CulledPart& culled, Indices numbers) {

@@ -15,8 +15,7 @@
 
 namespace dioramix::raster {
 
-/// A line between two corners of the object, with all that readying it takes from the object: it may be readied once
-/// the object has changed.
+/// A line between two corners of the object, with what readying it takes from the object's records.
 struct LineCorners {
   Point3 positions[2];  ///< In object space.
   VertexRecord screen[2];
@@ -35,9 +34,8 @@ class MeshPipeline {
  public:
   /// Faces are drawn on their front side, or else on their back.
   MeshPipeline(CurrentObject& object, bool frontSide, DrawCall& call);
-  /// The pipeline of the same draw for `call`, which fills only the rows of `strips`. Both may run at once. With a
-  /// step of one, the strips are the whole clip, which is filled in one go.
-  MeshPipeline(const MeshPipeline& whole, DrawCall& call, const RowStrips& strips);
+  /// The pipeline of the same draw for `call`, which may fill only some of its rows. Both may run at once.
+  MeshPipeline(const MeshPipeline& whole, DrawCall& call);
 
   /// With `flags`, writes the triangles' face flags from `faceBase` on.
   void DrawTriangles(const CornerIndices& corners, FaceFlagSet* flags = nullptr, size_t faceBase = 0);
@@ -54,13 +52,10 @@ class MeshPipeline {
   /// A line has no face to say which way its normals should point: where they do not clearly point at the eye or away
   /// from it, `turnNormals` decides.
   void DrawEdges(const CornerIndices& ends, bool turnNormals);
-  /// Calls `use(LineCorners)` for each line that `DrawEdges` would fill, in order. Not for points.
+  /// Calls `use(ends)` with the ends of each line that `DrawEdges` would fill, in order, as it fills them: clipped, and
+  /// with their normals turned as `DrawEdges` turns them. Not for points.
   template <class Use>
-  void ForEachLine(const CornerIndices& ends, Use use) const;
-  /// The ends of a line as the pipeline of a draw that `call` describes fills them, clipped; none if nothing is left.
-  /// Lines whose normals point neither clearly at the eye nor away from it turn them if `turnNormals`.
-  static std::optional<std::array<ScreenEnd, 2>> ReadyLine(const LineCorners& line, const Matrix34& toQ,
-                                                           const DrawCall& call, bool turnNormals);
+  void ForEachReadyLine(const CornerIndices& ends, bool turnNormals, Use use) const;
 
   const NormalTally& GetTally() const { return tally_; }
 
@@ -79,13 +74,17 @@ class MeshPipeline {
   template <class Use>
   void ForEachPiece(const ClipPolygon& polygon, const Rect& clip, Use use) const;
   void Outline(const CornerIndices& corners, const CulledChunk& chunk);
+  /// Calls `use(LineCorners)` for each line of `ends` that has all it needs.
+  template <class Use>
+  void ForEachLine(const CornerIndices& ends, Use use) const;
+  /// The ends of a line, clipped; none if nothing is left.
+  std::optional<std::array<ScreenEnd, 2>> ReadyLine(const LineCorners& line, bool turnNormals) const;
   static void OrientNormals(ClipVertex& a, ClipVertex& b, const Point3& scale, bool turn);
 
   const CurrentObject& object_;
   DrawCall& call_;
   const ScreenMesh mesh_;  ///< Read-only once made, and so shared by the bands of a draw.
   const bool clockwise_;
-  const std::optional<RowStrips> strips_;  ///< None when the pipeline fills the whole clip.
   NormalTally tally_;
 };
 
@@ -136,6 +135,13 @@ void MeshPipeline::ForEachLine(const CornerIndices& ends, Use use) const {
     }
     if (valid) use(line);
   }
+}
+
+template <class Use>
+void MeshPipeline::ForEachReadyLine(const CornerIndices& ends, bool turnNormals, Use use) const {
+  ForEachLine(ends, [&](const LineCorners& line) {
+    if (const std::optional<std::array<ScreenEnd, 2>> ready = ReadyLine(line, turnNormals)) use(*ready);
+  });
 }
 
 }  // namespace dioramix::raster

@@ -1,6 +1,7 @@
 #include "outside/rasterizer/software_device.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <utility>
 
@@ -32,20 +33,29 @@ int64_t RowsReached(const CulledChunk& chunk, const Rect& clip) {
   return rows;
 }
 
-size_t BandCountFor(size_t asked, size_t most) {
-  return asked == SoftwareDevice::kFitBands ? BandWorkers::DefaultCount(most) : std::min(asked, most);
+/// Empties `storage` if it holds far more than `needed` elements, so that buffers kept for reuse do not each keep the
+/// largest draw that they have met.
+template <class T>
+void Spare(std::vector<T>& storage, size_t needed) {
+  constexpr size_t kKeptBytes = size_t{1} << 20;
+  if (storage.capacity() * sizeof(T) > kKeptBytes && storage.capacity() > 2 * needed) std::vector<T>().swap(storage);
+}
+
+size_t BandCountFor(size_t asked) {
+  return asked == SoftwareDevice::kFitBands ? BandWorkers::DefaultCount(SoftwareDevice::kMostFitBands)
+                                            : std::min(asked, SoftwareDevice::kMostBands);
 }
 
 }  // namespace
 
-SoftwareDevice::SoftwareDevice(size_t bands) : bands_(BandCountFor(bands, kMostBands), bands == kFitBands) {
+SoftwareDevice::SoftwareDevice(size_t bands) : bands_(BandCountFor(bands), bands == kFitBands) {
   KeepFragmentsForBands();
   for (BandFill& fill : fills_) fill.task = {this, &fill};
 }
 
 void SoftwareDevice::SetBands(size_t bands) {
   Settle();
-  bands_.SetCount(BandCountFor(bands, kMostBands), bands == kFitBands);
+  bands_.SetCount(BandCountFor(bands), bands == kFitBands);
   KeepFragmentsForBands();
 }
 
@@ -228,10 +238,11 @@ void SoftwareDevice::DrawTriangles(Indices positions, Indices normals, Indices t
 }
 
 void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndices& corners) {
-  // The bands may still be filling the draws before, from the other fills.
-  BandFill& fill = fills_[nextFill_];
-  nextFill_ = (nextFill_ + 1) % fills_.size();
-  if (fill.ticket) bands_.Wait(*fill.ticket);
+  const size_t total = corners.Count() / 3;
+  const size_t chunks = (total + CulledChunk::kMaxTriangles - 1) / CulledChunk::kMaxTriangles;
+  const auto bytes = static_cast<int64_t>(3 * corners.Count() * sizeof(uint32_t) + chunks * sizeof(CulledPart) +
+                                          object_.CountRecords() * sizeof(VertexRecord));
+  BandFill& fill = TakeFill(bytes);
   // Lists that are the same list are copied once.
   const Indices lists[] = {corners.positions, corners.normals, corners.texCoords};
   Indices copies[std::size(lists)];
@@ -242,6 +253,7 @@ void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndi
     if (same != lists + i) {
       copies[i] = copies[same - lists];
     } else {
+      Spare(fill.indices[i], lists[i].size());
       fill.indices[i].assign(lists[i].begin(), lists[i].end());
       copies[i] = fill.indices[i];
     }
@@ -249,11 +261,12 @@ void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndi
   fill.corners = {copies[0], copies[1], copies[2]};
   fill.call.emplace(call);
   fill.pipeline.emplace(object_, state_.frontSide, *fill.call);
+  fill.bytes = bytes;
 
   // The faces' sides and the tally are wanted at once, and clipping reads the caller's positions, which may change
   // once this returns.
-  const size_t total = corners.Count() / 3;
-  fill.chunks.resize((total + CulledChunk::kMaxTriangles - 1) / CulledChunk::kMaxTriangles);
+  Spare(fill.chunks, chunks);
+  fill.chunks.resize(chunks);
   int64_t rows = 0;
   for (size_t chunk = 0; chunk < fill.chunks.size(); ++chunk) {
     const CornerIndices part = fill.Chunk(chunk);
@@ -262,19 +275,42 @@ void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndi
     faceFlags_.Write(faceBase_ + chunk * CulledChunk::kMaxTriangles, part.Count() / 3, fill.chunks[chunk].chunk.facing);
     rows += RowsReached(fill.chunks[chunk].chunk, call.clip);
   }
+  QueueFill(fill, rows);
+  object_.KeepRecords(*fill.ticket);
+}
 
-  const bool worthBands = rows >= kRowsWorthBands;
+SoftwareDevice::BandFill& SoftwareDevice::TakeFill(int64_t bytes) {
+  // The fill taken is the first that the bands are done with, so that those in use stay few and warm; the draws in
+  // hand are waited for from the oldest while they and this one would hold too much.
+  for (;;) {
+    BandFill* free = nullptr;
+    const BandFill* oldest = nullptr;
+    int64_t inHand = bytes;
+    for (BandFill& fill : fills_) {
+      if (!fill.ticket || bands_.IsDone(*fill.ticket)) {
+        if (!free) free = &fill;
+      } else {
+        inHand += fill.bytes;
+        if (!oldest || *fill.ticket < *oldest->ticket) oldest = &fill;
+      }
+    }
+    if (free && (!oldest || inHand <= kMostBytesInHand)) return *free;
+    bands_.Wait(*oldest->ticket);
+  }
+}
+
+void SoftwareDevice::QueueFill(BandFill& fill, int64_t work) {
   std::swap(fill.lines, queuedLines_);
   queuedLines_.Clear();
-  fill.ticket = bands_.Queue(fill.task, worthBands);
-  object_.KeepRecords(*fill.ticket);
+  fill.ticket = bands_.Queue(fill.task, work + fill.lines.steps);
 }
 
 void SoftwareDevice::FillBand(const BandFill& fill, size_t band, const RowStrips& strips) noexcept {
   // The lines that waited come first.
   DrawLinesIn(fill.lines, band, strips);
-  DrawCall own = fill.call->InBand(FragmentsOf(band));
-  MeshPipeline pipeline(*fill.pipeline, own, strips);
+  if (!fill.call) return;
+  DrawCall own = fill.call->InBand(FragmentsOf(band), strips);
+  MeshPipeline pipeline(*fill.pipeline, own);
   for (size_t chunk = 0; chunk < fill.chunks.size(); ++chunk) {
     pipeline.FillSurvivors(fill.Chunk(chunk), fill.chunks[chunk]);
   }
@@ -303,37 +339,39 @@ bool SoftwareDevice::NormalsWereTurned() const {
 void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCoords) {
   const CornerIndices ends = CornerIndices::From(positions, normals, texCoords);
   DrawCall call = PrepareDraw(Primitive::Edges);
-  // Bands that fit the work leave lines to this thread. Each band would ready every line that reaches it again, and the
-  // copies that queuing takes cost more than drawing them here does.
-  if (!DrawsInBands() || call.shading.style == FillStyle::Vertices || bands_.FitsToWork()) {
+  if (!DrawsInBands() || call.shading.style == FillStyle::Vertices || bands_.IsResting()) {
     Settle();
     return Draw(call, [&](MeshPipeline& pipeline) { pipeline.DrawEdges(ends, NormalsWereTurned()); });
   }
-  // Readying the lines is left to the bands; what it takes from the object is copied.
+  // Each line is readied here, once, and filled by the bands that it reaches, before the next triangles.
   const MeshPipeline pipeline(object_, state_.frontSide, call);
   const Rect& clip = call.clip;
-  const int32_t lastStrip = RowStrips::CountOf(clip) - 1;
-  pipeline.ForEachLine(ends, [&](const LineCorners& line) {
-    LineStrips strips = {0, lastStrip};
-    if ((line.screen[0].outcodes | line.screen[1].outcodes) == 0) {
-      // A line reaches the rows around the ones it crosses.
-      const auto [low, high] = std::minmax(line.screen[0].value.y, line.screen[1].value.y);
-      const float top = low - 1, bottom = high + 1;
-      if (!(bottom >= static_cast<float>(clip.top) && top < static_cast<float>(clip.bottom))) return;
-      strips = {RowStrips::At(clip, top), RowStrips::At(clip, bottom)};
-    }
+  pipeline.ForEachReadyLine(ends, NormalsWereTurned(), [&](const QueuedLine& line) {
+    // A line reaches the rows around the ones it crosses.
+    const auto [low, high] = std::minmax(line[0].screen.y, line[1].screen.y);
+    const float top = low - 1, bottom = high + 1;
+    if (!(bottom >= static_cast<float>(clip.top) && top < static_cast<float>(clip.bottom))) return;
+    const float steps = std::max(std::abs(line[1].screen.x - line[0].screen.x), high - low);
     queuedLines_.lines.push_back(line);
-    queuedLines_.strips.push_back(strips);
+    queuedLines_.strips.push_back({RowStrips::At(clip, top), RowStrips::At(clip, bottom)});
+    constexpr auto kMostSteps = static_cast<float>(BandWorkers::kWorkWorthWaking);
+    queuedLines_.steps += steps < kMostSteps ? static_cast<int64_t>(steps) : BandWorkers::kWorkWorthWaking;
   });
-  queuedLines_.draws.push_back({call, object_.ToQ(), NormalsWereTurned(), queuedLines_.lines.size()});
+  queuedLines_.draws.push_back({call, queuedLines_.lines.size()});
+  if (queuedLines_.lines.size() > kMostQueuedLines) QueueLines();
+}
+
+void SoftwareDevice::QueueLines() {
+  BandFill& fill = TakeFill(0);
+  fill.call.reset();
+  fill.pipeline.reset();
+  fill.bytes = 0;
+  QueueFill(fill, 0);
 }
 
 void SoftwareDevice::Settle() {
+  if (!queuedLines_.draws.empty()) QueueLines();
   FinishBands();
-  if (queuedLines_.draws.empty()) return;
-  const auto draw = [this](size_t band, const RowStrips& strips) noexcept { DrawLinesIn(queuedLines_, band, strips); };
-  bands_.Wait(bands_.Queue(draw));
-  queuedLines_.Clear();
 }
 
 void SoftwareDevice::DrawLinesIn(const LineQueue& queue, size_t band, const RowStrips& strips) noexcept {
@@ -342,23 +380,10 @@ void SoftwareDevice::DrawLinesIn(const LineQueue& queue, size_t band, const RowS
     // Most draws have no line in most bands.
     std::optional<DrawCall> own;
     for (; line < draw.endLine; ++line) {
-      // Readied once, in the first strip of this band that it reaches.
-      bool readied = false;
-      std::optional<std::array<ScreenEnd, 2>> ends;
-      const auto fill = [&](const Rect& clip) {
-        if (!std::exchange(readied, true)) {
-          ends = MeshPipeline::ReadyLine(queue.lines[line], draw.toQ, draw.call, draw.turnNormals);
-        }
-        if (!ends) return;
-        if (!own) own.emplace(draw.call.InBand(FragmentsOf(band)));
-        own->clip = clip;
-        FillLineWithin((*ends)[0], (*ends)[1], *own);
-      };
-      if (strips.Step() == 1) {
-        fill(draw.call.clip);
-      } else {
-        strips.ForEachAmong(draw.call.clip, queue.strips[line].first, queue.strips[line].last, fill);
-      }
+      const auto [first, last] = queue.strips[line];
+      if (first + ((strips.first - first) & strips.mask) > last) continue;
+      if (!own) own.emplace(draw.call.InBand(FragmentsOf(band), strips));
+      FillLineWithin(queue.lines[line][0], queue.lines[line][1], *own);
     }
     if (own) own->Flush();
   }

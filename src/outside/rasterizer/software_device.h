@@ -21,14 +21,17 @@ namespace dioramix::raster {
 /// Draws with the same pixels on every processor, and however many threads it has. See `DrawCall` for the pipeline.
 ///
 /// Draws of triangles are culled here and filled in bands of rows, side by side, while the caller goes on. Lines come
-/// in many small draws: they wait in a queue, and the bands draw them before the next triangles, or once the device is
-/// asked for its pixels. Picking and outlines are drawn here, after all that the bands have in hand.
+/// in many small draws: they are readied here and wait in a queue, and the bands fill them before the next triangles,
+/// or once the device is asked for its pixels. Picking and outlines are drawn here, after all that the bands have in
+/// hand.
 class SoftwareDevice final : public IRasterDevice {
  public:
   static constexpr size_t kMostBands = 8;
+  /// Beyond this many, bands that fit the work take more of the machine in waking and waiting than they save.
+  static constexpr size_t kMostFitBands = 4;
 
-  /// Asks for as many bands as the processors allow, up to `kMostBands`, whose threads are woken only for work that is
-  /// worth it.
+  /// Asks for as many bands as the processors allow, up to `kMostFitBands`, whose threads are woken only for work that
+  /// is worth it.
   static constexpr size_t kFitBands = 0;
 
   /// Draws every draw in `bands` bands, however small, but in no more than `kMostBands`; or `kFitBands`.
@@ -146,24 +149,25 @@ class SoftwareDevice final : public IRasterDevice {
   void EndEdges() override {}
 
  private:
-  /// A draw of triangles whose survivors reach fewer rows than this, summed, is drawn on the calling thread when the
-  /// bands fit the work and are free. Every other goes to the bands: drawing one here would first wait for all that
-  /// they have in hand.
-  static constexpr int64_t kRowsWorthBands = 16384;
+  /// What the draws in hand may hold, in copies and in the records of their objects. A draw waits for older ones
+  /// while they and it would hold more.
+  static constexpr int64_t kMostBytesInHand = int64_t{64} << 20;
+  /// Lines queued beyond this many wait no more for triangles, but go to the bands alone. The queues of the fills
+  /// stay small.
+  static constexpr size_t kMostQueuedLines = 4096;
 
   enum class Primitive { Faces, Edges };
 
-  using QueuedLine = LineCorners;
+  /// The ends of a line, readied on the calling thread: they read nothing from the object once they are queued.
+  using QueuedLine = std::array<ScreenEnd, 2>;
   /// The strips of its draw's clip that a queued line may reach, from the first to the last. Kept apart from the lines,
   /// so that a band finds those it takes without reading the others.
   struct LineStrips {
     int32_t first, last;
   };
-  /// A draw of lines, the last of which ends before `endLine`, with what readying them takes from their object.
+  /// A draw of lines, the last of which ends before `endLine`.
   struct QueuedDraw {
     DrawCall call;
-    Matrix34 toQ;
-    bool turnNormals;
     size_t endLine;
   };
   /// Lines that wait to be drawn, with their draws, in order.
@@ -171,11 +175,13 @@ class SoftwareDevice final : public IRasterDevice {
     std::vector<QueuedLine> lines;
     std::vector<LineStrips> strips;
     std::vector<QueuedDraw> draws;
+    int64_t steps = 0;  ///< Along the longer axis of each line, summed: the work of filling them, as rows are.
 
     void Clear() {
       lines.clear();
       strips.clear();
       draws.clear();
+      steps = 0;
     }
   };
   struct BandFill;
@@ -185,7 +191,8 @@ class SoftwareDevice final : public IRasterDevice {
     void operator()(size_t band, const RowStrips& strips) const noexcept { device->FillBand(*fill, band, strips); }
   };
   /// A draw of triangles whose strips the bands may still be filling, with all that they read: the lines that
-  /// waited for it, which they draw first, copies of its corner indices, and its culled chunks.
+  /// waited for it, which they draw first, copies of its corner indices, and its culled chunks. Without a call, it is
+  /// the lines alone.
   struct BandFill {
     std::optional<DrawCall> call;
     std::optional<MeshPipeline> pipeline;
@@ -195,6 +202,7 @@ class SoftwareDevice final : public IRasterDevice {
     LineQueue lines;
     FillTask task;
     std::optional<BandWorkers::Ticket> ticket;  ///< Of the last draw it held.
+    int64_t bytes = 0;                          ///< What that draw held.
 
     CornerIndices Chunk(size_t chunk) const {
       const size_t first = chunk * CulledChunk::kMaxTriangles;
@@ -213,6 +221,12 @@ class SoftwareDevice final : public IRasterDevice {
   bool DrawsInBands() const { return bands_.Count() > 1 && !IsPicking(); }
   /// Culls, and leaves the bands filling.
   void DrawTrianglesInBands(const DrawCall& call, const CornerIndices& corners);
+  /// A fill that the bands are done with, once those in hand leave room for `bytes` more.
+  BandFill& TakeFill(int64_t bytes);
+  /// Queues the fill with the lines that wait, which it takes.
+  void QueueFill(BandFill& fill, int64_t work);
+  /// Queues the lines that wait, alone.
+  void QueueLines();
   void FillBand(const BandFill& fill, size_t band, const RowStrips& strips) noexcept;
   /// Draws a band's share of the lines.
   void DrawLinesIn(const LineQueue& queue, size_t band, const RowStrips& strips) noexcept;
@@ -250,7 +264,6 @@ class SoftwareDevice final : public IRasterDevice {
   LineQueue queuedLines_;
   /// Some are being drawn while the next is made ready.
   std::array<BandFill, BandWorkers::kQueueLength> fills_;
-  size_t nextFill_ = 0;
 };
 
 }  // namespace dioramix::raster

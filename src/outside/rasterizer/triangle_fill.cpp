@@ -62,7 +62,8 @@ struct Blocks {
   uint64_t operator[](size_t lane) const { return uint64_t{lower[lane]} << 32 | upper[lane]; }
 };
 
-HWY_INLINE Blocks CoverBlocks(const TriangleBatch& batch, IntMask small) {
+/// The same for the rows that the call fills.
+HWY_INLINE Blocks CoverBlocks(const TriangleBatch& batch, IntMask small, const DrawCall& call) {
   const Ints widths = hn::IfThenElseZero(small, batch.bounds.right - batch.bounds.left);
   const Ints heights = hn::IfThenElseZero(small, batch.bounds.bottom - batch.bounds.top);
   const int32_t columns = hn::GetLane(hn::MaxOfLanes(kInt, widths));
@@ -70,6 +71,8 @@ HWY_INLINE Blocks CoverBlocks(const TriangleBatch& batch, IntMask small) {
   const Words withinWidth = (Splat(1u) << AsWords(widths)) - Splat(1u);
 
   EdgeFunction a = EdgeFunction::Of(batch, 0, 1), b = EdgeFunction::Of(batch, 1, 2), c = EdgeFunction::Of(batch, 2, 0);
+  const RowStrips& strips = call.strips;
+  const Ints fromClip = batch.bounds.top - Splat(call.clip.top);
   Words halves[2] = {Splat(0u), Splat(0u)};
   for (int32_t y = 0; y < rows; ++y) {
     Ints atA = a.value, atB = b.value, atC = c.value;
@@ -80,7 +83,12 @@ HWY_INLINE Blocks CoverBlocks(const TriangleBatch& batch, IntMask small) {
       column = column + column;
       atA = atA + a.perX, atB = atB + b.perX, atC = atC + c.perX;
     }
-    const Words row = hn::IfThenElseZero(hn::RebindMask(kWord, Splat(y) < heights), hn::AndNot(outside, withinWidth));
+    IntMask filled = Splat(y) < heights;
+    if (strips.Step() > 1) {
+      const Ints strip = hn::ShiftRight<RowStrips::kHeightBits>(fromClip + Splat(y));
+      filled = hn::And(filled, (strip & Splat(strips.mask)) == Splat(strips.first));
+    }
+    const Words row = hn::IfThenElseZero(hn::RebindMask(kWord, filled), hn::AndNot(outside, withinWidth));
     halves[y / kRowsPerWord] = halves[y / kRowsPerWord] | hn::ShiftLeftSame(row, y % kRowsPerWord * kBlockSide);
     a.value = a.value + a.perY, b.value = b.value + b.perY, c.value = c.value + c.perY;
   }
@@ -232,8 +240,8 @@ class LargeTriangle {
     const EdgeCut edges[3] = {{Corner(0), Corner(1)}, {Corner(1), Corner(2)}, {Corner(2), Corner(0)}};
     const RectLanes& lanes = batch_.bounds;
     const Rect bounds = {Own(lanes.left), Own(lanes.top), Own(lanes.right), Own(lanes.bottom)};
-    for (int32_t top = bounds.top; top < bounds.bottom; top += kBandRows) {
-      const Band band = CutBand(edges, {bounds.left, top, bounds.right, std::min(top + kBandRows, bounds.bottom)});
+    const auto emitRows = [&](int32_t top, int32_t bottom) HWY_ATTR {
+      const Band band = CutBand(edges, {bounds.left, top, bounds.right, bottom});
       // Most spans are short, and each lies in a cache line of its own: ask for all of them before waiting for one.
       for (uint32_t rows = band.coveredRows; rows != 0; rows &= rows - 1) {
         const int32_t row = std::countr_zero(rows);
@@ -243,7 +251,20 @@ class LargeTriangle {
         const int32_t row = std::countr_zero(rows);
         EmitSpan(top + row, band.left[row], band.right[row]);
       }
+    };
+    const RowStrips& strips = call_.strips;
+    if (strips.Step() == 1) {
+      for (int32_t top = bounds.top; top < bounds.bottom; top += kBandRows) {
+        emitRows(top, std::min(top + kBandRows, bounds.bottom));
+      }
+      return;
     }
+    static_assert(RowStrips::kHeight <= kBandRows);
+    const Rect& clip = call_.clip;
+    strips.ForEachAmong(clip, RowStrips::At(clip, static_cast<float>(bounds.top)),
+                        RowStrips::At(clip, static_cast<float>(bounds.bottom - 1)), [&](const Rect& strip) HWY_ATTR {
+                          emitRows(std::max(strip.top, bounds.top), std::min(strip.bottom, bounds.bottom));
+                        });
   }
 
  private:
@@ -298,7 +319,7 @@ HWY_NOINLINE void EmitLarge(const TriangleBatch& batch, size_t lane, DrawCall& c
 HWY_INLINE void Traverse(const TriangleBatch& batch, DrawCall& call) {
   const RectLanes extent = batch.triangles.Extent();
   const IntMask fits = hn::Max(extent.right - extent.left, extent.bottom - extent.top) < Splat(kBlockSide * kSubpixels);
-  const Blocks blocks = CoverBlocks(batch, hn::And(fits, batch.drawn));
+  const Blocks blocks = CoverBlocks(batch, hn::And(fits, batch.drawn), call);
   const uint64_t large = MaskBits(hn::AndNot(fits, batch.drawn));
 
   BlockPixels pixels;

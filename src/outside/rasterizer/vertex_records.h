@@ -46,12 +46,15 @@ struct Records {
   }
 };
 
-/// Storage for `Records` that only ever grows, so that a draw seldom allocates.
+/// Storage for `Records` that grows, so that a draw seldom allocates, and lets go of what a far larger object left.
 class RecordBuffer {
  public:
   /// Calls `write(VertexRecord*)` to fill in `count` records. It may overrun by up to `kMaxLanes`.
   template <class Writer>
   Records Fill(size_t count, Writer write) {
+    constexpr size_t kKeptRecords = (size_t{1} << 20) / sizeof(VertexRecord);
+    if (storage_.size() > kKeptRecords && storage_.size() > 2 * (count + kMaxLanes))
+      std::vector<VertexRecord>().swap(storage_);
     if (storage_.size() < count + kMaxLanes) storage_.resize(count + kMaxLanes);
     write(storage_.data());
     return {storage_.data(), static_cast<uint32_t>(count)};

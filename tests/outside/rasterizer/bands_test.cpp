@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <numeric>
@@ -32,7 +33,8 @@ std::vector<uint32_t> Sides(const TestMesh& mesh) {
   return ends;
 }
 
-/// Lit spheres, one of them cut by the near plane, their smooth edges sent as a scene sends them, and a veil over all.
+/// Lit spheres, one of them cut by the near plane, their smooth edges sent as a scene sends them, long lines that cross
+/// many strips at every slope, and a veil over all.
 Drawn DrawScene(size_t bands) {
   raster::SoftwareDevice device(bands);
   // Rows that no strip height divides, and a clip that starts within a strip.
@@ -68,6 +70,22 @@ Drawn DrawScene(size_t bands) {
     }
     device.SetFillMode(true);
   }
+
+  // A fan about a point near the middle, steep and flat, whose ends lie both inside the view and beyond it.
+  std::vector<Point3> spokes = {{0.05f, 0.02f, 1}};
+  std::vector<uint32_t> fan;
+  for (uint32_t i = 1; i <= 24; ++i) {
+    const float angle = 0.27f * static_cast<float>(i);
+    const float reach = i % 3 == 0 ? 2.0f : 0.6f;
+    spokes.push_back({0.05f + reach * std::cos(angle), 0.02f + reach * std::sin(angle), 1});
+    fan.insert(fan.end(), {0, i});
+  }
+  device.SetVertexPositions(spokes);
+  device.SetVertexNormals({});
+  device.SetObjectTransform(Matrix34::Identity(), {1, 1, 1}, {}, true);
+  device.SetRenderMode(RenderMode::Flat);
+  device.SetColor({0.9f, 0.9f, 0.1f});
+  device.DrawEdges(fan, {}, {});
 
   const TestMesh veil = TestMesh::Sheet(1, 1, [](float u, float v) { return Point3{2 * u - 1, 1 - 2 * v, 0.5f}; });
   device.SetVertexPositions(veil.positions);
@@ -111,7 +129,9 @@ TEST(Bands, EachBandDoesEveryTaskOnceAndInOrder) {
     });
   }
   for (size_t task = 0; task < kTasks; ++task) {
-    workers.Queue(tasks[task], task % 3 == 0);
+    // Some wake the workers at once, and the others are held until enough have come.
+    workers.Queue(tasks[task],
+                  task % 7 == 0 ? raster::BandWorkers::kWorkWorthWaking : raster::BandWorkers::kWorkWorthWaking / 5);
     if (task % 50 == 49) workers.Wait();
   }
   workers.Wait();
