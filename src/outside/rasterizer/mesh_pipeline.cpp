@@ -94,14 +94,17 @@ void MeshPipeline::DrawEdges(const CornerIndices& ends, bool turnNormals) {
 }
 
 std::optional<std::array<ScreenEnd, 2>> MeshPipeline::ReadyLine(const LineCorners& line, bool turnNormals) const {
+  const bool clipped = (line.screen[0].outcodes | line.screen[1].outcodes) != 0;
+  const bool lit = call_.shading.IsLit();
   ClipVertex ends[2];
   for (size_t end = 0; end < 2; ++end) {
-    const Point3 q = object_.ToQ().TransformPoint(line.positions[end]);
+    // Only clipping, and turning the normals of a lit line by its first end, need the ends in q space.
+    const Point3 q = clipped || (lit && end == 0) ? object_.ToQ().TransformPoint(line.positions[end]) : Point3{};
     ends[end] = {q.x, q.y, q.z, line.normals[end], line.texCoords[end]};
   }
-  if (call_.shading.IsLit()) OrientNormals(ends[0], ends[1], call_.projection.scale, turnNormals);
+  if (lit) OrientNormals(ends[0], ends[1], call_.projection.scale, turnNormals);
   // A record without outcodes holds just what the line would find by clipping and projecting its end.
-  if ((line.screen[0].outcodes | line.screen[1].outcodes) == 0) {
+  if (!clipped) {
     return std::array{ScreenEnd{line.screen[0].value, ends[0].normal, ends[0].texCoord},
                       ScreenEnd{line.screen[1].value, ends[1].normal, ends[1].texCoord}};
   }
