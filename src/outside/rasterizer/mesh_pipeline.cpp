@@ -136,7 +136,7 @@ void MeshPipeline::FillSurvivors(const CornerIndices& corners, const CulledPart&
     const uint32_t rows = chunk.rows[i];
     const int32_t top = (CulledChunk::TopRow(rows) - clip.top) >> RowStrips::kHeightBits;
     const int32_t last = (CulledChunk::EndRow(rows) - 1 - clip.top) >> RowStrips::kHeightBits;
-    const bool reaches = top + ((strips.first - top) & strips.mask) <= last;
+    const bool reaches = strips.TakesAny({top, last});
     inBand[bandCount] = chunk.survivors[i];
     bandCount += reaches || (chunk.survivors[i] & CulledChunk::kNeedsClipping) != 0;
   }

@@ -1,11 +1,24 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "foundation/rect.h"
 
 namespace dioramix::raster {
+
+/// Some strips of a clip, from the `first` to the `last`; empty if the first comes after the last.
+struct StripRange {
+  int32_t first = 0;
+  int32_t last = -1;
+
+  void Add(const StripRange& other) {
+    first = std::min(first, other.first);
+    last = std::max(last, other.last);
+  }
+  static constexpr StripRange None() { return {INT32_MAX, -1}; }
+};
 
 /// The rows of a clip that one band takes: strips of `kHeight` rows, every `Step()`-th from the `first`. Most draws
 /// cover a small part of the frame, which strips share out better than one run of rows for each band would.
@@ -21,6 +34,11 @@ struct RowStrips {
   /// The strips of `clip`, this band's or not.
   static int32_t CountOf(const Rect& clip) {
     return clip.bottom > clip.top ? (clip.bottom - clip.top + kHeight - 1) >> kHeightBits : 0;
+  }
+
+  /// Whether any strip of `range` is one of these.
+  bool TakesAny(const StripRange& range) const {
+    return range.first <= range.last && range.first + ((first - range.first) & mask) <= range.last;
   }
 
   /// Whether row `y` of `clip` is in one of these strips.

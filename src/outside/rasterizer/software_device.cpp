@@ -23,12 +23,18 @@ Matrix34 Compose(Matrix34 matrix, const Point3& scale, const Point3& offset) {
 }
 
 /// The rows that the survivors of a chunk reach, summed; those that need clipping may reach all of the clip's.
-int64_t RowsReached(const CulledChunk& chunk, const Rect& clip) {
+/// Also widens `reach` to the strips of the clip that they may reach.
+int64_t RowsReached(const CulledChunk& chunk, const Rect& clip, StripRange& reach) {
   int64_t rows = 0;
   for (size_t i = 0; i < chunk.survivorCount; ++i) {
-    rows += (chunk.survivors[i] & CulledChunk::kNeedsClipping) != 0
-                ? clip.Height()
-                : CulledChunk::EndRow(chunk.rows[i]) - CulledChunk::TopRow(chunk.rows[i]);
+    if ((chunk.survivors[i] & CulledChunk::kNeedsClipping) != 0) {
+      rows += clip.Height();
+      reach.Add({0, RowStrips::CountOf(clip) - 1});
+    } else {
+      const int32_t top = CulledChunk::TopRow(chunk.rows[i]), end = CulledChunk::EndRow(chunk.rows[i]);
+      rows += end - top;
+      reach.Add({(top - clip.top) >> RowStrips::kHeightBits, (end - 1 - clip.top) >> RowStrips::kHeightBits});
+    }
   }
   return rows;
 }
@@ -268,12 +274,13 @@ void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndi
   Spare(fill.chunks, chunks);
   fill.chunks.resize(chunks);
   int64_t rows = 0;
+  fill.reach = StripRange::None();
   for (size_t chunk = 0; chunk < fill.chunks.size(); ++chunk) {
     const CornerIndices part = fill.Chunk(chunk);
     fill.pipeline->Cull(part, fill.chunks[chunk].chunk, tallies_[state_.frontSide]);
     fill.pipeline->SettleClipped(part, fill.chunks[chunk], tallies_[state_.frontSide]);
     faceFlags_.Write(faceBase_ + chunk * CulledChunk::kMaxTriangles, part.Count() / 3, fill.chunks[chunk].chunk.facing);
-    rows += RowsReached(fill.chunks[chunk].chunk, call.clip);
+    rows += RowsReached(fill.chunks[chunk].chunk, call.clip, fill.reach);
   }
   QueueFill(fill, rows);
   object_.KeepRecords(*fill.ticket);
@@ -306,9 +313,9 @@ void SoftwareDevice::QueueFill(BandFill& fill, int64_t work) {
 }
 
 void SoftwareDevice::FillBand(const BandFill& fill, size_t band, const RowStrips& strips) noexcept {
-  // The lines that waited come first.
-  DrawLinesIn(fill.lines, band, strips);
-  if (!fill.call) return;
+  // The lines that waited come first. Draws that reach none of the band's strips are passed over.
+  if (strips.TakesAny(fill.lines.reach)) DrawLinesIn(fill.lines, band, strips);
+  if (!fill.call || !strips.TakesAny(fill.reach)) return;
   DrawCall own = fill.call->InBand(FragmentsOf(band), strips);
   MeshPipeline pipeline(*fill.pipeline, own);
   for (size_t chunk = 0; chunk < fill.chunks.size(); ++chunk) {
@@ -354,6 +361,7 @@ void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCo
     const float steps = std::max(std::abs(line[1].screen.x - line[0].screen.x), high - low);
     queuedLines_.lines.push_back(line);
     queuedLines_.strips.push_back({RowStrips::At(clip, top), RowStrips::At(clip, bottom)});
+    queuedLines_.reach.Add(queuedLines_.strips.back());
     constexpr auto kMostSteps = static_cast<float>(BandWorkers::kWorkWorthWaking);
     queuedLines_.steps += steps < kMostSteps ? static_cast<int64_t>(steps) : BandWorkers::kWorkWorthWaking;
   });
@@ -380,8 +388,7 @@ void SoftwareDevice::DrawLinesIn(const LineQueue& queue, size_t band, const RowS
     // Most draws have no line in most bands.
     std::optional<DrawCall> own;
     for (; line < draw.endLine; ++line) {
-      const auto [first, last] = queue.strips[line];
-      if (first + ((strips.first - first) & strips.mask) > last) continue;
+      if (!strips.TakesAny(queue.strips[line])) continue;
       if (!own) own.emplace(draw.call.InBand(FragmentsOf(band), strips));
       FillLineWithin(queue.lines[line][0], queue.lines[line][1], *own);
     }

@@ -154,17 +154,12 @@ class SoftwareDevice final : public IRasterDevice {
   static constexpr int64_t kMostBytesInHand = int64_t{64} << 20;
   /// Lines queued beyond this many wait no more for triangles, but go to the bands alone. The queues of the fills
   /// stay small.
-  static constexpr size_t kMostQueuedLines = 4096;
+  static constexpr size_t kMostQueuedLines = 1024;
 
   enum class Primitive { Faces, Edges };
 
   /// The ends of a line, readied on the calling thread: they read nothing from the object once they are queued.
   using QueuedLine = std::array<ScreenEnd, 2>;
-  /// The strips of its draw's clip that a queued line may reach, from the first to the last. Kept apart from the lines,
-  /// so that a band finds those it takes without reading the others.
-  struct LineStrips {
-    int32_t first, last;
-  };
   /// A draw of lines, the last of which ends before `endLine`.
   struct QueuedDraw {
     DrawCall call;
@@ -173,7 +168,10 @@ class SoftwareDevice final : public IRasterDevice {
   /// Lines that wait to be drawn, with their draws, in order.
   struct LineQueue {
     std::vector<QueuedLine> lines;
-    std::vector<LineStrips> strips;
+    /// The strips of its draw's clip that each line may reach. Kept apart from the lines, so that a band finds those
+    /// it takes without reading the others.
+    std::vector<StripRange> strips;
+    StripRange reach = StripRange::None();  ///< Of all the lines.
     std::vector<QueuedDraw> draws;
     int64_t steps = 0;  ///< Along the longer axis of each line, summed: the work of filling them, as rows are.
 
@@ -182,6 +180,7 @@ class SoftwareDevice final : public IRasterDevice {
       strips.clear();
       draws.clear();
       steps = 0;
+      reach = StripRange::None();
     }
   };
   struct BandFill;
@@ -203,6 +202,7 @@ class SoftwareDevice final : public IRasterDevice {
     FillTask task;
     std::optional<BandWorkers::Ticket> ticket;  ///< Of the last draw it held.
     int64_t bytes = 0;                          ///< What that draw held.
+    StripRange reach;                           ///< The strips that its survivors may reach.
 
     CornerIndices Chunk(size_t chunk) const {
       const size_t first = chunk * CulledChunk::kMaxTriangles;

@@ -252,18 +252,15 @@ class LargeTriangle {
         EmitSpan(top + row, band.left[row], band.right[row]);
       }
     };
+    const auto emitBetween = [&](int32_t top, int32_t bottom) HWY_ATTR {
+      for (; top < bottom; top += kBandRows) emitRows(top, std::min(top + kBandRows, bottom));
+    };
     const RowStrips& strips = call_.strips;
-    if (strips.Step() == 1) {
-      for (int32_t top = bounds.top; top < bounds.bottom; top += kBandRows) {
-        emitRows(top, std::min(top + kBandRows, bounds.bottom));
-      }
-      return;
-    }
-    static_assert(RowStrips::kHeight <= kBandRows);
+    if (strips.Step() == 1) return emitBetween(bounds.top, bounds.bottom);
     const Rect& clip = call_.clip;
     strips.ForEachAmong(clip, RowStrips::At(clip, static_cast<float>(bounds.top)),
                         RowStrips::At(clip, static_cast<float>(bounds.bottom - 1)), [&](const Rect& strip) HWY_ATTR {
-                          emitRows(std::max(strip.top, bounds.top), std::min(strip.bottom, bounds.bottom));
+                          emitBetween(std::max(strip.top, bounds.top), std::min(strip.bottom, bounds.bottom));
                         });
   }
 
