@@ -17,6 +17,8 @@ namespace {
 constexpr std::chrono::nanoseconds kSpinTime = std::chrono::microseconds(4);
 /// The clock is read after this many turns.
 constexpr int kSpinsPerLook = 8;
+/// A task that takes this long may have lost its processor on the way.
+constexpr std::chrono::nanoseconds kLongTask = std::chrono::microseconds(500);
 
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -42,11 +44,9 @@ void Await(WakeSignal& signal, Ready ready, BeforeSleep beforeSleep) {
       Pause();
     }
   } while (std::chrono::steady_clock::now() < end);
-  for (;;) {
-    const uint32_t seen = signal.Load();
-    if (ready()) return;
+  while (!ready()) {
     beforeSleep();
-    signal.Sleep(seen);
+    signal.SleepUnless(ready);
   }
 }
 
@@ -179,11 +179,10 @@ void BandWorkers::Finish(Progress& progress, Ticket ticket) {
   progress.finished.Raise(false);
 }
 
-bool BandWorkers::IsDone(Ticket ticket) const {
-  for (size_t band = 0; band < Count(); ++band) {
-    if (progress_[band].Next() <= ticket) return false;
-  }
-  return true;
+BandWorkers::Ticket BandWorkers::DoneBefore() const {
+  Ticket done = progress_[0].Next();
+  for (size_t band = 1; band < Count(); ++band) done = std::min(done, progress_[band].Next());
+  return done;
 }
 
 void BandWorkers::TakeWhole(Ticket last) {
@@ -222,7 +221,8 @@ void BandWorkers::Wait() {
 
 void BandWorkers::Work(size_t band) {
   Progress& progress = progress_[band];
-  // Told after each task, so that the caller hears it before it has queued more for this band.
+  // Told before sleeping, and after a task that took long enough to have been cut short, so that the caller hears it
+  // before it has queued much more for this band. Looking takes a system call.
   long preemptions = CountPreemptions();
   const auto notePreemptions = [&] {
     if (!fitToWork_) return;
@@ -240,7 +240,8 @@ void BandWorkers::Work(size_t band) {
         },
         notePreemptions);
     if (stopping_.load(std::memory_order_acquire)) return;
-    if (TryTake(band, ~Ticket{0})) notePreemptions();
+    const auto start = std::chrono::steady_clock::now();
+    if (TryTake(band, ~Ticket{0}) && std::chrono::steady_clock::now() - start >= kLongTask) notePreemptions();
   }
 }
 

@@ -82,7 +82,9 @@ class BandWorkers {
   }
 
   /// Whether every band is done with the task.
-  bool IsDone(Ticket ticket) const;
+  bool IsDone(Ticket ticket) const { return ticket < DoneBefore(); }
+  /// The first task that some band is not done with.
+  Ticket DoneBefore() const;
   /// Returns once every band is done with the task, and with all queued before it.
   void Wait(Ticket ticket);
   /// Returns once every band is done with every task.

@@ -293,8 +293,9 @@ SoftwareDevice::BandFill& SoftwareDevice::TakeFill(int64_t bytes) {
     BandFill* free = nullptr;
     const BandFill* oldest = nullptr;
     int64_t inHand = bytes;
+    const BandWorkers::Ticket done = bands_.DoneBefore();
     for (BandFill& fill : fills_) {
-      if (!fill.ticket || bands_.IsDone(*fill.ticket)) {
+      if (!fill.ticket || *fill.ticket < done) {
         if (!free) free = &fill;
       } else {
         inHand += fill.bytes;

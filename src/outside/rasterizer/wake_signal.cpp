@@ -15,21 +15,16 @@ uint32_t* Word(std::atomic<uint32_t>& count) { return reinterpret_cast<uint32_t*
 
 }  // namespace
 
-// A sleeper counts itself before it looks at the count, and a raiser moves the count before it looks for sleepers; in
-// one total order, at least one of them sees the other. The kernel looks at the count once more before sleeping.
+// The count moves on before a wake, and the kernel sleeps only while it has not, so a sleeper that has not yet gone to
+// sleep when it is woken does not sleep.
 
-void WakeSignal::Raise(bool all) {
-  count_.fetch_add(1, std::memory_order_seq_cst);
-  if (sleepers_.load(std::memory_order_seq_cst) == 0) return;
+void WakeSignal::Wake(bool all) {
+  count_.fetch_add(1, std::memory_order_relaxed);
   syscall(SYS_futex, Word(count_), FUTEX_WAKE_PRIVATE, all ? INT_MAX : 1, nullptr, nullptr, 0);
 }
 
 void WakeSignal::Sleep(uint32_t seen) {
-  sleepers_.fetch_add(1, std::memory_order_seq_cst);
-  if (count_.load(std::memory_order_seq_cst) == seen) {
-    syscall(SYS_futex, Word(count_), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
-  }
-  sleepers_.fetch_sub(1, std::memory_order_relaxed);
+  syscall(SYS_futex, Word(count_), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
 }
 
 }  // namespace dioramix::raster
