@@ -45,6 +45,8 @@ struct SurfaceDesc {
 
   void Clear() { *this = {}; }
 
+  friend bool operator==(const SurfaceDesc&, const SurfaceDesc&) = default;
+
   /// Assignment, except that an invalid source clears every field.
   void CopyFrom(const SurfaceDesc& source);
 

@@ -23,6 +23,8 @@ struct MergeTarget {
   float depthOffset = 0;  ///< A fragment's depth is w plus this.
   float depthFavor = 1;   ///< It passes when its depth times this reaches the stored one.
 
+  friend bool operator==(const MergeTarget&, const MergeTarget&) = default;
+
   /// Starts to load what a fragment at this pixel will meet. Inlined by force, or GCC drops the call as having no
   /// effect.
   [[gnu::always_inline]] void Prefetch(int32_t x, int32_t y) const {

@@ -19,6 +19,8 @@ struct Projection {
   Point3 scale = {1, 1, 1};
   Point3 offset;
 
+  friend bool operator==(const Projection&, const Projection&) = default;
+
   /// The pixel position, and 1 / q.z, of a point in front of the eye.
   Point3 ToScreen(Point3 q) const {
     const float w = 1 / q.z;

@@ -61,6 +61,8 @@ struct Shading {
   size_t FirstVarying() const { return IsLit() ? kLightX : kU; }
   size_t EndVarying() const { return IsMipmapped() ? kVaryingCount : IsTextured() ? kDuDx : kU; }
 
+  friend bool operator==(const Shading&, const Shading&) = default;
+
   Point2 MapTexCoord(Point3 uv) const {
     return {uv.x * textureScale.x + textureOffset.x, uv.y * textureScale.y + textureOffset.y};
   }

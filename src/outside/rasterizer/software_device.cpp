@@ -366,8 +366,15 @@ void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCo
     constexpr auto kMostSteps = static_cast<float>(BandWorkers::kWorkWorthWaking);
     queuedLines_.steps += steps < kMostSteps ? static_cast<int64_t>(steps) : BandWorkers::kWorkWorthWaking;
   });
-  queuedLines_.draws.push_back({call, queuedLines_.lines.size()});
-  if (queuedLines_.lines.size() > kMostQueuedLines) QueueLines();
+  // A band fills the lines of draws one after another that fill alike in one go.
+  std::vector<QueuedDraw>& draws = queuedLines_.draws;
+  const size_t end = queuedLines_.lines.size();
+  if (!draws.empty() && draws.back().call.FillsAs(call)) {
+    draws.back().endLine = end;
+  } else if (draws.empty() ? end > 0 : end > draws.back().endLine) {
+    draws.push_back({call, end});
+  }
+  if (end > kMostQueuedLines) QueueLines();
 }
 
 void SoftwareDevice::QueueLines() {
