@@ -308,7 +308,9 @@ SoftwareDevice::BandFill& SoftwareDevice::TakeFill(int64_t bytes) {
 }
 
 void SoftwareDevice::QueueFill(BandFill& fill, int64_t work) {
-  std::swap(fill.lines, queuedLines_);
+  // Copied, not swapped: the queue that lines are readied into then stays with this thread. Writing a line into memory
+  // that the bands have just read would wait for the other processors to give it up.
+  fill.lines.CopyFrom(queuedLines_);
   queuedLines_.Clear();
   fill.ticket = bands_.Queue(fill.task, work + fill.lines.steps);
 }

@@ -175,6 +175,16 @@ class SoftwareDevice final : public IRasterDevice {
     std::vector<QueuedDraw> draws;
     int64_t steps = 0;  ///< Along the longer axis of each line, summed: the work of filling them, as rows are.
 
+    /// Keeps what storage it has. A draw's call holds a reference, so the queue cannot be assigned.
+    void CopyFrom(const LineQueue& other) {
+      lines.assign(other.lines.begin(), other.lines.end());
+      strips.assign(other.strips.begin(), other.strips.end());
+      draws.clear();
+      for (const QueuedDraw& draw : other.draws) draws.push_back(draw);
+      steps = other.steps;
+      reach = other.reach;
+    }
+
     void Clear() {
       lines.clear();
       strips.clear();
