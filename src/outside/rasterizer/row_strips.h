@@ -21,9 +21,11 @@ struct StripRange {
 };
 
 /// The rows of a clip that one band takes: strips of `kHeight` rows, every `Step()`-th from the `first`. Most draws
-/// cover a small part of the frame, which strips share out better than one run of rows for each band would.
+/// cover a small part of the frame, which strips share out better than one run of rows for each band would. A strip is
+/// tall enough that a small draw reaches one band or two: each band that it reaches reads its corners and records from
+/// another processor's cache, and sets up again the triangles that cross into its rows.
 struct RowStrips {
-  static constexpr int kHeightBits = 4;
+  static constexpr int kHeightBits = 6;
   static constexpr int32_t kHeight = 1 << kHeightBits;
 
   int32_t first = 0;
