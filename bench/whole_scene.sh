@@ -5,8 +5,8 @@
 #
 # Then the cost to the machine, for the picture and for examples/showcase.klx played for 2 s, each run with the bands and
 # on one processor: "cpu NAME BANDS_S ONE_S", the median processor seconds; "wall NAME BANDS_MS ONE_MS", the best time;
-# and "loaded NAME BANDS_MS ONE_MS", the best time while a busy loop runs on every processor. Last, "drag showcase
-# BANDS_S ONE_S": the processor seconds of the showcase in a window while the pointer drags it for 2.5 s.
+# and "loaded NAME BANDS_MS ONE_MS", the best time of nine turns while a busy loop runs on every processor. Last, "drag
+# showcase BANDS_S ONE_S": the processor seconds of the showcase in a window while the pointer drags it for 2.5 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages f3d assimp-testmodels time xdotool >&2
@@ -67,7 +67,7 @@ for _ in $(seq "$(nproc)"); do
   timeout 300 bash -c 'while :; do :; done' &
   load+=($!)
 done
-for _ in 1 2 3 4 5; do
+for _ in $(seq 9); do
   for run in picture showcase; do
     declare -n command=$run
     measure $run-loaded "${command[@]}"
