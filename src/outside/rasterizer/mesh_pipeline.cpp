@@ -96,12 +96,12 @@ void MeshPipeline::DrawEdges(const CornerIndices& ends, bool turnNormals) {
 std::optional<std::array<ScreenEnd, 2>> MeshPipeline::ReadyLine(const LineCorners& line, bool turnNormals) const {
   const bool clipped = (line.screen[0].outcodes | line.screen[1].outcodes) != 0;
   const bool lit = call_.shading.IsLit();
-  ClipVertex ends[2];
-  for (size_t end = 0; end < 2; ++end) {
-    // Only clipping, and turning the normals of a lit line by its first end, need the ends in q space.
+  // Only clipping, and turning the normals of a lit line by its first end, need the ends in q space.
+  const auto end = [&](size_t end) {
     const Point3 q = clipped || (lit && end == 0) ? object_.ToQ().TransformPoint(line.positions[end]) : Point3{};
-    ends[end] = {q.x, q.y, q.z, line.normals[end], line.texCoords[end]};
-  }
+    return ClipVertex{q.x, q.y, q.z, line.normals[end], line.texCoords[end]};
+  };
+  ClipVertex ends[2] = {end(0), end(1)};
   if (lit) OrientNormals(ends[0], ends[1], call_.projection.scale, turnNormals);
   // A record without outcodes holds just what the line would find by clipping and projecting its end.
   if (!clipped) {

@@ -118,8 +118,9 @@ void MeshPipeline::ForEachLine(const CornerIndices& ends, Use use) const {
   const auto attribute = [](Records records, Indices indices, size_t corner) {
     return records.count > 0 ? records[indices[corner]].value : Point3{};
   };
+  // Made once: a line is used only once both its ends are written, and clearing it for each costs more than a line.
+  LineCorners line;
   for (size_t i = 0; i + 1 < ends.Count(); i += 2) {
-    LineCorners line;
     bool valid = true;
     for (size_t end = 0; end < 2; ++end) {
       const size_t corner = i + end;
