@@ -77,6 +77,8 @@ void BandWorkers::Start(size_t bands) {
   const Ticket first = queued_.load(std::memory_order_relaxed);
   progress_ = std::make_unique<Progress[]>(std::max<size_t>(count, 1));
   for (size_t band = 0; band < std::max<size_t>(count, 1); ++band) progress_[band].turn = 2 * first;
+  held_ = first;
+  heldWork_ = 0;
   stopping_.store(false, std::memory_order_relaxed);
   threads_.reserve(count);
   for (size_t band = 0; band < count; ++band) {
