@@ -118,7 +118,8 @@ void MeshPipeline::ForEachLine(const CornerIndices& ends, Use use) const {
   const auto attribute = [](Records records, Indices indices, size_t corner) {
     return records.count > 0 ? records[indices[corner]].value : Point3{};
   };
-  // Made once: a line is used only once both its ends are written, and clearing it for each costs more than a line.
+  // Made once for all the lines: one is used only once both its ends are written, and clearing it for each would cost
+  // much of what readying it does.
   LineCorners line;
   for (size_t i = 0; i + 1 < ends.Count(); i += 2) {
     bool valid = true;

@@ -62,7 +62,7 @@ struct Blocks {
   uint64_t operator[](size_t lane) const { return uint64_t{lower[lane]} << 32 | upper[lane]; }
 };
 
-/// The same for the rows that the call fills.
+/// The blocks of the triangles of `small`, in the rows that the call fills.
 HWY_INLINE Blocks CoverBlocks(const TriangleBatch& batch, IntMask small, const DrawCall& call) {
   const Ints widths = hn::IfThenElseZero(small, batch.bounds.right - batch.bounds.left);
   const Ints heights = hn::IfThenElseZero(small, batch.bounds.bottom - batch.bounds.top);
