@@ -111,7 +111,8 @@ TEST(Bands, DrawEveryPixelAsOneThreadDoes) {
   }
 }
 
-// Tasks that wake the workers, and tasks left to the caller, which it does in every band at once when it can.
+// Tasks that wake the workers, tasks held until enough have come, and tasks too small to share even when the caller
+// waits for them, which it then does in every band at once when it can.
 TEST(Bands, EachBandDoesEveryTaskOnceAndInOrder) {
   constexpr size_t kBands = 4, kTasks = 200;
   raster::BandWorkers workers(kBands, true);
@@ -129,9 +130,8 @@ TEST(Bands, EachBandDoesEveryTaskOnceAndInOrder) {
     });
   }
   for (size_t task = 0; task < kTasks; ++task) {
-    // Some wake the workers at once, and the others are held until enough have come.
-    workers.Queue(tasks[task],
-                  task % 7 == 0 ? raster::BandWorkers::kWorkWorthWaking : raster::BandWorkers::kWorkWorthWaking / 5);
+    constexpr int64_t kWaking = raster::BandWorkers::kWorkWorthWaking;
+    workers.Queue(tasks[task], task >= kTasks / 2 ? 1 : task % 7 == 0 ? kWaking : kWaking / 5);
     if (task % 50 == 49) workers.Wait();
   }
   workers.Wait();
