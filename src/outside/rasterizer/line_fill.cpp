@@ -84,11 +84,11 @@ HWY_INLINE V LowerTwice(V lanes) {
 }
 
 /// Narrows the columns `first` to `end` of a line that steps along x to those whose pixels may lie in the clip's rows,
-/// as a band's strip of a long flat line needs. A step moves at most a row, so a margin of two rows is ample.
+/// as a band's strip of a long flat line needs.
 HWY_INLINE void NarrowToRows(const LineEnd& a, const Point2& span, const Rect& clip, int32_t& first, int32_t& end) {
-  constexpr float kMargin = 2;
   if (first >= end) return;
-  const float top = static_cast<float>(clip.top) - kMargin, bottom = static_cast<float>(clip.bottom) + kMargin;
+  const float top = static_cast<float>(clip.top) - kLineRowReach;
+  const float bottom = static_cast<float>(clip.bottom) + kLineRowReach;
   if (span.y == 0) {
     if (!(a.position.y >= top && a.position.y <= bottom)) end = first;
     return;
@@ -166,15 +166,13 @@ HWY_INLINE void FillBetween(const ScreenEnd& a, const ScreenEnd& b, DrawCall& ca
   };
   if (call.strips.Step() == 1) return walk();
 
-  // Each of the strips that the line may reach is walked as a clip of its own. Its pixels lie within a row and a half
-  // of the rows that it crosses.
+  // Each of the strips that the line may reach is walked as a clip of its own.
   const Rect whole = call.clip;
-  const auto [low, high] = std::minmax(ends[0].position.y, ends[1].position.y);
-  call.strips.ForEachAmong(whole, RowStrips::At(whole, low - 2), RowStrips::At(whole, high + 2),
-                           [&](const Rect& strip) {
-                             call.clip = strip;
-                             walk();
-                           });
+  const StripRange reached = StripsOfLine(whole, ends[0].position.y, ends[1].position.y);
+  call.strips.ForEachAmong(whole, reached.first, reached.last, [&](const Rect& strip) {
+    call.clip = strip;
+    walk();
+  });
   call.clip = whole;
 }
 

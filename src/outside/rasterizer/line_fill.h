@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
+
 #include "outside/rasterizer/clipping.h"
 #include "outside/rasterizer/draw_call.h"
+#include "outside/rasterizer/row_strips.h"
 
 namespace dioramix::raster {
 
@@ -23,6 +26,16 @@ struct ScreenEnd {
 
 /// The same for ends that need no clipping.
 void FillLineWithin(const ScreenEnd& a, const ScreenEnd& b, DrawCall& call);
+
+/// The pixels of a line lie within this many rows of those that it crosses: half a row to the pixel centres, a row for
+/// the second pixel of each step of a smooth line, and the rest for rounding.
+inline constexpr float kLineRowReach = 2;
+
+/// The strips of `clip` that may hold pixels of a line between the heights `y0` and `y1`.
+inline StripRange StripsOfLine(const Rect& clip, float y0, float y1) {
+  const float low = std::min(y0, y1), high = std::max(y0, y1);
+  return {RowStrips::At(clip, low - kLineRowReach), RowStrips::At(clip, high + kLineRowReach)};
+}
 
 /// Adds the fragment that a point of q space falls in.
 void FillPoint(const ClipVertex& point, DrawCall& call);

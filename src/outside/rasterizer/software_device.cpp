@@ -39,14 +39,6 @@ int64_t RowsReached(const CulledChunk& chunk, const Rect& clip, StripRange& reac
   return rows;
 }
 
-/// Empties `storage` if it holds far more than `needed` elements, so that buffers kept for reuse do not each keep the
-/// largest draw that they have met.
-template <class T>
-void Spare(std::vector<T>& storage, size_t needed) {
-  constexpr size_t kKeptBytes = size_t{1} << 20;
-  if (storage.capacity() * sizeof(T) > kKeptBytes && storage.capacity() > 2 * needed) std::vector<T>().swap(storage);
-}
-
 size_t BandCountFor(size_t asked) {
   return asked == SoftwareDevice::kFitBands ? BandWorkers::DefaultCount(SoftwareDevice::kMostFitBands)
                                             : std::min(asked, SoftwareDevice::kMostBands);
@@ -244,13 +236,13 @@ void SoftwareDevice::DrawTriangles(Indices positions, Indices normals, Indices t
 }
 
 void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndices& corners) {
+  const Indices lists[] = {corners.positions, corners.normals, corners.texCoords};
   const size_t total = corners.Count() / 3;
   const size_t chunks = (total + CulledChunk::kMaxTriangles - 1) / CulledChunk::kMaxTriangles;
-  const auto bytes = static_cast<int64_t>(3 * corners.Count() * sizeof(uint32_t) + chunks * sizeof(CulledPart) +
-                                          object_.CountRecords() * sizeof(VertexRecord));
+  const auto bytes = static_cast<int64_t>(std::size(lists) * corners.Count() * sizeof(uint32_t) +
+                                          chunks * sizeof(CulledPart) + object_.CountRecords() * sizeof(VertexRecord));
   BandFill& fill = TakeFill(bytes);
   // Lists that are the same list are copied once.
-  const Indices lists[] = {corners.positions, corners.normals, corners.texCoords};
   Indices copies[std::size(lists)];
   for (size_t i = 0; i < std::size(lists); ++i) {
     const auto same = std::find_if(lists, lists + i, [&](Indices earlier) {
@@ -259,7 +251,7 @@ void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndi
     if (same != lists + i) {
       copies[i] = copies[same - lists];
     } else {
-      Spare(fill.indices[i], lists[i].size());
+      SpareStorage(fill.indices[i], lists[i].size());
       fill.indices[i].assign(lists[i].begin(), lists[i].end());
       copies[i] = fill.indices[i];
     }
@@ -271,7 +263,7 @@ void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndi
 
   // The faces' sides and the tally are wanted at once, and clipping reads the caller's positions, which may change
   // once this returns.
-  Spare(fill.chunks, chunks);
+  SpareStorage(fill.chunks, chunks);
   fill.chunks.resize(chunks);
   int64_t rows = 0;
   fill.reach = StripRange::None();
@@ -357,13 +349,14 @@ void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCo
   const MeshPipeline pipeline(object_, state_.frontSide, call);
   const Rect& clip = call.clip;
   pipeline.ForEachReadyLine(ends, NormalsWereTurned(), [&](const QueuedLine& line) {
-    // A line reaches the rows around the ones it crosses.
     const auto [low, high] = std::minmax(line[0].screen.y, line[1].screen.y);
-    const float top = low - 1, bottom = high + 1;
-    if (!(bottom >= static_cast<float>(clip.top) && top < static_cast<float>(clip.bottom))) return;
+    if (!(high + kLineRowReach >= static_cast<float>(clip.top) &&
+          low - kLineRowReach < static_cast<float>(clip.bottom))) {
+      return;
+    }
     const float steps = std::max(std::abs(line[1].screen.x - line[0].screen.x), high - low);
     queuedLines_.lines.push_back(line);
-    queuedLines_.strips.push_back({RowStrips::At(clip, top), RowStrips::At(clip, bottom)});
+    queuedLines_.strips.push_back(StripsOfLine(clip, low, high));
     queuedLines_.reach.Add(queuedLines_.strips.back());
     constexpr auto kMostSteps = static_cast<float>(BandWorkers::kWorkWorthWaking);
     queuedLines_.steps += steps < kMostSteps ? static_cast<int64_t>(steps) : BandWorkers::kWorkWorthWaking;

@@ -46,15 +46,21 @@ struct Records {
   }
 };
 
+/// Empties `storage` if it holds more than a mebibyte and over twice the `needed` elements, so that buffers kept for
+/// reuse do not each keep the largest draw that they have met.
+template <class T>
+void SpareStorage(std::vector<T>& storage, size_t needed) {
+  constexpr size_t kKeptBytes = size_t{1} << 20;
+  if (storage.capacity() * sizeof(T) > kKeptBytes && storage.capacity() > 2 * needed) std::vector<T>().swap(storage);
+}
+
 /// Storage for `Records` that grows, so that a draw seldom allocates, and lets go of what a far larger object left.
 class RecordBuffer {
  public:
   /// Calls `write(VertexRecord*)` to fill in `count` records. It may overrun by up to `kMaxLanes`.
   template <class Writer>
   Records Fill(size_t count, Writer write) {
-    constexpr size_t kKeptRecords = (size_t{1} << 20) / sizeof(VertexRecord);
-    if (storage_.size() > kKeptRecords && storage_.size() > 2 * (count + kMaxLanes))
-      std::vector<VertexRecord>().swap(storage_);
+    SpareStorage(storage_, count + kMaxLanes);
     if (storage_.size() < count + kMaxLanes) storage_.resize(count + kMaxLanes);
     write(storage_.data());
     return {storage_.data(), static_cast<uint32_t>(count)};
