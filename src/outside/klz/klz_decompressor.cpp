@@ -16,6 +16,9 @@ namespace {
 using GzipFile = std::unique_ptr<gzFile_s, int (*)(gzFile)>;
 using Outcome = ISceneDecompressor::Outcome;
 
+/// The file is unpacked in pieces of this many bytes.
+constexpr size_t kPieceSize = size_t{1} << 16;
+
 /// Whether the stream has been read to its end and its checksum holds. Reading alone does not report a truncated one.
 bool EndedCleanly(gzFile file) {
   char extra = 0;
@@ -45,7 +48,7 @@ class KlzDecompressor : public Implements<KlzDecompressor, ISceneDecompressor> {
 
     std::string text;
     text.reserve(std::min(StatedSize(path), maxSize));
-    std::array<char, 1 << 16> scratch;
+    std::array<char, kPieceSize> scratch;
     for (int count = 0; (count = gzread(file.get(), scratch.data(), scratch.size())) > 0;) {
       if (static_cast<size_t>(count) > maxSize - text.size()) return Outcome::TooLarge;
       text.append(scratch.data(), count);
