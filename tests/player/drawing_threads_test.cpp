@@ -21,7 +21,8 @@ size_t CountThreadsWhilePlaying(uint32_t drawingThreads) {
 
 TEST(DrawingThreads, TheHostGivesThemToTheRasterizer) {
   const size_t alone = CountThreadsWhilePlaying(1);
-  for (const auto& [asked, started] : {std::pair{2u, 2u}, {6u, 4u}, {64u, 8u}}) {
+  // The caller is one of them; the others fill bands, a power of two of them.
+  for (const auto& [asked, started] : {std::pair{2u, 1u}, {4u, 2u}, {6u, 4u}, {64u, 4u}}) {
     EXPECT_EQ(CountThreadsWhilePlaying(asked), alone + started) << asked;
   }
 }

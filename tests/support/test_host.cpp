@@ -35,7 +35,7 @@ TestPlayer::~TestPlayer() { ResetInputState(); }
 
 PlayerSettings TestPlayer::Complete(PlayerSettings settings, std::string sceneText, const std::string& folder) {
   settings.page.documentUrl = DocumentUrlIn(folder);
-  // Two bands at least, whatever the machine, so that every scene meets them.
+  // A worker beside the caller, whatever the machine, so that every scene large enough to share meets it.
   settings.drawingThreads = settings.drawingThreads.value_or(2);
   settings.page.inlineXml = std::move(sceneText);
   settings.page.onMessage = [this](std::string_view name, std::string_view text) {

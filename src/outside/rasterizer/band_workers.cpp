@@ -6,8 +6,7 @@
 #include <bit>
 #include <chrono>
 #include <system_error>
-
-#include "foundation/cpu.h"
+#include <utility>
 
 namespace dioramix::raster {
 namespace {
@@ -32,10 +31,9 @@ long CountPreemptions() {
   return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nivcsw : 0;
 }
 
-/// Returns once `ready()` holds, calling `beforeSleep()` each time it is about to sleep. Whoever makes it hold raises
-/// `signal` after that.
-template <class Ready, class BeforeSleep>
-void Await(WakeSignal& signal, Ready ready, BeforeSleep beforeSleep) {
+/// Returns once `ready()` holds. Whoever makes it hold raises `signal` after that.
+template <class Ready>
+void Await(WakeSignal& signal, Ready ready) {
   if (ready()) return;
   const auto end = std::chrono::steady_clock::now() + kSpinTime;
   do {
@@ -44,40 +42,28 @@ void Await(WakeSignal& signal, Ready ready, BeforeSleep beforeSleep) {
       Pause();
     }
   } while (std::chrono::steady_clock::now() < end);
-  while (!ready()) {
-    beforeSleep();
-    signal.SleepUnless(ready);
-  }
-}
-
-template <class Ready>
-void Await(WakeSignal& signal, Ready ready) {
-  Await(signal, ready, [] {});
+  while (!ready()) signal.SleepUnless(ready);
 }
 
 }  // namespace
 
-size_t BandWorkers::DefaultCount(size_t most) {
-  const auto others = static_cast<size_t>(std::max(CountAllowedProcessors() - 1, 1));
-  return std::bit_floor(std::clamp<size_t>(others, 1, std::max<size_t>(most, 1)));
-}
-
-BandWorkers::BandWorkers(size_t bands, bool fitToWork) : fitToWork_(fitToWork) { Start(bands); }
+BandWorkers::BandWorkers(size_t workers, bool fitToWork) : fitToWork_(fitToWork) { Start(workers); }
 
 BandWorkers::~BandWorkers() { Stop(); }
 
-void BandWorkers::SetCount(size_t bands, bool fitToWork) {
+void BandWorkers::SetCount(size_t workers, bool fitToWork) {
   Stop();
   fitToWork_ = fitToWork;
-  Start(bands);
+  rest_ = {};
+  Start(workers);
 }
 
-void BandWorkers::Start(size_t bands) {
-  const size_t count = bands > 1 ? std::bit_floor(bands) : 0;
+void BandWorkers::Start(size_t workers) {
+  const size_t count = workers > 0 ? std::bit_floor(workers) : 0;
   const Ticket first = queued_.load(std::memory_order_relaxed);
   progress_ = std::make_unique<Progress[]>(std::max<size_t>(count, 1));
   for (size_t band = 0; band < std::max<size_t>(count, 1); ++band) progress_[band].turn = 2 * first;
-  held_ = first;
+  held_.store(first, std::memory_order_relaxed);
   heldWork_ = 0;
   stopping_.store(false, std::memory_order_relaxed);
   threads_.reserve(count);
@@ -113,21 +99,10 @@ BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call, int64_
   queue_[ticket % kQueueLength] = {task, call, work};
   queued_.store(ticket + 1, std::memory_order_release);
   if (fitToWork_) {
-    // Workers that are kept from their processors only hold the picture back: for a while, the caller draws alone,
-    // for twice as long each time they are found kept again, and as long as at first once they have not been. Being
-    // kept once may be chance, as when the threads start; being kept again within a rest's length is not.
-    if (preempted_.exchange(false, std::memory_order_relaxed)) {
-      if (lastPreempted_ && ticket < *lastPreempted_ + kRestingTasks) {
-        restUntil_ = ticket + restLength_;
-        restLength_ = std::min(2 * restLength_, kLongestRest);
-      }
-      lastPreempted_ = ticket;
-    } else if (ticket >= restUntil_ + kRestingTasks) {
-      restLength_ = kRestingTasks;
-    }
-    if (ticket < restUntil_) {
+    // Workers that are kept from their processors only hold the picture back: for a while, the caller draws alone.
+    if (rest_.CountTask()) {
       TakeWhole(ticket);
-      held_ = ticket + 1;
+      held_.store(ticket + 1, std::memory_order_release);
       heldWork_ = 0;
       return ticket;
     }
@@ -139,12 +114,12 @@ BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call, int64_
 }
 
 void BandWorkers::Wake() {
-  held_ = queued_.load(std::memory_order_relaxed);
+  held_.store(queued_.load(std::memory_order_relaxed), std::memory_order_release);
   heldWork_ = 0;
   posted_.Raise(true);
 }
 
-bool BandWorkers::TryTake(size_t band, Ticket last) {
+bool BandWorkers::TryTake(size_t band, Ticket last, long* preemptions) {
   Progress& progress = progress_[band];
   Ticket turn = progress.turn.load(std::memory_order_acquire);
   const Ticket ticket = turn >> 1;
@@ -153,7 +128,18 @@ bool BandWorkers::TryTake(size_t band, Ticket last) {
     return false;
   }
   const Entry entry = queue_[ticket % kQueueLength];
-  entry.call(entry.task, band, Strips(band));
+  if (!preemptions || !fitToWork_) {
+    entry.call(entry.task, band, Strips(band));
+  } else {
+    // Told before the task is finished, so that a caller that waited for it hears it. Looking takes a system call,
+    // made only after a task that took long enough to have been cut short.
+    const auto start = std::chrono::steady_clock::now();
+    entry.call(entry.task, band, Strips(band));
+    if (std::chrono::steady_clock::now() - start >= kLongTask) {
+      const long now = CountPreemptions();
+      if (now > std::exchange(*preemptions, now)) progress.keptDuring.store(ticket + 1, std::memory_order_relaxed);
+    }
+  }
   Finish(progress, ticket);
   return true;
 }
@@ -168,7 +154,7 @@ bool BandWorkers::TryTakeWhole(Ticket ticket) {
   const Entry entry = queue_[ticket % kQueueLength];
   if (taken == Count()) {
     entry.call(entry.task, 0, {});
-    if (ticket >= held_) heldWork_ -= entry.work;
+    if (ticket >= Held()) heldWork_ -= entry.work;
   } else {
     for (size_t band = 0; band < taken; ++band) entry.call(entry.task, band, Strips(band));
   }
@@ -188,16 +174,17 @@ BandWorkers::Ticket BandWorkers::DoneBefore() const {
 }
 
 void BandWorkers::TakeWhole(Ticket last) {
-  for (Ticket next = progress_[0].Next(); next <= last && next >= held_ && TryTakeWhole(next); ++next) {
+  for (Ticket next = progress_[0].Next(); next <= last && next >= Held() && TryTakeWhole(next); ++next) {
   }
 }
 
 void BandWorkers::Wait(Ticket ticket) {
   // The tasks that the workers were woken for are shared with them: the caller takes the turns that no worker has
   // begun, band by band. Those held back are done here, in one call for each while every band is free.
-  if (held_ > 0) Serve(std::min(ticket, held_ - 1));
+  const Ticket held = Held();
+  if (held > 0) Serve(std::min(ticket, held - 1));
   // Held tasks that have to be done now are shared all the same once they are worth it.
-  if (ticket >= held_ && heldWork_ >= kWorkWorthSharing) Wake();
+  if (ticket >= held && heldWork_ >= kWorkWorthSharing) Wake();
   TakeWhole(ticket);
   Serve(ticket);
 }
@@ -208,10 +195,12 @@ void BandWorkers::Serve(Ticket last) {
     while (progress.Next() <= last) {
       if (TryTake(band, last)) continue;
       // A worker has the band's task in hand.
+      const Ticket inHand = progress.Next();
       Await(progress.finished, [&] {
         const Ticket turn = progress.turn.load(std::memory_order_acquire);
         return (turn & 1) == 0 || (turn >> 1) > last;
       });
+      if (progress.keptDuring.load(std::memory_order_relaxed) == inHand + 1) rest_.NoteKeptWorker();
     }
   }
 }
@@ -223,27 +212,17 @@ void BandWorkers::Wait() {
 
 void BandWorkers::Work(size_t band) {
   Progress& progress = progress_[band];
-  // Told before sleeping, and after a task that took long enough to have been cut short, so that the caller hears it
-  // before it has queued much more for this band. Looking takes a system call.
   long preemptions = CountPreemptions();
-  const auto notePreemptions = [&] {
-    if (!fitToWork_) return;
-    const long now = CountPreemptions();
-    if (now > preemptions) preempted_.store(true, std::memory_order_relaxed);
-    preemptions = now;
-  };
   for (;;) {
-    Await(
-        posted_,
-        [&] {
-          const Ticket turn = progress.turn.load(std::memory_order_acquire);
-          return stopping_.load(std::memory_order_acquire) ||
-                 ((turn & 1) == 0 && (turn >> 1) < queued_.load(std::memory_order_acquire));
-        },
-        notePreemptions);
+    // Held tasks are left to the caller.
+    Ticket shared = 0;
+    Await(posted_, [&] {
+      const Ticket turn = progress.turn.load(std::memory_order_acquire);
+      shared = held_.load(std::memory_order_acquire);
+      return stopping_.load(std::memory_order_acquire) || ((turn & 1) == 0 && (turn >> 1) < shared);
+    });
     if (stopping_.load(std::memory_order_acquire)) return;
-    const auto start = std::chrono::steady_clock::now();
-    if (TryTake(band, ~Ticket{0}) && std::chrono::steady_clock::now() - start >= kLongTask) notePreemptions();
+    TryTake(band, shared - 1, &preemptions);
   }
 }
 

@@ -5,17 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <thread>
 #include <vector>
 
 #include "foundation/rect.h"
+#include "outside/rasterizer/rest_schedule.h"
 #include "outside/rasterizer/row_strips.h"
 #include "outside/rasterizer/wake_signal.h"
 
 namespace dioramix::raster {
 
-/// Threads that draw the bands of a frame side by side, one for each band.
+/// Threads that draw the bands of a frame side by side, one for each band, beside the caller.
 ///
 /// Tasks are queued for all bands at once, and each band does them in the order queued, at its own pace: one band may
 /// be several tasks ahead of another. Each band is drawn by one thread at a time, and the primitives that reach it are
@@ -40,25 +40,27 @@ class BandWorkers {
   static constexpr int64_t kWorkWorthWaking = 65536;
   /// Held work that the caller has to wait for is shared from this much on.
   static constexpr int64_t kWorkWorthSharing = kWorkWorthWaking / 8;
+  /// A task with less work, of which the queue could hold none that add up to work worth waking for, is not held
+  /// while nothing else is.
+  static constexpr int64_t kWorkWorthHolding = kWorkWorthWaking / kQueueLength;
 
-  /// A power of two, at most `most`, of bands for the processors that the process may use besides the caller's.
-  static size_t DefaultCount(size_t most);
-
-  /// With one band, all work stays on the calling thread. There is one band if threads cannot be had, and never a
-  /// number other than a power of two. Unless `fitToWork`, workers are woken for every task, however small.
-  explicit BandWorkers(size_t bands, bool fitToWork = false);
+  /// Starts `workers` threads, each with a band of its own, or the power of two below; with none, all work stays on
+  /// the calling thread, in one band. None are started if not all can be had. Unless `fitToWork`, workers are woken
+  /// for every task, however small.
+  explicit BandWorkers(size_t workers, bool fitToWork = false);
   ~BandWorkers();
   BandWorkers(const BandWorkers&) = delete;
   BandWorkers& operator=(const BandWorkers&) = delete;
 
   size_t Count() const { return std::max<size_t>(threads_.size(), 1); }
+  bool HasWorkers() const { return !threads_.empty(); }
   bool FitsToWork() const { return fitToWork_; }
-  /// Whether the bands fit the work and leave it all to the caller for now, since a worker has been kept from its
-  /// processor.
-  bool IsResting() const { return fitToWork_ && queued_.load(std::memory_order_relaxed) < restUntil_; }
+  /// Whether the bands fit the work and leave it all to the caller for now, since workers have been kept from their
+  /// processors; if so, counts the caller's next draw, which it is to do at once and alone, towards the rest.
+  bool TakeResting() { return fitToWork_ && rest_.IsResting() && rest_.CountTask(); }
 
   /// Waits for every task, then goes on as the constructor would. Earlier tickets stay done.
-  void SetCount(size_t bands, bool fitToWork);
+  void SetCount(size_t workers, bool fitToWork);
 
   /// The rows that a band takes. Those of all bands cover every clip without overlapping.
   RowStrips Strips(size_t band) const {
@@ -79,6 +81,13 @@ class BandWorkers {
           (*static_cast<const Task*>(erased))(band, strips);
         },
         work);
+  }
+
+  /// Whether a task of this much work, queued now, would only be held and then done by the caller all the same: the
+  /// bands fit the work, have nothing in hand and are not woken for less than `kWorkWorthHolding`. The caller had
+  /// better do it at once, in one call for all rows, and need not queue it.
+  bool TakesAtOnce(int64_t work) const {
+    return fitToWork_ && work < kWorkWorthHolding && DoneBefore() == queued_.load(std::memory_order_relaxed);
   }
 
   /// Whether every band is done with the task.
@@ -116,18 +125,18 @@ class BandWorkers {
   struct alignas(64) Progress {
     std::atomic<Ticket> turn = 0;
     WakeSignal finished;
+    /// One more than the last task during which the band's worker had to give up its processor; 0 for none.
+    std::atomic<Ticket> keptDuring = 0;
 
     Ticket Next() const { return turn.load(std::memory_order_acquire) >> 1; }
   };
 
-  /// When the bands fit the work and a worker has been kept from its processor, no worker is woken for this many tasks
-  /// at first, and for up to `kLongestRest` if it happens again and again.
-  static constexpr Ticket kRestingTasks = 256;
-  static constexpr Ticket kLongestRest = 1 << 14;
-
   Ticket QueueErased(const void* task, Call call, int64_t work);
-  /// Does the band's next task if it is at most `last`, queued and not taken; answers whether it did.
-  bool TryTake(size_t band, Ticket last);
+  /// The first held task; for the caller, who alone moves it.
+  Ticket Held() const { return held_.load(std::memory_order_relaxed); }
+  /// Does the band's next task if it is at most `last`, queued and not taken; answers whether it did. A worker passes
+  /// the times it had to give up its processor, as last counted, to note whether a long task was kept from it.
+  bool TryTake(size_t band, Ticket last, long* preemptions = nullptr);
   /// Does the task in every band in one call, if every band is free to do it; answers whether it did.
   bool TryTakeWhole(Ticket ticket);
   /// The same for each held task up to `last`, in order, while every band is free.
@@ -139,8 +148,8 @@ class BandWorkers {
   void Serve(Ticket last);
   /// What the worker of `band` does until the bands stop.
   void Work(size_t band);
-  /// Starts a thread for each band, or none if there is one band or not all can be had.
-  void Start(size_t bands);
+  /// Starts a thread for each band, or none if not all can be had.
+  void Start(size_t workers);
   /// Ends every thread.
   void Stop();
 
@@ -151,15 +160,13 @@ class BandWorkers {
   /// Moves on whenever workers are woken for a task, or to stop; idle workers sleep on it.
   alignas(64) WakeSignal posted_;
   std::atomic<bool> stopping_ = false;
-  /// Set by a worker that has had to give up its processor since it last looked, after a task or before sleeping.
-  std::atomic<bool> preempted_ = false;
   bool fitToWork_ = false;
+  /// The tasks before it are the workers' to take; those from it on are held for the caller. Written by the caller
+  /// alone.
+  alignas(64) std::atomic<Ticket> held_ = 0;
   /// The work of the tasks from `held_` on, less those that the caller has done.
-  Ticket held_ = 0;
   int64_t heldWork_ = 0;
-  std::optional<Ticket> lastPreempted_;  ///< The task queued when a worker was last found kept.
-  Ticket restUntil_ = 0;
-  Ticket restLength_ = kRestingTasks;
+  RestSchedule rest_;
 };
 
 }  // namespace dioramix::raster

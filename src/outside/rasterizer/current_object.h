@@ -66,7 +66,8 @@ class CurrentObject {
     Records Get(const BandWorkers& bands, Transform transform) {
       if (!records) {
         current = 0;
-        while (readers[current] != 0 && !bands.IsDone(readers[current] - 1)) current = (current + 1) % kBuffers;
+        const BandWorkers::Ticket done = bands.DoneBefore();
+        while (readers[current] != 0 && readers[current] > done) current = (current + 1) % kBuffers;
         readers[current] = 0;
         records = buffers[current].Fill(source.size(), [&](VertexRecord* out) { transform(source, out); });
       }

@@ -6,12 +6,13 @@
 namespace dioramix {
 namespace {
 
-static_assert(IDrawingThreads::kFitToProcessors == raster::SoftwareDevice::kFitBands);
+static_assert(IDrawingThreads::kFitToProcessors == raster::SoftwareDevice::kFitToProcessors);
+static_assert(IDrawingThreads::kMostThreads == raster::SoftwareDevice::kMostThreads);
 
 class SoftwareRasterizer : public Implements<SoftwareRasterizer, IRasterizer3d, IDrawingThreads> {
  public:
   IRasterDevice* GetDevice() override { return &device_; }
-  void SetDrawingThreads(uint32_t count) override { device_.SetBands(count); }
+  void SetDrawingThreads(uint32_t count) override { device_.SetThreads(count); }
 
  private:
   raster::SoftwareDevice device_;

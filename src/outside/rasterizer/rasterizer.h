@@ -13,12 +13,14 @@ class IDrawingThreads : public virtual IUnknown {
  public:
   static constexpr Guid kId{"B95695B5-2A78-4DFD-A91F-E053162E3E32"};
 
-  /// The default: as many as the processors that the process may use allow, up to 8, each woken only for work that
-  /// is worth it.
+  static constexpr uint32_t kMostThreads = 8;
+  /// The default: as many as the processors that the process may use allow, up to `kMostThreads`.
   static constexpr uint32_t kFitToProcessors = 0;
 
-  /// 1 draws everything on the calling thread; more draw every draw in that many bands of rows side by side, a power
-  /// of two up to 8 (3 draws in 2).
+  /// At most `count` threads draw, up to `kMostThreads`, the calling thread among them: it culls, and the others fill
+  /// bands of rows side by side, as many as the power of two at or below their number (4 draws in 2 bands beside the
+  /// caller). 1 draws everything on the calling thread. Whatever the count, the others are woken only for work worth
+  /// waking them for: what is too small to share stays on the calling thread.
   virtual void SetDrawingThreads(uint32_t count) = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "foundation/cpu.h"
 #include "imaging/device_context.h"
 #include "outside/rasterizer/line_fill.h"
 #include "scene/render/pixel_color.h"
@@ -39,21 +40,27 @@ int64_t RowsReached(const CulledChunk& chunk, const Rect& clip, StripRange& reac
   return rows;
 }
 
-size_t BandCountFor(size_t asked) {
-  return asked == SoftwareDevice::kFitBands ? BandWorkers::DefaultCount(SoftwareDevice::kMostFitBands)
-                                            : std::min(asked, SoftwareDevice::kMostBands);
+/// The workers beside the caller for at most `threads` threads in all.
+size_t WorkersFor(size_t threads) {
+  if (threads == SoftwareDevice::kFitToProcessors) threads = static_cast<size_t>(std::max(CountAllowedProcessors(), 1));
+  return std::min(threads, SoftwareDevice::kMostThreads) - 1;
 }
 
 }  // namespace
 
-SoftwareDevice::SoftwareDevice(size_t bands) : bands_(BandCountFor(bands), bands == kFitBands) {
+SoftwareDevice::SoftwareDevice(size_t threads) : bands_(WorkersFor(threads), true) {
   KeepFragmentsForBands();
   for (BandFill& fill : fills_) fill.task = {this, &fill};
 }
 
-void SoftwareDevice::SetBands(size_t bands) {
+SoftwareDevice::SoftwareDevice(EveryDrawInBands forced) : bands_(forced.workers) {
+  KeepFragmentsForBands();
+  for (BandFill& fill : fills_) fill.task = {this, &fill};
+}
+
+void SoftwareDevice::SetThreads(size_t threads) {
   Settle();
-  bands_.SetCount(BandCountFor(bands), bands == kFitBands);
+  bands_.SetCount(WorkersFor(threads), true);
   KeepFragmentsForBands();
 }
 
@@ -228,7 +235,7 @@ void SoftwareDevice::DrawTriangles(Indices positions, Indices normals, Indices t
   const CornerIndices corners = CornerIndices::From(positions, normals, texCoords);
   DrawCall call = PrepareDraw(Primitive::Faces);
   // Resting bands leave all to this thread, which then needs no copies.
-  if (DrawsInBands() && call.shading.style == FillStyle::Solid && !bands_.IsResting()) {
+  if (DrawsInBands() && call.shading.style == FillStyle::Solid && !bands_.TakeResting()) {
     return DrawTrianglesInBands(call, corners);
   }
   Settle();
@@ -236,9 +243,35 @@ void SoftwareDevice::DrawTriangles(Indices positions, Indices normals, Indices t
 }
 
 void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndices& corners) {
+  // The faces' sides and the tally are wanted at once, and clipping reads the caller's positions, which may change
+  // once this returns.
+  BandFill& culled = culled_;
+  culled.corners = corners;
+  culled.call.emplace(call);
+  culled.pipeline.emplace(object_, state_.frontSide, *culled.call);
+  const size_t chunks = (corners.Count() / 3 + CulledChunk::kMaxTriangles - 1) / CulledChunk::kMaxTriangles;
+  SpareStorage(culled.chunks, chunks);
+  culled.chunks.resize(chunks);
+  int64_t rows = 0;
+  culled.reach = StripRange::None();
+  for (size_t chunk = 0; chunk < culled.chunks.size(); ++chunk) {
+    const CornerIndices part = culled.Chunk(chunk);
+    CulledPart& survivors = culled.chunks[chunk];
+    culled.pipeline->Cull(part, survivors.chunk, tallies_[state_.frontSide]);
+    culled.pipeline->SettleClipped(part, survivors, tallies_[state_.frontSide]);
+    faceFlags_.Write(faceBase_ + chunk * CulledChunk::kMaxTriangles, part.Count() / 3, survivors.chunk.facing);
+    rows += RowsReached(survivors.chunk, call.clip, culled.reach);
+  }
+
+  // Work too small to share, while the bands have nothing in hand, is filled here at once, as one band would, from
+  // the caller's own lists.
+  if (bands_.TakesAtOnce(rows + queuedLines_.steps)) {
+    DrawLinesIn(queuedLines_, 0, {});
+    queuedLines_.Clear();
+    return FillTrianglesOf(culled, 0, {});
+  }
+
   const Indices lists[] = {corners.positions, corners.normals, corners.texCoords};
-  const size_t total = corners.Count() / 3;
-  const size_t chunks = (total + CulledChunk::kMaxTriangles - 1) / CulledChunk::kMaxTriangles;
   const auto bytes = static_cast<int64_t>(std::size(lists) * corners.Count() * sizeof(uint32_t) +
                                           chunks * sizeof(CulledPart) + object_.CountRecords() * sizeof(VertexRecord));
   BandFill& fill = TakeFill(bytes);
@@ -258,45 +291,34 @@ void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndi
   }
   fill.corners = {copies[0], copies[1], copies[2]};
   fill.call.emplace(call);
-  fill.pipeline.emplace(object_, state_.frontSide, *fill.call);
-  fill.bytes = bytes;
-
-  // The faces' sides and the tally are wanted at once, and clipping reads the caller's positions, which may change
-  // once this returns.
-  SpareStorage(fill.chunks, chunks);
-  fill.chunks.resize(chunks);
-  int64_t rows = 0;
-  fill.reach = StripRange::None();
-  for (size_t chunk = 0; chunk < fill.chunks.size(); ++chunk) {
-    const CornerIndices part = fill.Chunk(chunk);
-    fill.pipeline->Cull(part, fill.chunks[chunk].chunk, tallies_[state_.frontSide]);
-    fill.pipeline->SettleClipped(part, fill.chunks[chunk], tallies_[state_.frontSide]);
-    faceFlags_.Write(faceBase_ + chunk * CulledChunk::kMaxTriangles, part.Count() / 3, fill.chunks[chunk].chunk.facing);
-    rows += RowsReached(fill.chunks[chunk].chunk, call.clip, fill.reach);
-  }
+  fill.pipeline.emplace(*culled.pipeline, *fill.call);
+  fill.chunks.swap(culled.chunks);
+  fill.reach = culled.reach;
   QueueFill(fill, rows);
   object_.KeepRecords(*fill.ticket);
 }
 
 SoftwareDevice::BandFill& SoftwareDevice::TakeFill(int64_t bytes) {
-  // The fill taken is the first that the bands are done with, so that those in use stay few and warm; the draws in
-  // hand are waited for from the oldest while they and this one would hold too much.
-  for (;;) {
-    BandFill* free = nullptr;
-    const BandFill* oldest = nullptr;
-    int64_t inHand = bytes;
+  // The draws in hand are waited for from the oldest while they and this one would hold too much, or while the next
+  // fill is still in hand.
+  const auto letGoOfDone = [this] {
     const BandWorkers::Ticket done = bands_.DoneBefore();
-    for (BandFill& fill : fills_) {
-      if (!fill.ticket || *fill.ticket < done) {
-        if (!free) free = &fill;
-      } else {
-        inHand += fill.bytes;
-        if (!oldest || *fill.ticket < *oldest->ticket) oldest = &fill;
-      }
+    for (; oldestFill_ != nextFill_; ++oldestFill_) {
+      const BandFill& oldest = fills_[oldestFill_ % fills_.size()];
+      if (oldest.ticket && *oldest.ticket >= done) break;
+      bytesInHand_ -= oldest.bytes;
     }
-    if (free && (!oldest || inHand <= kMostBytesInHand)) return *free;
-    bands_.Wait(*oldest->ticket);
+  };
+  letGoOfDone();
+  while (oldestFill_ != nextFill_ &&
+         (nextFill_ - oldestFill_ == fills_.size() || bytesInHand_ + bytes > kMostBytesInHand)) {
+    bands_.Wait(*fills_[oldestFill_ % fills_.size()].ticket);
+    letGoOfDone();
   }
+  BandFill& fill = fills_[nextFill_++ % fills_.size()];
+  fill.bytes = bytes;
+  bytesInHand_ += bytes;
+  return fill;
 }
 
 void SoftwareDevice::QueueFill(BandFill& fill, int64_t work) {
@@ -308,8 +330,13 @@ void SoftwareDevice::QueueFill(BandFill& fill, int64_t work) {
 }
 
 void SoftwareDevice::FillBand(const BandFill& fill, size_t band, const RowStrips& strips) noexcept {
-  // The lines that waited come first. Draws that reach none of the band's strips are passed over.
-  if (strips.TakesAny(fill.lines.reach)) DrawLinesIn(fill.lines, band, strips);
+  // The lines that waited come first.
+  DrawLinesIn(fill.lines, band, strips);
+  FillTrianglesOf(fill, band, strips);
+}
+
+void SoftwareDevice::FillTrianglesOf(const BandFill& fill, size_t band, const RowStrips& strips) noexcept {
+  // Draws that reach none of the band's strips are passed over.
   if (!fill.call || !strips.TakesAny(fill.reach)) return;
   DrawCall own = fill.call->InBand(FragmentsOf(band), strips);
   MeshPipeline pipeline(*fill.pipeline, own);
@@ -341,7 +368,7 @@ bool SoftwareDevice::NormalsWereTurned() const {
 void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCoords) {
   const CornerIndices ends = CornerIndices::From(positions, normals, texCoords);
   DrawCall call = PrepareDraw(Primitive::Edges);
-  if (!DrawsInBands() || call.shading.style == FillStyle::Vertices || bands_.IsResting()) {
+  if (!DrawsInBands() || call.shading.style == FillStyle::Vertices || bands_.TakeResting()) {
     Settle();
     return Draw(call, [&](MeshPipeline& pipeline) { pipeline.DrawEdges(ends, NormalsWereTurned()); });
   }
@@ -376,7 +403,6 @@ void SoftwareDevice::QueueLines() {
   BandFill& fill = TakeFill(0);
   fill.call.reset();
   fill.pipeline.reset();
-  fill.bytes = 0;
   QueueFill(fill, 0);
 }
 
@@ -386,6 +412,7 @@ void SoftwareDevice::Settle() {
 }
 
 void SoftwareDevice::DrawLinesIn(const LineQueue& queue, size_t band, const RowStrips& strips) noexcept {
+  if (!strips.TakesAny(queue.reach)) return;
   size_t line = 0;
   for (const QueuedDraw& draw : queue.draws) {
     // Most draws have no line in most bands.

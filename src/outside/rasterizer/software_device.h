@@ -26,22 +26,27 @@ namespace dioramix::raster {
 /// hand.
 class SoftwareDevice final : public IRasterDevice {
  public:
-  static constexpr size_t kMostBands = 8;
-  /// Beyond this many, bands that fit the work take more of the machine in waking and waiting than they save.
-  static constexpr size_t kMostFitBands = 4;
+  /// The most threads that draw, the caller's among them.
+  static constexpr size_t kMostThreads = 8;
+  /// Asks for as many threads as the processors allow, up to `kMostThreads`.
+  static constexpr size_t kFitToProcessors = 0;
 
-  /// Asks for as many bands as the processors allow, up to `kMostFitBands`, whose threads are woken only for work that
-  /// is worth it.
-  static constexpr size_t kFitBands = 0;
-
-  /// Draws every draw in `bands` bands, however small, but in no more than `kMostBands`; or `kFitBands`.
-  explicit SoftwareDevice(size_t bands = kFitBands);
+  /// Draws on at most `threads` threads, the caller's among them, or `kFitToProcessors`: the caller culls, and fills
+  /// in bands of rows, one for each of the others, or for a power of two of them. With one thread it draws everything
+  /// itself. Workers are woken only for work worth waking them for; what is too small to share stays with the caller.
+  explicit SoftwareDevice(size_t threads = kFitToProcessors);
+  /// Draws every draw, however small, in a band for each of `workers` threads beside the caller, or for the power of
+  /// two below; with none, on the caller alone. For tests, which must reach all of the bands' code whatever the work.
+  struct EveryDrawInBands {
+    size_t workers;
+  };
+  explicit SoftwareDevice(EveryDrawInBands forced);
   ~SoftwareDevice() { FinishBands(); }
   SoftwareDevice(const SoftwareDevice&) = delete;
   SoftwareDevice& operator=(const SoftwareDevice&) = delete;
 
   /// Finishes what is drawing, then goes on as the constructor would.
-  void SetBands(size_t bands);
+  void SetThreads(size_t threads);
 
   bool Create(int32_t width, int32_t height, int32_t bitsPerPixel) override;
   bool Activate() override { return targets_.Frame().valid; }
@@ -228,7 +233,7 @@ class SoftwareDevice final : public IRasterDevice {
   template <class Paint>
   void Draw(DrawCall& call, Paint paint);
   bool NormalsWereTurned() const;
-  bool DrawsInBands() const { return bands_.Count() > 1 && !IsPicking(); }
+  bool DrawsInBands() const { return bands_.HasWorkers() && !IsPicking(); }
   /// Culls, and leaves the bands filling.
   void DrawTrianglesInBands(const DrawCall& call, const CornerIndices& corners);
   /// A fill that the bands are done with, once those in hand leave room for `bytes` more.
@@ -238,6 +243,8 @@ class SoftwareDevice final : public IRasterDevice {
   /// Queues the lines that wait, alone.
   void QueueLines();
   void FillBand(const BandFill& fill, size_t band, const RowStrips& strips) noexcept;
+  /// Fills a band's share of the fill's triangles.
+  void FillTrianglesOf(const BandFill& fill, size_t band, const RowStrips& strips) noexcept;
   /// Draws a band's share of the lines.
   void DrawLinesIn(const LineQueue& queue, size_t band, const RowStrips& strips) noexcept;
   void FinishBands() { bands_.Wait(); }
@@ -272,8 +279,15 @@ class SoftwareDevice final : public IRasterDevice {
 
   std::vector<std::unique_ptr<Fragments>> bandFragments_;
   LineQueue queuedLines_;
-  /// Some are being drawn while the next is made ready.
+  /// Some are being drawn while the next is made ready. They are taken in turn, so that which fill a draw takes, and
+  /// which buffers grow, does not hang on how fast the bands are.
   std::array<BandFill, BandWorkers::kQueueLength> fills_;
+  size_t nextFill_ = 0;
+  /// Where a draw is culled, before it is known whether the caller fills it at once or queues a fill.
+  BandFill culled_;
+  /// The fills from the oldest that may be in hand to the next, and what their draws hold.
+  size_t oldestFill_ = 0;
+  int64_t bytesInHand_ = 0;
 };
 
 }  // namespace dioramix::raster

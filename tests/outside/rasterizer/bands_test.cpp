@@ -4,11 +4,16 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <set>
+#include <string>
+#include <thread>
+#include <variant>
 #include <vector>
 
 #include "outside/rasterizer/band_workers.h"
+#include "outside/rasterizer/rest_schedule.h"
 #include "outside/rasterizer/software_device.h"
 #include "test_device.h"
 
@@ -33,10 +38,21 @@ std::vector<uint32_t> Sides(const TestMesh& mesh) {
   return ends;
 }
 
+/// How the device shares its work out: on so many threads, or in so many bands for every draw.
+using Sharing = std::variant<size_t, raster::SoftwareDevice::EveryDrawInBands>;
+
+std::string Describe(const Sharing& sharing) {
+  if (const auto* forced = std::get_if<raster::SoftwareDevice::EveryDrawInBands>(&sharing)) {
+    return std::to_string(forced->workers) + " workers for every draw";
+  }
+  return std::to_string(std::get<size_t>(sharing)) + " threads";
+}
+
 /// Lit spheres, one of them cut by the near plane, their smooth edges sent as a scene sends them, long lines that cross
 /// many strips at every slope, and a veil over all.
-Drawn DrawScene(size_t bands) {
-  raster::SoftwareDevice device(bands);
+Drawn DrawScene(const Sharing& sharing) {
+  const auto owned = std::visit([](auto asked) { return std::make_unique<raster::SoftwareDevice>(asked); }, sharing);
+  raster::SoftwareDevice& device = *owned;
   // Rows that no strip height divides, and a clip that starts within a strip.
   constexpr int32_t kWidth = 203, kHeight = 157;
   device.Create(kWidth, kHeight, 32);
@@ -104,10 +120,12 @@ Drawn DrawScene(size_t bands) {
 }
 
 TEST(Bands, DrawEveryPixelAsOneThreadDoes) {
-  const Drawn alone = DrawScene(1);
+  using Forced = raster::SoftwareDevice::EveryDrawInBands;
+  const Drawn alone = DrawScene(size_t{1});
   EXPECT_GT(std::set<uint32_t>(alone.pixels.begin(), alone.pixels.end()).size(), 100u) << "too plain to tell";
-  for (const size_t bands : {size_t{2}, size_t{4}, size_t{8}, raster::SoftwareDevice::kFitBands}) {
-    EXPECT_TRUE(DrawScene(bands) == alone) << bands << " bands";
+  for (const Sharing& sharing : std::initializer_list<Sharing>{Forced{1}, Forced{2}, Forced{4}, Forced{8}, size_t{2},
+                                                               size_t{3}, raster::SoftwareDevice::kFitToProcessors}) {
+    EXPECT_TRUE(DrawScene(sharing) == alone) << Describe(sharing);
   }
 }
 
@@ -140,11 +158,63 @@ TEST(Bands, EachBandDoesEveryTaskOnceAndInOrder) {
   for (const std::vector<size_t>& each : done) EXPECT_EQ(each, all);
 }
 
+// However many workers there are, tasks too small to wake them for are done by the caller, in one call for all rows.
+TEST(Bands, LeaveWorkTooSmallToShareToTheCaller) {
+  for (const size_t workers : {1, 2, 4}) {
+    raster::BandWorkers bands(workers, true);
+    ASSERT_TRUE(bands.HasWorkers());
+    std::vector<std::thread::id> doers;
+    const auto task = [&](size_t, const raster::RowStrips& strips) {
+      EXPECT_EQ(strips.Step(), 1);
+      doers.push_back(std::this_thread::get_id());
+    };
+    constexpr size_t kTasks = 3 * raster::BandWorkers::kQueueLength;
+    for (size_t i = 0; i < kTasks; ++i) bands.Queue(task, raster::BandWorkers::kWorkWorthSharing / kTasks);
+    bands.Wait();
+    EXPECT_EQ(doers, std::vector<std::thread::id>(kTasks, std::this_thread::get_id())) << workers << " workers";
+  }
+}
+
+TEST(Bands, RestOnlyWhileWorkersAreKeptAgainAndAgain) {
+  using raster::RestSchedule;
+  const auto countRest = [](RestSchedule& schedule) {
+    uint64_t resting = 0;
+    while (schedule.CountTask()) ++resting;
+    return resting;
+  };
+  RestSchedule schedule;
+  schedule.NoteKeptWorker();
+  EXPECT_EQ(countRest(schedule), 0u) << "once may be chance";
+  for (uint64_t i = 0; i < RestSchedule::kFirstRest - 2; ++i) schedule.CountTask();
+  schedule.NoteKeptWorker();
+  EXPECT_TRUE(schedule.IsResting());
+  EXPECT_EQ(countRest(schedule), RestSchedule::kFirstRest) << "a rest ends";
+  const auto keptTwice = [](RestSchedule& schedule) {
+    schedule.NoteKeptWorker();
+    schedule.NoteKeptWorker();
+  };
+  keptTwice(schedule);
+  EXPECT_EQ(countRest(schedule), 2 * RestSchedule::kFirstRest) << "again soon after, twice as long";
+  for (int i = 0; i < 8; ++i) {
+    keptTwice(schedule);
+    countRest(schedule);
+  }
+  keptTwice(schedule);
+  EXPECT_EQ(countRest(schedule), RestSchedule::kLongestRest);
+
+  // A while without, and the next rest is short again.
+  for (uint64_t i = 0; i < 2 * RestSchedule::kFirstRest; ++i) schedule.CountTask();
+  schedule.NoteKeptWorker();
+  EXPECT_FALSE(schedule.IsResting()) << "once may be chance";
+  schedule.NoteKeptWorker();
+  EXPECT_EQ(countRest(schedule), RestSchedule::kFirstRest);
+}
+
 /// Lines whose normals lie across the view, which take the way of the normals of most faces of their object. Of its
 /// two large faces, whose normals turn away, and two small ones, neither side has most; a band that counted the large
 /// ones in each strip they reach would find that most turn away.
-std::vector<uint32_t> DrawLinesByFaces(size_t bands) {
-  raster::SoftwareDevice device(bands);
+std::vector<uint32_t> DrawLinesByFaces(size_t workers) {
+  raster::SoftwareDevice device(raster::SoftwareDevice::EveryDrawInBands{workers});
   constexpr int32_t kWidth = 120, kHeight = 160;
   device.Create(kWidth, kHeight, 32);
   device.SetProjectionScale({kWidth, -kWidth, 1});
@@ -192,8 +262,8 @@ std::vector<uint32_t> DrawLinesByFaces(size_t bands) {
 }
 
 TEST(Bands, CountTheNormalsOfEachFaceOnce) {
-  const std::vector<uint32_t> alone = DrawLinesByFaces(1);
-  for (const size_t bands : {4, 8}) EXPECT_TRUE(DrawLinesByFaces(bands) == alone) << bands << " bands";
+  const std::vector<uint32_t> alone = DrawLinesByFaces(0);
+  for (const size_t workers : {4, 8}) EXPECT_TRUE(DrawLinesByFaces(workers) == alone) << workers << " workers";
 }
 
 TEST(Bands, StripsShareOutTheRowsOfAClip) {

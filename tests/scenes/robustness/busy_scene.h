@@ -35,8 +35,8 @@ class BusyScene : public ::testing::Test {
 
   /// It has loaded and settled the scene.
   std::unique_ptr<Player> MakePlayer(MessageListener onMessage = {}) {
-    // A count of bands, so that which buffers the draws grow does not hang on how busy the machine is.
-    PlayerSettings settings{.width = 48, .height = 36, .drawingThreads = 2};
+    // One thread: with more, which of the rasterizer's kept buffers a draw grows would hang on how fast the others are.
+    PlayerSettings settings{.width = 48, .height = 36, .drawingThreads = 1};
     settings.page.documentUrl = FilePath(folder_.Path("page.html")).ToUrl().Str();
     settings.page.sourceUrl = "busy.klx";
     settings.page.onMessage = std::move(onMessage);
