@@ -3,10 +3,12 @@
 # Prints "ratio NAME OURS_MS PEER_MS" and "memory NAME OURS_MIB PEER_MIB". In "picture" we frame the model as the peer
 # does; in "close-up" it fills our view, which is several times as many pixels to shade.
 #
-# Then the cost to the machine, for the picture and for examples/showcase.klx played for 2 s, each run with the bands and
-# on one processor: "cpu NAME BANDS_S ONE_S", the median processor seconds; "wall NAME BANDS_MS ONE_MS", the best time;
-# and "loaded NAME BANDS_MS ONE_MS", the best time of nine turns while a busy loop runs on every processor. Last, "drag
-# showcase BANDS_S ONE_S": the processor seconds of the showcase in a window while the pointer drags it for 2.5 s.
+# Then the cost to the machine, for the picture, for examples/showcase.klx played for 2 s and for "cubes", 20,000 cube
+# instances of one material at 800x600, each run with the default threads and on one processor: "cpu NAME BANDS_S
+# ONE_S", the median processor seconds; "wall NAME BANDS_MS ONE_MS", the best time; and "loaded NAME BANDS_MS ONE_MS",
+# the best time of nine turns while a busy loop runs on every processor. "threads cubes ONE_MS TWO_MS FOUR_MS" gives the
+# best times of the cubes with --threads 1, 2 and 4. Last, "drag showcase BANDS_S ONE_S": the processor seconds of the
+# showcase in a window while the pointer drags it for 2.5 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages f3d assimp-testmodels time xdotool >&2
@@ -33,6 +35,24 @@ END
 scene picture 1550 0 0
 scene close-up 900 25 30
 
+# A grid of small cubes, 200 by 100, that share one geometry and one material: many small draws.
+awk 'BEGIN {
+  print "<KLRScene Version=\"308\">"
+  print "  <KLRCamera OrbitDist=\"360\"><Rotate x=\"35\" y=\"0\" z=\"0\"/></KLRCamera>"
+  for (i = 0; i < 20000; ++i) {
+    printf "  <KLRInstance Name=\"c%d\"><Transform><Scale Uniform=\"0.8\"/>", i
+    printf "<Position x=\"%g\" y=\"0\" z=\"%g\"/></Transform>", (i % 200 - 100) * 1.5, (int(i / 200) - 50) * 1.5
+    if (i == 0) {
+      printf "<KLRGeometry Name=\"box\" Type=\"KLRCube\"/>"
+      printf "<KLRMaterial Name=\"clay\"><KLRColor r=\"0.8\" g=\"0.5\" b=\"0.3\"/></KLRMaterial>"
+    } else {
+      printf "<KLRGeometry Name=\"box\"/><KLRMaterial Name=\"clay\"/>"
+    }
+    print "</KLRInstance>"
+  }
+  print "</KLRScene>"
+}' >"$scratch/cubes.klx"
+
 # measure NAME COMMAND...: appends the command's wall time in microseconds, peak memory in KiB and processor time in
 # milliseconds to a file.
 measure() {
@@ -52,6 +72,7 @@ player=build/release/bin/dioramix
 one=(taskset -c 0)
 picture=("$player" "$scratch/picture.klx" --size 1280x720 --output "$scratch/picture.png")
 showcase=("$player" examples/showcase.klx --time 2 --size 1280x720 --output "$scratch/showcase.png")
+cubes=("$player" "$scratch/cubes.klx" --size 800x600 --output "$scratch/cubes.png")
 
 for _ in 1 2 3 4 5; do
   for view in picture close-up; do
@@ -61,6 +82,9 @@ for _ in 1 2 3 4 5; do
   measure picture-one "${one[@]}" "${picture[@]}"
   measure showcase "${showcase[@]}"
   measure showcase-one "${one[@]}" "${showcase[@]}"
+  measure cubes "${cubes[@]}"
+  measure cubes-one "${one[@]}" "${cubes[@]}"
+  for threads in 1 2 4; do measure cubes-$threads "${cubes[@]}" --threads $threads; done
 done
 
 for _ in $(seq "$(nproc)"); do
@@ -68,7 +92,7 @@ for _ in $(seq "$(nproc)"); do
   load+=($!)
 done
 for _ in $(seq 9); do
-  for run in picture showcase; do
+  for run in picture showcase cubes; do
     declare -n command=$run
     measure $run-loaded "${command[@]}"
     measure $run-one-loaded "${one[@]}" "${command[@]}"
@@ -100,9 +124,10 @@ for view in picture close-up; do
   echo "ratio $view $(($(best $view 1) / 1000)) $((peer_time / 1000))"
   echo "memory $view $(($(best $view 2) / 1024)) $(($(best peer 2) / 1024))"
 done
-for run in picture showcase; do
+for run in picture showcase cubes; do
   echo "cpu $run $(awk "BEGIN { printf \"%.3f %.3f\", $(median $run 3) / 1000, $(median $run-one 3) / 1000 }")"
   echo "wall $run $(($(best $run 1) / 1000)) $(($(best $run-one 1) / 1000))"
   echo "loaded $run $(($(best $run-loaded 1) / 1000)) $(($(best $run-one-loaded 1) / 1000))"
 done
+echo "threads cubes $(($(best cubes-1 1) / 1000)) $(($(best cubes-2 1) / 1000)) $(($(best cubes-4 1) / 1000))"
 echo "drag showcase $(drag "$player") $(drag "${one[@]}" "$player")"

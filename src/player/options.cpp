@@ -108,8 +108,8 @@ std::variant<Options, ExitStatus> ParseOptions(int argc, const char* const* argv
       ->type_name("WxH");
   app.add_option_function<std::string>(
          "--threads", [&](const std::string& text) { player.drawingThreads = ReadThreads(text); },
-         "Drawing threads; 1 draws everything on the calling thread (default: as many as the processors allow, up to "
-         "4)")
+         "At most N threads draw, the calling thread among them; 1 draws everything on it (default: as many as the "
+         "processors allow, up to 8)")
       ->type_name("N");
   app.add_flag("--window", options.window, "Run the script in a real window, on the real clock");
   app.add_option("--user-agent", player.page.userAgent, "The browser that the scene's conditions see")
