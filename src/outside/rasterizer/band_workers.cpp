@@ -64,6 +64,7 @@ void BandWorkers::Start(size_t workers) {
   progress_ = std::make_unique<Progress[]>(std::max<size_t>(count, 1));
   for (size_t band = 0; band < std::max<size_t>(count, 1); ++band) progress_[band].turn = 2 * first;
   held_.store(first, std::memory_order_relaxed);
+  doneBefore_ = first;
   heldWork_ = 0;
   stopping_.store(false, std::memory_order_relaxed);
   threads_.reserve(count);
@@ -170,6 +171,7 @@ void BandWorkers::Finish(Progress& progress, Ticket ticket) {
 BandWorkers::Ticket BandWorkers::DoneBefore() const {
   Ticket done = progress_[0].Next();
   for (size_t band = 1; band < Count(); ++band) done = std::min(done, progress_[band].Next());
+  doneBefore_ = done;
   return done;
 }
 
@@ -179,6 +181,7 @@ void BandWorkers::TakeWhole(Ticket last) {
 }
 
 void BandWorkers::Wait(Ticket ticket) {
+  if (ticket < doneBefore_) return;
   // The tasks that the workers were woken for are shared with them: the caller takes the turns that no worker has
   // begun, band by band. Those held back are done here, in one call for each while every band is free.
   const Ticket held = Held();

@@ -87,12 +87,14 @@ class BandWorkers {
   /// bands fit the work, have nothing in hand and are not woken for less than `kWorkWorthHolding`. The caller had
   /// better do it at once, in one call for all rows, and need not queue it.
   bool TakesAtOnce(int64_t work) const {
-    return fitToWork_ && work < kWorkWorthHolding && DoneBefore() == queued_.load(std::memory_order_relaxed);
+    const Ticket queued = queued_.load(std::memory_order_relaxed);
+    return fitToWork_ && work < kWorkWorthHolding && (queued == 0 || IsDone(queued - 1));
   }
 
   /// Whether every band is done with the task.
-  bool IsDone(Ticket ticket) const { return ticket < DoneBefore(); }
-  /// The first task that some band is not done with.
+  bool IsDone(Ticket ticket) const { return ticket < doneBefore_ || ticket < DoneBefore(); }
+  /// The first task that some band is not done with. Looking reads what every band's thread writes, so the caller
+  /// keeps what it found.
   Ticket DoneBefore() const;
   /// Returns once every band is done with the task, and with all queued before it.
   void Wait(Ticket ticket);
@@ -167,6 +169,8 @@ class BandWorkers {
   /// The work of the tasks from `held_` on, less those that the caller has done.
   int64_t heldWork_ = 0;
   RestSchedule rest_;
+  /// Every band was done with the tasks before it when the caller last looked.
+  mutable Ticket doneBefore_ = 0;
 };
 
 }  // namespace dioramix::raster

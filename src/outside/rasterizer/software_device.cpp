@@ -302,10 +302,9 @@ SoftwareDevice::BandFill& SoftwareDevice::TakeFill(int64_t bytes) {
   // The draws in hand are waited for from the oldest while they and this one would hold too much, or while the next
   // fill is still in hand.
   const auto letGoOfDone = [this] {
-    const BandWorkers::Ticket done = bands_.DoneBefore();
     for (; oldestFill_ != nextFill_; ++oldestFill_) {
       const BandFill& oldest = fills_[oldestFill_ % fills_.size()];
-      if (oldest.ticket && *oldest.ticket >= done) break;
+      if (oldest.ticket && !bands_.IsDone(*oldest.ticket)) break;
       bytesInHand_ -= oldest.bytes;
     }
   };
