@@ -108,11 +108,12 @@ class BandWorkers {
     Wait(Queue(task));
   }
 
-  /// Calls `task(strip)` for each strip of `area`, each band taking its own, and returns when all have been done.
+  /// Calls `task(strip)` for each strip of `area`, each band taking its own, and returns when all have been done. An
+  /// area of one strip is one band's alone, and so no work to share.
   template <class Task>
   void ForEachStrip(const Rect& area, const Task& task) {
-    Wait(Queue([&](size_t, const RowStrips& strips) noexcept { strips.ForEach(area, task); },
-               int64_t{area.Width()} * area.Height()));
+    const int64_t work = RowStrips::CountOf(area) > 1 ? int64_t{area.Width()} * area.Height() : 0;
+    Wait(Queue([&](size_t, const RowStrips& strips) noexcept { strips.ForEach(area, task); }, work));
   }
 
  private:
