@@ -158,11 +158,13 @@ TEST(Bands, EachBandDoesEveryTaskOnceAndInOrder) {
   for (const std::vector<size_t>& each : done) EXPECT_EQ(each, all);
 }
 
-// However many workers there are, tasks too small to wake them for are done by the caller, in one call for all rows.
+// However many workers there are, tasks too small to wake them for are done by the caller, in one call for all rows,
+// even while the workers are still awake from a task that was worth it.
 TEST(Bands, LeaveWorkTooSmallToShareToTheCaller) {
   for (const size_t workers : {1, 2, 4}) {
     raster::BandWorkers bands(workers, true);
     ASSERT_TRUE(bands.HasWorkers());
+    bands.Run([](size_t, const raster::RowStrips&) {});
     std::vector<std::thread::id> doers;
     const auto task = [&](size_t, const raster::RowStrips& strips) {
       EXPECT_EQ(strips.Step(), 1);
