@@ -48,12 +48,11 @@ size_t WorkersFor(size_t threads) {
 
 }  // namespace
 
-SoftwareDevice::SoftwareDevice(size_t threads) : bands_(WorkersFor(threads), true) {
-  KeepFragmentsForBands();
-  for (BandFill& fill : fills_) fill.task = {this, &fill};
-}
+SoftwareDevice::SoftwareDevice(size_t threads) : SoftwareDevice(WorkersFor(threads), true) {}
 
-SoftwareDevice::SoftwareDevice(EveryDrawInBands forced) : bands_(forced.workers) {
+SoftwareDevice::SoftwareDevice(EveryDrawInBands forced) : SoftwareDevice(forced.workers, false) {}
+
+SoftwareDevice::SoftwareDevice(size_t workers, bool fitToWork) : bands_(workers, fitToWork) {
   KeepFragmentsForBands();
   for (BandFill& fill : fills_) fill.task = {this, &fill};
 }

@@ -154,6 +154,8 @@ class SoftwareDevice final : public IRasterDevice {
   void EndEdges() override {}
 
  private:
+  SoftwareDevice(size_t workers, bool fitToWork);
+
   /// What the draws in hand may hold, in copies and in the records of their objects. A draw waits for older ones
   /// while they and it would hold more.
   static constexpr int64_t kMostBytesInHand = int64_t{64} << 20;
