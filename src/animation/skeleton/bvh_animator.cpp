@@ -56,7 +56,6 @@ void KLRBVHAnimator::ClearTime() {
 
 bool KLRBVHAnimator::Reset(bool recursive) {
   playIndex_ = 0;
-  ended_ = false;
   return Base::Reset(recursive);
 }
 
@@ -76,12 +75,14 @@ bool KLRBVHAnimator::Prepare() {
 bool KLRBVHAnimator::AdvanceTime(float parentTime) {
   const bool paused = TestFlag(TimeFlag::Paused);
   if (paused) parentTime = parentTime_;
+  // A restart keeps the phase and the end, so it poses the frame of the advance before. Stored scenes rely on it.
   if (const std::optional<bool> changed = RestartOrIdle(parentTime, duration_ > 0)) return *changed;
   if (paused) return false;
 
   localTime_ += StepTo(parentTime);
   parentTime_ = parentTime;
   const bool hadEnded = std::exchange(ended_, WrapLocalTime());
+  phase_ = localTime_ / duration_;
   return !(hadEnded && ended_);
 }
 
@@ -140,8 +141,7 @@ void KLRBVHAnimator::StartSoftBody(KLRGeometry3d& geometry) {
 }
 
 void KLRBVHAnimator::PoseTargets() {
-  const float phase = localTime_ / duration_;
-  motion_->SetFrame(Truncate<int32_t>(static_cast<float>(motion_->frameCount) * phase + 1));
+  motion_->SetFrame(Truncate<int32_t>(static_cast<float>(motion_->frameCount) * phase_ + 1));
   motion_->EvaluateFrame();
   motion_->ComputeRelativeMatrices();
 

@@ -56,6 +56,7 @@ class KLRBVHAnimator : public Component<KLRBVHAnimator, KLRDeformer> {
 
   /// Also discards the motion.
   void ClearTime() override;
+  /// Back to the first play. The tick that restarts it poses the frame of the last advance before, not the first.
   bool Reset(bool recursive) override;
   bool Prepare() override;
   bool AdvanceTime(float parentTime) override;
@@ -87,6 +88,7 @@ class KLRBVHAnimator : public Component<KLRBVHAnimator, KLRDeformer> {
   std::unique_ptr<KLRMotion> motion_;
   std::vector<SoftBody> softBodies_;
   float duration_ = 0;
+  float phase_ = 0;  ///< The local time over the duration, after the last advance that was not a restart.
   int32_t repeatCount_ = kPlayOnce;
   int32_t playIndex_ = 0;
   bool ended_ = false;
