@@ -1,7 +1,6 @@
 #include "animation/skeleton/bvh_animator.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "animation/skeleton/skin_groups.h"
 #include "foundation/numeric.h"
@@ -48,14 +47,13 @@ KLRSoftBodyState* KLRBVHAnimator::FindSoftBody(const KLRGeometry3d* geometry) co
 void KLRBVHAnimator::ClearTime() {
   duration_ = kUnknownDuration;
   repeatCount_ = kPlayOnce;
-  playIndex_ = 0;
-  ended_ = false;
+  clock_ = {};
   motion_.reset();
   Base::ClearTime();
 }
 
 bool KLRBVHAnimator::Reset(bool recursive) {
-  playIndex_ = 0;
+  clock_.index = 0;
   return Base::Reset(recursive);
 }
 
@@ -79,31 +77,14 @@ bool KLRBVHAnimator::AdvanceTime(float parentTime) {
   if (const std::optional<bool> changed = RestartOrIdle(parentTime, duration_ > 0)) return *changed;
   if (paused) return false;
 
-  localTime_ += StepTo(parentTime);
+  // The play goes on from the local time, which the property 'time' may have moved.
+  clock_.position = localTime_;
+  clock_.count = repeatCount_ < 0 ? 1 : repeatCount_;
+  const bool changed = clock_.Advance(StepTo(parentTime), duration_, kEndToleranceSeconds);
+  localTime_ = clock_.position;
   parentTime_ = parentTime;
-  const bool hadEnded = std::exchange(ended_, WrapLocalTime());
   phase_ = localTime_ / duration_;
-  return !(hadEnded && ended_);
-}
-
-bool KLRBVHAnimator::WrapLocalTime() {
-  const bool endless = repeatCount_ == kRepeatForever;
-  if (localTime_ < 0) {
-    if (!endless && playIndex_ == 0) {
-      localTime_ = 0;
-      return true;
-    }
-    localTime_ = endless ? duration_ : localTime_ + duration_;
-    if (!endless) --playIndex_;
-  } else if (localTime_ > duration_ + kEndToleranceSeconds) {
-    if (!endless && playIndex_ + 1 >= repeatCount_) {
-      localTime_ = duration_;
-      return true;
-    }
-    localTime_ -= duration_;
-    if (!endless) ++playIndex_;
-  }
-  return false;
+  return changed;
 }
 
 bool KLRBVHAnimator::Tick(IRasterDevice* device, float parentTime) {
