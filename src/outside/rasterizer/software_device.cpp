@@ -300,6 +300,7 @@ SoftwareDevice::BandFill& SoftwareDevice::TakeFill(int64_t bytes) {
 }
 
 void SoftwareDevice::QueueFill(BandFill& fill, int64_t work) {
+  FlushAccumulation();
   // Copied, not swapped: the queue that lines are readied into then stays with this thread. Writing a line into memory
   // that the bands have just read would wait for the other processors to give it up.
   fill.lines.CopyFrom(queuedLines_);
@@ -380,9 +381,20 @@ void SoftwareDevice::QueueLines() {
   QueueFill(fill, 0);
 }
 
-void SoftwareDevice::Settle() {
+void SoftwareDevice::FinishDrawing() {
   if (!queuedLines_.draws.empty()) QueueLines();
   FinishBands();
+}
+
+void SoftwareDevice::Settle() {
+  FinishDrawing();
+  FlushAccumulation();
+}
+
+void SoftwareDevice::FlushAccumulation() {
+  if (!accumulation_.HasWaitingAdds()) return;
+  FinishBands();
+  accumulation_.Flush();
 }
 
 void SoftwareDevice::DrawLinesIn(const LineQueue& queue, size_t band, const RowStrips& strips) noexcept {
@@ -422,7 +434,9 @@ void SoftwareDevice::SetJitter(const Point3& jitter) {
 }
 
 void SoftwareDevice::AccumulateBand(float weight) {
-  Settle();
+  // The adds of a pass's bands wait until the frame is about to change or the sum is read, and are then done in one
+  // call, which all bands share.
+  FinishDrawing();
   if (targets_.IsFrameSelected()) accumulation_.Add(targets_.Frame(), targets_.Clip(), weight);
 }
 

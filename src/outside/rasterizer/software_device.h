@@ -242,7 +242,12 @@ class SoftwareDevice final : public IRasterDevice {
   void DrawLinesIn(const LineQueue& queue, size_t band, const RowStrips& strips) noexcept;
   void FinishBands() { bands_.Wait(); }
   /// Finishes all drawing asked for so far, the lines that wait among it.
+  void FinishDrawing();
+  /// Finishes all drawing, and the accumulation of what it drew.
   void Settle();
+  /// Does the adds to the accumulation that wait, once the frame that they read is finished. Before anything else is
+  /// drawn into it.
+  void FlushAccumulation();
   Fragments& FragmentsOf(size_t band) { return *bandFragments_[band]; }
   /// A buffer of fragments for each band.
   void KeepFragmentsForBands();

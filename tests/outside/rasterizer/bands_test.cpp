@@ -140,19 +140,24 @@ TEST(Bands, EachBandDoesEveryTaskOnceAndInOrder) {
   for (const std::vector<size_t>& each : done) EXPECT_EQ(each, all);
 }
 
+/// Clears a frame of `width` x `height` under the usual projection, drawing smooth lines in `mode`.
+void StartFrame(raster::SoftwareDevice& device, int32_t width, int32_t height, RenderMode mode) {
+  device.Create(width, height, 32);
+  device.SetProjectionScale({static_cast<float>(width), static_cast<float>(-width), 1});
+  device.SetProjectionOffset({static_cast<float>(width) / 2, static_cast<float>(height) / 2, 0});
+  device.SetRenderMode(mode);
+  device.SetAntiAlias(true);
+  device.SetBackImage(nullptr);
+  device.SetForeImage(nullptr);
+}
+
 /// Lines whose normals lie across the view, which take the way of the normals of most faces of their object. Of its
 /// two large faces, whose normals turn away, and two small ones, neither side has most; a band that counted the large
 /// ones in each strip they reach would find that most turn away.
 std::vector<uint32_t> DrawLinesByFaces(size_t bands) {
   raster::SoftwareDevice device(bands);
   constexpr int32_t kWidth = 120, kHeight = 160;
-  device.Create(kWidth, kHeight, 32);
-  device.SetProjectionScale({kWidth, -kWidth, 1});
-  device.SetProjectionOffset({kWidth / 2.0f, kHeight / 2.0f, 0});
-  device.SetRenderMode(RenderMode::Gouraud);
-  device.SetAntiAlias(true);
-  device.SetBackImage(nullptr);
-  device.SetForeImage(nullptr);
+  StartFrame(device, kWidth, kHeight, RenderMode::Gouraud);
 
   TestMesh mesh;
   const auto add = [&](const TestMesh& part, Point3 normal) {
@@ -194,6 +199,49 @@ std::vector<uint32_t> DrawLinesByFaces(size_t bands) {
 TEST(Bands, CountTheNormalsOfEachFaceOnce) {
   const std::vector<uint32_t> alone = DrawLinesByFaces(1);
   for (const size_t bands : {4, 8}) EXPECT_TRUE(DrawLinesByFaces(bands) == alone) << bands << " bands";
+}
+
+/// A pass added a band of rows at a time, as refinement adds it, and then drawn over before the sum is shown: the adds
+/// wait, so they must be done before what comes after them, and after the lines that wait from before.
+std::vector<uint32_t> AccumulateAPass(size_t bands, bool drawOver) {
+  raster::SoftwareDevice device(bands);
+  constexpr int32_t kWidth = 90, kHeight = 3 * raster::RowStrips::kHeight + 11;
+  StartFrame(device, kWidth, kHeight, RenderMode::Flat);
+  device.ClearAccumulation();
+
+  // Few enough lines that they wait for the next fill.
+  const TestMesh sphere = TestMesh::Sphere(8);
+  const std::vector<uint32_t> sides = Sides(sphere);
+  const auto draw = [&](Point3 color, Point3 position) {
+    device.SetVertexPositions(sphere.positions);
+    device.SetObjectTransform(Placed({0.5f, 0.5f, 0.5f}, position), {1, 1, 1}, {}, true);
+    device.SetColor(color);
+    device.DrawTriangles(sphere.indices, {}, {});
+    device.SetColor(color * 0.5f);
+    device.SetFillMode(false);
+    device.DrawEdges(sides, {}, {});
+    device.SetFillMode(true);
+  };
+  draw({0.9f, 0.5f, 0.2f}, {0.1f, 0, 2});
+  for (int32_t top = 0; top < kHeight; top += raster::RowStrips::kHeight) {
+    device.SetClipRect({0, top, kWidth, top + raster::RowStrips::kHeight});
+    device.AccumulateBand(1);
+  }
+  device.SetClip(nullptr);
+  if (drawOver) {
+    draw({0.1f, 0.3f, 0.9f}, {-0.1f, 0.1f, 1.8f});
+    device.SetAccumulatedWeight(1);
+  }
+  const SurfaceDesc& frame = *device.GetSurfaceDesc();
+  return {frame.Row<uint32_t>(0), frame.Row<uint32_t>(0) + kWidth * kHeight};
+}
+
+TEST(Bands, AccumulateWhatWasDrawnBeforeTheAdds) {
+  const std::vector<uint32_t> pass = AccumulateAPass(1, false);
+  EXPECT_GT(std::set<uint32_t>(pass.begin(), pass.end()).size(), 10u) << "too plain to tell";
+  for (const size_t bands : {size_t{1}, size_t{4}, raster::SoftwareDevice::kFitBands}) {
+    EXPECT_TRUE(AccumulateAPass(bands, true) == pass) << bands << " bands";
+  }
 }
 
 TEST(Bands, StripsShareOutTheRowsOfAClip) {
