@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "sample_scene.h"
@@ -65,10 +66,18 @@ TEST_F(CommandLine, WrongOptionsAndLinesGiveStatusTwo) {
   EXPECT_THAT(help.output, HasSubstr("@snapshot"));
 }
 
-TEST_F(CommandLine, WithoutADisplayItPointsToTheOutputOption) {
-  const ProgramResult result = RunPlayer({scene});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_THAT(result.errors, HasSubstr("--output"));
+TEST_F(CommandLine, WithoutADisplayOnlyThePlayerSaysSoAndPointsToTheOutputOption) {
+  // The display libraries are not to speak first, however the folder for a display's socket is given.
+  for (const std::string& environment :
+       {std::string(), std::string("XDG_RUNTIME_DIR=relative"), "XDG_RUNTIME_DIR=" + folder.Path("none")}) {
+    std::vector<std::string> command = {PlayerPath(), scene};
+    if (!environment.empty()) command.insert(command.begin(), environment);
+    const ProgramResult result = Program(command).Wait();
+    EXPECT_EQ(result.status, 1) << environment;
+    EXPECT_THAT(result.errors, StartsWith("dioramix: no display: ")) << environment;
+    EXPECT_THAT(result.errors, HasSubstr("--output"));
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+  }
 }
 
 TEST_F(CommandLine, OutputAndSnapshotWriteTheSamePicture) {
