@@ -16,6 +16,10 @@ enum class ExitStatus {
   Usage = 2,    ///< A wrong option or `@` line.
 };
 
+/// Whether the name ends in ".png", in any case: the pictures that the player writes are PNG files, whatever they are
+/// called.
+bool NamesPngFile(std::string_view path);
+
 /// Acts as the page around a player: each line of a script is a string command, or a directive that begins with `@`.
 /// docs/player.md describes them.
 class ScriptRunner {
@@ -26,8 +30,9 @@ class ScriptRunner {
   /// closed. `name` is for messages.
   ExitStatus Run(std::istream& script, std::string_view name);
 
-  /// Usage, having done nothing, for a wrong directive.
+  /// Usage, having done nothing, for a wrong directive; GetProblem then says what is wrong with it.
   ExitStatus RunLine(std::string_view line);
+  const std::string& GetProblem() const { return problem_; }
 
   /// Paints what is pending and writes the frame.
   ExitStatus WriteSnapshot(const std::string& path);
@@ -47,6 +52,7 @@ class ScriptRunner {
 
   Player& player_;
   Transcript& transcript_;
+  std::string problem_;
 };
 
 }  // namespace dioramix

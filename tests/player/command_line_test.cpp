@@ -46,6 +46,8 @@ TEST_F(CommandLine, WrongOptionsAndLinesGiveStatusTwo) {
       {scene, "--threads", "0"},
       {scene, "--threads", "two"},
       {scene, "--output", ""},
+      {scene, "--output", folder.Path("a.jpg")},
+      {scene, "--output", folder.Path("a.png.gz")},
       {"--script", folder.Path("missing")},
   };
   for (const auto& options : wrongOptions) {
@@ -59,6 +61,23 @@ TEST_F(CommandLine, WrongOptionsAndLinesGiveStatusTwo) {
     EXPECT_EQ(result.status, 2) << line;
     EXPECT_EQ(result.output, "");
     EXPECT_THAT(result.errors, HasSubstr("standard input:2"));
+  }
+  // A name that the writer cannot honour is refused, and says why.
+  const struct {
+    std::string line;
+    const char* reason;
+  } wrongNames[] = {
+      {"@snapshot " + folder.Path("a.jpg"), "expected a name that ends in .png, not: @snapshot"},
+      {"@snapshot \"" + folder.Path("a b.png"), "expected a closing quote, not: @snapshot"},
+      {"@snapshot ''", "expected @snapshot FILE.png, not: @snapshot ''"},
+  };
+  for (const auto& [line, reason] : wrongNames) {
+    const ProgramResult result = RunPlayer({"--script", "-"}, line + "\n");
+    EXPECT_EQ(result.status, 2) << line;
+    EXPECT_THAT(result.errors, HasSubstr(reason));
+  }
+  for (const char* name : {"a.jpg", "a.png.gz", "a b.png", "\"a b.png"}) {
+    EXPECT_FALSE(std::filesystem::exists(folder.Path(name))) << name;
   }
 
   const ProgramResult help = RunPlayer({"--help"});
@@ -81,18 +100,31 @@ TEST_F(CommandLine, WithoutADisplayOnlyThePlayerSaysSoAndPointsToTheOutputOption
 }
 
 TEST_F(CommandLine, OutputAndSnapshotWriteTheSamePicture) {
-  EXPECT_EQ(RunPlayer({scene, "--output", folder.Path("a.png")}).status, 0);
-  EXPECT_EQ(RunPlayer({scene, "--script", "-"}, "@snapshot " + folder.Path("b c.png") + "\r\n").status, 0);
-  EXPECT_THAT(ReadTextFile(folder.Path("a.png")), StartsWith("\x89PNG"));
-  EXPECT_EQ(ReadTextFile(folder.Path("a.png")), ReadTextFile(folder.Path("b c.png")));
+  EXPECT_EQ(RunPlayer({scene, "--output", folder.Path("a.PNG")}).status, 0);
+  EXPECT_THAT(ReadTextFile(folder.Path("a.PNG")), StartsWith("\x89PNG"));
+  // A snapshot's name takes quotes as a shell does, and needs none for blanks.
+  const struct {
+    const char* written;
+    const char* name;
+  } names[] = {{"b c.png", "b c.png"},
+               {"\"d  e.png\"", "d  e.png"},
+               {"'f\"g.png'", "f\"g.png"},
+               {"h\"i j\"'k'.png", "hi jk.png"}};
+  std::string script;
+  for (const auto& [written, name] : names) script += "@snapshot " + folder.Path() + "/" + written + " \r\n";
+  EXPECT_EQ(RunPlayer({scene, "--script", "-"}, script).status, 0);
+  for (const auto& [written, name] : names)
+    EXPECT_EQ(ReadTextFile(folder.Path("a.PNG")), ReadTextFile(folder.Path(name))) << written;
   // However many threads draw and pack it.
   for (const std::string threads : {"1", "3", "8", "64"}) {
     const std::string other = folder.Path("threads " + threads + ".png");
     EXPECT_EQ(RunPlayer({scene, "--threads", threads, "--output", other}).status, 0);
-    EXPECT_EQ(ReadTextFile(folder.Path("a.png")), ReadTextFile(other)) << threads;
+    EXPECT_EQ(ReadTextFile(folder.Path("a.PNG")), ReadTextFile(other)) << threads;
   }
 
-  for (const std::string& path : {folder.Path("missing/a.png"), std::string("/dev/full")}) {
+  // A disk that is full.
+  std::filesystem::create_symlink("/dev/full", folder.Path("full.png"));
+  for (const std::string& path : {folder.Path("missing/a.png"), folder.Path("full.png")}) {
     const ProgramResult result = RunPlayer({scene, "--output", path});
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.errors, HasSubstr(path));
