@@ -5,12 +5,16 @@
 #include <filesystem>
 
 #include "sample_scene.h"
+#include "support/media_files.h"
 #include "support/program.h"
+#include "support/stream_files.h"
 
 namespace dioramix::testing {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Matcher;
 using ::testing::StartsWith;
 
 class CommandLine : public ::testing::Test {
@@ -174,6 +178,36 @@ TEST_F(CommandLine, LoadErrorsNameTheFileAndTheLine) {
     EXPECT_THAT(result.output, StartsWith("! XMLErrors "));
     EXPECT_THAT(result.errors, HasSubstr(c.path));
     EXPECT_THAT(result.errors, HasSubstr(c.detail));
+  }
+}
+
+TEST_F(CommandLine, AFileThatTheSceneNamesAndThatCannotBeReadIsAnError) {
+  folder.Write("sky.jpg", MakeJpeg(4, 4, [](int32_t, int32_t) { return 0x404040u; }));
+  folder.Write("chime.wav", MakeWav(100));
+  folder.Write("notes.jpg", "notes");
+  folder.Write("notes.wav", "notes");
+  const std::string scene = folder.Path("named.klx");
+  const struct {
+    const char* element;
+    std::string error;
+  } cases[] = {
+      {R"(<KLRTextureMap Path="sky.jpg"/><KLRTimeElem Type="Sound" Path="chime.wav"/>)", ""},
+      {R"(<KLRTextureMap Path="gone.jpg"/>)", scene + ": " + folder.Path("gone.jpg") + ": no such file"},
+      {R"(<KLRTimeElem Type="KLRStream" Path="gone.gltf"/>)",
+       scene + ": " + folder.Path("gone.gltf") + ": no such file"},
+      {R"(<KLRTimeElem Type="Sound" Path="gone.wav"/>)", scene + ": " + folder.Path("gone.wav") + ": no such file"},
+      {R"(<KLRTextureMap Path="notes.jpg"/>)", folder.Path("notes.jpg") + ": Not a JPEG file"},
+      {R"(<KLRTimeElem Type="Sound" Path="notes.wav"/>)", folder.Path("notes.wav") + ": cannot be played"},
+  };
+  for (const auto& [element, error] : cases) {
+    folder.Write("named.klx", RedCubeScene(element));
+    // Whether it is the scene that the player was given, or one that the script loads later.
+    for (const ProgramResult& result : {RunPlayer({scene, "--output", folder.Path("a.png")}),
+                                        RunPlayer({"--script", "-"}, "LoadKLX(" + scene + ")\n@settle\n")}) {
+      EXPECT_EQ(result.status, error.empty() ? 0 : 1) << element;
+      EXPECT_THAT(result.output, ::testing::Not(HasSubstr("XMLErrors"))) << element;
+      EXPECT_THAT(result.errors, error.empty() ? Matcher<std::string>(IsEmpty()) : HasSubstr(error)) << element;
+    }
   }
 }
 
