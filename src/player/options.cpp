@@ -26,8 +26,8 @@ constexpr const char* kFooter = R"(Script lines (blank lines and lines that begi
 Messages from the scene are printed as "! NAME TEXT". Without a window the clock is virtual, so the same script always
 gives the same text and the same pixels.
 
-Exit status: 0; 1 if SCENE could not be loaded or had errors, or an output could not be written; 2 for a wrong option or
-@ line.)";
+Exit status: 0; 1 if a scene could not be loaded or had errors, a file that it names could not be read, or an output
+could not be written; 2 for a wrong option, a --script file that cannot be read, or a wrong @ line.)";
 
 template <class T>
 bool ReadWhole(std::string_view text, T& value, int base = 10) {
