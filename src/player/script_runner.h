@@ -16,8 +16,8 @@ enum class ExitStatus {
   Usage = 2,    ///< A wrong option or `@` line.
 };
 
-/// Whether the name ends in ".png", in any case: the pictures that the player writes are PNG files, whatever they are
-/// called.
+/// Whether a picture may be written under this name: the player writes PNG files only, so the name must end in ".png",
+/// in either letter case.
 bool NamesPngFile(std::string_view path);
 
 /// Acts as the page around a player: each line of a script is a string command, or a directive that begins with `@`.
@@ -30,9 +30,8 @@ class ScriptRunner {
   /// closed. `name` is for messages.
   ExitStatus Run(std::istream& script, std::string_view name);
 
-  /// Usage, having done nothing, for a wrong directive; GetProblem then says what is wrong with it.
+  /// Usage, having done nothing, for a wrong directive.
   ExitStatus RunLine(std::string_view line);
-  const std::string& GetProblem() const { return problem_; }
 
   /// Paints what is pending and writes the frame.
   ExitStatus WriteSnapshot(const std::string& path);
@@ -52,7 +51,7 @@ class ScriptRunner {
 
   Player& player_;
   Transcript& transcript_;
-  std::string problem_;
+  std::string problem_;  ///< What is wrong with the last line that RunLine refused.
 };
 
 }  // namespace dioramix
