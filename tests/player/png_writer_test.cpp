@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <png.h>
 
+#include "failing_allocations.h"
 #include "support/program.h"
 
 namespace dioramix::testing {
@@ -57,6 +58,28 @@ TEST(PngWriter, PacksATallPictureInPiecesThatDecodeAsOne) {
   png_image image;
   EXPECT_EQ(ReadPixels(path, image), expected);
   EXPECT_EQ(image.height, 301u);
+}
+
+TEST(PngWriter, RunningOutOfMemoryOnAnyThreadLeavesTheFileAsItWas) {
+  ScratchFolder folder;
+  constexpr int32_t kWidth = 40, kHeight = 32 * 20;
+  WindowPixels picture{.width = kWidth, .height = kHeight};
+  picture.data.SetCount(kWidth * kHeight);
+  for (size_t i = 0; i < picture.data.size(); ++i) picture.data[i] = static_cast<uint32_t>(i * 2654435761u) >> 8;
+  const std::string path = folder.Write("a.png", "older");
+  // The rows of one piece, packed: the least that a thread needs for its pieces.
+  constexpr size_t kPieceBytes = (1 + 3 * kWidth) * 32;
+  for (const uint32_t threads : {1u, 2u, 8u}) {
+    // A thread's first large allocation fails, or its second, once zlib has been set up; or one after pieces are done.
+    for (const int64_t granted : {0, 1, 7}) {
+      const FailingAllocations failing(kPieceBytes, granted);
+      EXPECT_EQ(WritePng(path, picture, threads), "out of memory") << threads << " threads, " << granted;
+    }
+    EXPECT_EQ(ReadTextFile(path), "older") << threads;
+  }
+  ASSERT_EQ(WritePng(path, picture, 8), "");
+  png_image image;
+  EXPECT_EQ(ReadPixels(path, image).size(), picture.data.size());
 }
 
 TEST(PngWriter, SaysWhyAFileCannotBeWritten) {
