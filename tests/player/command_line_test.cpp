@@ -135,6 +135,20 @@ TEST_F(CommandLine, OutputAndSnapshotWriteTheSamePicture) {
   }
 }
 
+TEST_F(CommandLine, LoadsHighwaysLibraryOnlyOnceAKernelIsChosen) {
+  const auto loadsHighway = [](std::vector<std::string> arguments) {
+    // The dynamic linker names on standard error each library that it loads.
+    arguments.insert(arguments.begin(), {"LD_DEBUG=libs", PlayerPath()});
+    const ProgramResult result = Program(std::move(arguments)).Wait();
+    EXPECT_EQ(result.status, 0);
+    return result.errors.find("libhwy.so") != std::string::npos;
+  };
+  const std::string empty = folder.Write("empty.klx", R"(<?xml version="1.0"?><KLRScene Version="308"/>)");
+  EXPECT_FALSE(loadsHighway({"--help"}));
+  EXPECT_FALSE(loadsHighway({empty, "--output", folder.Path("empty.png")}));
+  EXPECT_TRUE(loadsHighway({scene, "--output", folder.Path("cube.png")}));
+}
+
 TEST_F(CommandLine, AnswersEachLineBeforeReadingTheNext) {
   Program player({PlayerPath(), scene, "--script", "-", "--page", "00FF80"});
   player.Write("@pixel 400 300\n");
