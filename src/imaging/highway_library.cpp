@@ -1,9 +1,15 @@
 // The two functions of Highway's library that its dispatch calls, here and in the rasterizer, taken from the library
-// when a kernel is first chosen. Linking the library would run its static initialiser, a timer calibration that costs
-// every start some 5 ms in a virtual machine, also the many that never run a kernel. The kernels are still those that
-// Highway chooses for the processor, from the one copy of the library in the process.
+// when a kernel is first chosen, and the one that its checks call in builds without NDEBUG. Linking the library would
+// run its static initialiser, a timer calibration that costs every start some 5 ms in a virtual machine, also the many
+// that never run a kernel. The kernels are still those that Highway chooses for the processor, from the one copy of the
+// library in the process.
 
+#include <hwy/base.h>
 #include <hwy/targets.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/shared_library.h"
 
@@ -41,6 +47,16 @@ ChosenTarget& GetChosenTarget() {
     return highway.library.IsComplete() ? highway.getChosenTarget() : portable;
   }();
   return chosen;
+}
+
+void Abort(const char* file, int line, const char* format, ...) {
+  std::fprintf(stderr, "%s:%d: ", file, line);
+  va_list arguments;
+  va_start(arguments, format);
+  std::vfprintf(stderr, format, arguments);
+  va_end(arguments);
+  std::fputc('\n', stderr);
+  std::abort();
 }
 
 }  // namespace hwy
