@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <png.h>
 
+#include <filesystem>
+
 #include "failing_allocations.h"
 #include "support/program.h"
 
@@ -43,21 +45,29 @@ TEST(PngWriter, DecodesToTheFramesColoursWhateverItsHighByte) {
 }
 
 TEST(PngWriter, PacksATallPictureInPiecesThatDecodeAsOne) {
-  ScratchFolder folder;
-  WindowPixels picture{.width = 50, .height = 301};
-  picture.data.SetCount(50 * 301);
-  std::vector<uint32_t> expected;
-  for (size_t i = 0; i < picture.data.size(); ++i) {
-    // Runs that reach across the pieces, and noise between them.
-    const uint32_t colour = (i / 977 % 2 == 0 ? 0x336699 : static_cast<uint32_t>(i * 2654435761u)) & 0xFFFFFF;
-    picture.data[i] = colour;
-    expected.push_back(colour);
+  struct Case {
+    int32_t width, height;
+    uintmax_t fileBytesOver;
+  };
+  // The second takes more than one chunk of the file, which begin and end inside pieces.
+  for (const auto& [width, height, fileBytesOver] : {Case{50, 301, 0}, Case{1024, 700, 1 << 20}}) {
+    ScratchFolder folder;
+    WindowPixels picture{.width = width, .height = height};
+    picture.data.SetCount(static_cast<size_t>(width) * height);
+    std::vector<uint32_t> expected;
+    for (size_t i = 0; i < picture.data.size(); ++i) {
+      // Runs that reach across the pieces, and noise between them.
+      const uint32_t colour = (i / 977 % 2 == 0 ? 0x336699 : static_cast<uint32_t>(i * 2654435761u)) & 0xFFFFFF;
+      picture.data[i] = colour;
+      expected.push_back(colour);
+    }
+    const std::string path = folder.Path("tall.png");
+    ASSERT_EQ(WritePng(path, picture), "");
+    png_image image;
+    EXPECT_EQ(ReadPixels(path, image), expected) << width;
+    EXPECT_EQ(image.height, static_cast<png_uint_32>(height));
+    EXPECT_GT(std::filesystem::file_size(path), fileBytesOver);
   }
-  const std::string path = folder.Path("tall.png");
-  ASSERT_EQ(WritePng(path, picture), "");
-  png_image image;
-  EXPECT_EQ(ReadPixels(path, image), expected);
-  EXPECT_EQ(image.height, 301u);
 }
 
 TEST(PngWriter, RunningOutOfMemoryOnAnyThreadLeavesTheFileAsItWas) {
