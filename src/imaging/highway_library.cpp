@@ -1,8 +1,8 @@
 // The two functions of Highway's library that its dispatch calls, here and in the rasterizer, taken from the library
-// when a kernel is first chosen, and the one that its checks call in builds without NDEBUG. Linking the library would
-// run its static initialiser, a timer calibration that costs every start some 5 ms in a virtual machine, also the many
-// that never run a kernel. The kernels are still those that Highway chooses for the processor, from the one copy of the
-// library in the process.
+// when a kernel is first chosen, and the one that its checks call in debug and sanitizer builds. Linking the library
+// would run its static initialiser, a timer calibration that costs every start some 5 ms in a virtual machine, also the
+// many that never run a kernel. The kernels are still those that Highway chooses for the processor, from the one copy
+// of the library in the process.
 
 #include <hwy/base.h>
 #include <hwy/targets.h>
