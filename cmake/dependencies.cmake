@@ -4,7 +4,6 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 pkg_check_modules(Expat REQUIRED IMPORTED_TARGET expat)
-pkg_check_modules(Highway REQUIRED IMPORTED_TARGET libhwy)
 pkg_check_modules(Fonts REQUIRED IMPORTED_TARGET freetype2 fontconfig)
 pkg_check_modules(Sdl REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(Jpeg REQUIRED IMPORTED_TARGET libjpeg)
@@ -13,10 +12,12 @@ pkg_check_modules(Zlib REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(FFmpeg REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 find_library(TINYGLTF_LIBRARY tinygltf REQUIRED)
 
-# These are not linked, but loaded when a scene needs them (platform/shared_library.h).
+# These are not linked, but loaded when a scene needs them (platform/shared_library.h); Highway's library when a kernel
+# is first chosen (imaging/highway_library.cpp). Tests link Highway to choose the kernels' targets themselves.
 pkg_check_modules(SndFile REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(Curl REQUIRED IMPORTED_TARGET libcurl)
-foreach(library SndFile Curl)
+pkg_check_modules(Highway REQUIRED IMPORTED_TARGET libhwy)
+foreach(library SndFile Curl Highway)
   add_library(${library}Headers INTERFACE IMPORTED)
   target_include_directories(${library}Headers INTERFACE ${${library}_INCLUDE_DIRS})
 endforeach()

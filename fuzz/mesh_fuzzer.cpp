@@ -7,7 +7,7 @@ using namespace dioramix::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PutFile("input.gltf", AsText(data, size));
-  Play("mesh_viewer.klx", "@wait 0.5\n@mouse move 16 12\nResetCamera(1)\n@wait 1\n@wait 0.02");
+  Play("mesh_viewer.klx", "@wait 0.5\n@mouse move 16 40\nResetCamera(1)\n@wait 1\n@wait 0.02");
   return 0;
 }
 

@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "foundation/numeric.h"
 #include "foundation/text_scan.h"
 #include "host/exports.h"
+#include "imaging/pixel_math.h"
+#include "outside/rasterizer/row_strips.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "player/script_runner.h"
@@ -20,7 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kViewWidth = 32;
-constexpr int32_t kViewHeight = 24;
+/// Every draw is drawn in this many bands, even where only one processor may be used, so that hostile scenes meet them.
+constexpr int32_t kDrawingBands = 2;
+/// Each band takes a strip of rows, the last a quarter of one: tall enough for draws to cross from band to band, and
+/// small enough to keep runs short.
+constexpr int32_t kViewHeight = raster::RowStrips::kHeight * (kDrawingBands - 1) + raster::RowStrips::kHeight / 4;
 constexpr int32_t kSettleTicks = 6;
 constexpr int32_t kMaxScriptLines = 100;
 
@@ -66,8 +73,8 @@ PlayerSettings MakeSettings(std::string_view sceneName) {
           .page = {.documentUrl = GetFolder().UrlOf("page.html"),
                    .sourceUrl = GetFolder().UrlOf(sceneName),
                    .allowsUrl = [](std::string_view url) { return GetFolder().Holds(url); }},
-          // Two bands for every draw, even where only one processor may be used, so that hostile scenes meet them.
-          .drawingThreads = 2};
+          .drawingThreads = kDrawingBands,
+          .everyDrawInBands = true};
 }
 
 void RunLine(Player& player, std::string_view line) {
@@ -86,11 +93,42 @@ void RunLine(Player& player, std::string_view line) {
   }
 }
 
+ComPtr<ClassCatalog> MakeClasses() {
+  ComPtr<ClassCatalog> classes = MakeObject<ClassCatalog>();
+  KLRRegisterComponent(classes.Get());
+  return classes;
+}
+
+size_t CountThreads() { return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/task"), {})); }
+
+/// Fails unless the player draws on threads of its own, and a wall that covers the view reaches the rows of every band.
+void CheckThatEveryBandDraws() {
+  constexpr std::string_view kWall = R"(<KLRScene Version="308">
+  <KLRSceneParms BackColor="0 0 1" DoShadow="0"/>
+  <KLRInstance Name="wall">
+    <KLRGeometry Type="KLRCube"/><Transform><Position x="0" y="-50" z="0"/><Scale x="100" y="100" z="1"/></Transform>
+    <KLRMaterial Name="paint" RenderMode="Flat"><KLRColor r="1" g="0" b="0"/></KLRMaterial>
+  </KLRInstance>
+</KLRScene>)";
+  constexpr uint32_t kRed = 0xFF0000;
+  PutFile("bands.klx", kWall);
+  const ScopedVirtualClock clock;
+  const size_t threadsBefore = CountThreads();
+  Player player(MakeClasses(), MakeSettings("bands.klx"));
+  RunLine(player, "@settle");
+  if (CountThreads() <= threadsBefore) Fail("the player draws on no threads of its own");
+  const auto frame = player.GetFrame();
+  for (int32_t band = 0; band < kDrawingBands; ++band) {
+    const int32_t top = band * raster::RowStrips::kHeight;
+    if (top >= kViewHeight || !frame || (frame->data[top * kViewWidth + kViewWidth / 2] & kRgbMask) != kRed) {
+      Fail("band " + std::to_string(band) + " does not draw");
+    }
+  }
+}
+
 void RunPlayer(std::string_view sceneName, std::string_view script) {
   const ScopedVirtualClock clock;
-  const ComPtr<ClassCatalog> classes = MakeObject<ClassCatalog>();
-  KLRRegisterComponent(classes.Get());
-  Player player(classes, MakeSettings(sceneName));
+  Player player(MakeClasses(), MakeSettings(sceneName));
   RunLine(player, "@settle");
   for (int32_t count = 0; count < kMaxScriptLines && !script.empty(); ++count) {
     const std::string_view line = script.substr(0, script.find('\n'));
@@ -108,6 +146,7 @@ void PutFile(std::string_view name, std::string_view contents) {
 
 void Play(std::string_view sceneName, std::string_view script) {
   SetMessageBoxHandler([](std::string_view, std::string_view) {});
+  [[maybe_unused]] static const bool bandsChecked = (CheckThatEveryBandDraws(), true);
   RunPlayer(sceneName, script);
   ResetInputState();
   if (!KLRCanUnloadNow()) Fail("objects outlived the scene");

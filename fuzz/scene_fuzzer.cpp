@@ -7,18 +7,18 @@ using namespace dioramix::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr std::string_view kScript = R"(@wait 0.1
-@mouse move 16 12
-@mouse down 16 12 left
-@mouse up 16 12 left
+@mouse move 16 40
+@mouse down 16 40 left
+@mouse up 16 40 left
 @wait 0.3
 @key down 65
 @key up 65
 PostEvent(Go,0)
-@mouse down 15 11 left
-@mouse move 22 6
+@mouse down 15 39 left
+@mouse move 22 34
 @wait 0.7
-@mouse up 22 6 left
-@wheel 8 8 120
+@mouse up 22 34 left
+@wheel 8 36 120
 @wait 3
 @wait 0.02
 @wait 0.02)";

@@ -11,6 +11,7 @@
 #include "host/exports.h"
 #include "imaging/device_context.h"
 #include "outside/rasterizer/rasterizer.h"
+#include "platform/clock.h"
 
 using namespace dioramix;
 
@@ -105,6 +106,9 @@ std::vector<uint32_t> Render(Host& host) {
 }  // namespace
 
 int main() {
+  // A clock that moves only when told to, so that refinement runs to its end however busy the machine is, and every
+  // run prints the same picture.
+  UseVirtualClock();
   const ComPtr<Host> host = MakeObject<Host>();
   KLRRegisterComponent(host.Get());
   const std::vector<uint32_t> pixels = Render(*host);

@@ -30,6 +30,7 @@ class KLRAlignRotationAnimator : public Component<KLRAlignRotationAnimator, KLRB
   /// Turns the targets for the path's `time`. False, leaving them alone, where the path gives no direction.
   bool Align(float time);
 
+  /// Answers what Align does, so that a path at rest leaves the frame unchanged.
   bool Tick(IRasterDevice* device, float parentTime) override;
 
  private:

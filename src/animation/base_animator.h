@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "animation/time_base.h"
@@ -41,12 +42,19 @@ class KLRBaseAnimator : public Component<KLRBaseAnimator, KLRTimeBase, IKLRAnima
   /// For a class that keeps data for each target.
   virtual void OnTargetsChanged() {}
 
-  /// Advances and, if time moved, runs `animate()` and then ticks the children. Answers what `animate` does.
-  template <class Animate>
-  bool TickAnimator(IRasterDevice* device, float parentTime, Animate animate) {
+  /// The Tick of an animator: if time moved, marks it Animated, runs `write()` to write the targets, ticks the
+  /// children, and answers that the frame changed. A `write` that answers a bool answers for the frame instead, for an
+  /// animator that can tell when it wrote nothing new.
+  template <class Write>
+  bool TickAnimator(IRasterDevice* device, float parentTime, Write write) {
     if (!AdvanceTime(parentTime)) return false;
     SetFlag(TimeFlag::Animated, true);
-    const bool changed = animate();
+    bool changed = true;
+    if constexpr (std::is_void_v<std::invoke_result_t<Write&>>) {
+      write();
+    } else {
+      changed = write();
+    }
     TickChildren(device, localTime_);
     return changed;
   }

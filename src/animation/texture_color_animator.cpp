@@ -73,10 +73,7 @@ bool KLRTxtColorAnim::AdvanceTime(float parentTime) {
 }
 
 bool KLRTxtColorAnim::Tick(IRasterDevice* device, float parentTime) {
-  return TickAnimator(device, parentTime, [this] {
-    FillTargets();
-    return true;
-  });
+  return TickAnimator(device, parentTime, [this] { FillTargets(); });
 }
 
 void KLRTxtColorAnim::FillTargets() {

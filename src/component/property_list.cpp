@@ -38,16 +38,14 @@ class KLRPropertyListIterator : public Implements<KLRPropertyListIterator, IKLRV
 
 }  // namespace
 
-int32_t KLRPropertyList::GetNameCount() const {
-  return static_cast<int32_t>(
-      std::count_if(values_.begin(), values_.end(), [](const auto& value) { return !value.name.IsNull(); }));
-}
+int32_t KLRPropertyList::GetNameCount() const { return static_cast<int32_t>(names_.size()); }
 
 const String& KLRPropertyList::GetName(int32_t index) const {
-  for (const NamedValue& value : values_) {
-    if (!value.name.IsNull() && index-- == 0) return value.name;
-  }
-  return NoValue().name;
+  return index >= 0 && index < GetNameCount() ? names_[index] : NoValue().name;
+}
+
+bool KLRPropertyList::HasName(std::string_view name) const {
+  return !name.empty() && std::find(names_.begin(), names_.end(), name) != names_.end();
 }
 
 const NamedValue* KLRPropertyList::Find(std::string_view name) const {
@@ -59,14 +57,16 @@ const NamedValue* KLRPropertyList::Find(std::string_view name) const {
 
 int32_t KLRPropertyList::FindOffset(std::string_view name) const {
   const NamedValue* found = Find(name);
-  if (!found) return -1;
+  if (!found) return HasName(name) ? 0 : -1;
   int32_t offset = 0;
   for (const NamedValue* value = values_.data(); value != found; ++value) offset += PackedLength(*value);
   return offset;
 }
 
 int32_t KLRPropertyList::Add(std::string_view name, PropertyTypeCode type, ConstBytes data) {
-  if (Find(name)) return 0;
+  if (HasName(name)) return 0;
+  if (!name.empty()) names_.emplace_back(name);
+  if (data.empty()) return GetCount();
   values_.push_back({.name = name.empty() ? String() : String(name), .type = type, .data = {data.begin(), data.end()}});
   return GetCount();
 }
@@ -83,15 +83,16 @@ int32_t KLRPropertyList::AddText(std::string_view name, std::string_view text, P
 }
 
 bool KLRPropertyList::Remove(std::string_view name) {
-  const NamedValue* found = Find(name);
-  if (found) values_.erase(values_.begin() + (found - values_.data()));
-  return found != nullptr;
+  if (!HasName(name)) return false;
+  std::erase(names_, name);
+  if (const NamedValue* found = Find(name)) values_.erase(values_.begin() + (found - values_.data()));
+  return true;
 }
 
 bool KLRPropertyList::Merge(const KLRPropertyList* other) {
   if (!other) return false;
   for (const NamedValue& value : other->values_) {
-    if (!value.name.IsNull() && !Find(value.name)) values_.push_back(value);
+    if (!value.name.IsNull() && !HasName(value.name)) Add(value.name, value.type, value.data);
   }
   return true;
 }

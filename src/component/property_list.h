@@ -39,14 +39,15 @@ class IKLRValueIterator : public virtual IUnknown {
 };
 
 /// The named parameters of an action, script or event, in the order in which they were added. In all its operations
-/// an empty name stands for "no name".
+/// an empty name stands for "no name". A value of no bytes adds no entry, yet a name given with it is taken: it counts
+/// among the names, FindOffset answers 0 for it, and Find and the iterators never see it.
 class KLRPropertyList : public Implements<KLRPropertyList, IKLRServiceClient> {
  public:
   static constexpr Guid kId{"A9C650C1-4047-45B8-9A8D-8A3C92BC3630"};
 
   int32_t GetCount() const { return static_cast<int32_t>(values_.size()); }
 
-  /// Of the entries that have a name; GetName is null out of range.
+  /// Of the names taken, in the order taken; GetName is null out of range.
   int32_t GetNameCount() const;
   const String& GetName(int32_t index) const;
 
@@ -56,7 +57,7 @@ class KLRPropertyList : public Implements<KLRPropertyList, IKLRServiceClient> {
   /// A handle for CreateIterator, good until an entry is removed; -1 if there is none.
   int32_t FindOffset(std::string_view name) const;
 
-  /// All three append an entry and answer the new count, or 0 if the name is taken.
+  /// All three append an entry and answer the number of entries, or 0 if the name is taken.
   int32_t Add(std::string_view name, PropertyTypeCode type, ConstBytes data);
   int32_t AddValue(std::string_view name, const TypedValue& value);
   /// `type` is one of the text types: str_ or path.
@@ -76,7 +77,10 @@ class KLRPropertyList : public Implements<KLRPropertyList, IKLRServiceClient> {
   std::span<const NamedValue> GetValues() const { return values_; }
 
  private:
+  bool HasName(std::string_view name) const;
+
   std::vector<NamedValue> values_;
+  std::vector<String> names_;  ///< Those of the entries, and those given with no bytes.
 };
 
 }  // namespace dioramix

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 #include "foundation/memory.h"
@@ -14,7 +15,9 @@
 namespace dioramix {
 namespace {
 
-std::vector<FilePath> scheduledDeletions;
+// The last user of the platform may stop it on any thread.
+std::mutex scheduledMutex;
+std::vector<FilePath> scheduledDeletions;  ///< Guarded by scheduledMutex.
 
 constexpr ResultCode Outcome(bool succeeded) { return succeeded ? kOk : kFileError; }
 
@@ -132,12 +135,19 @@ ResultCode DeleteFilePath(const FilePath& path, bool scheduleOnFail) {
 ResultCode ScheduleDeleteAtReboot(const FilePath& path) {
   // The working directory may be another by then.
   std::error_code error;
-  scheduledDeletions.emplace_back(std::filesystem::absolute(path.Str(), error).native());
+  FilePath absolute(std::filesystem::absolute(path.Str(), error).native());
+  const std::scoped_lock lock(scheduledMutex);
+  scheduledDeletions.push_back(std::move(absolute));
   return kOk;
 }
 
 void DeleteScheduledFiles() {
-  for (const FilePath& path : std::exchange(scheduledDeletions, {})) DeleteFilePath(path);
+  std::vector<FilePath> doomed;
+  {
+    const std::scoped_lock lock(scheduledMutex);
+    doomed.swap(scheduledDeletions);
+  }
+  for (const FilePath& path : doomed) DeleteFilePath(path);
 }
 
 }  // namespace dioramix

@@ -100,7 +100,7 @@ ResultCode CopyFilePath(const FilePath& from, const FilePath& to);
 /// When the file cannot be deleted now: `kFileError`, or with `scheduleOnFail`, `ScheduleDeleteAtReboot`.
 ResultCode DeleteFilePath(const FilePath& path, bool scheduleOnFail = false);
 
-/// Has the file deleted when the platform shuts down. Always `kOk`.
+/// Has the file deleted when the platform shuts down. Always `kOk`. Both are safe on any thread.
 ResultCode ScheduleDeleteAtReboot(const FilePath& path);
 /// The last `PlatformShutdown` calls this.
 void DeleteScheduledFiles();

@@ -53,7 +53,7 @@ void ShowInformationBox(const ServiceLink& link, KLRScene* scene, FrameLoop& fra
   const std::string text = FormatText("MemUsage [%d]  MaxMem [%d]\rFPS (anim + blit + draw + shadow) [%d]\r %s",
                                       Saturate(memory.currentBytes), Saturate(memory.peakBytes), rate,
                                       DescribeVersions(link, scene).c_str());
-  ShowMessageBox("Memory info", text.substr(0, kLongestText));
+  ShowMessageBox(kInformationBoxCaption, text.substr(0, kLongestText));
 }
 
 }  // namespace dioramix

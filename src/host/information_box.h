@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace dioramix {
 
 class FrameLoop;
 class KLRScene;
 class ServiceLink;
+
+/// The caption of the box below, the one message box that reports no problem.
+inline constexpr std::string_view kInformationBoxCaption = "Memory info";
 
 /// A hidden diagnostic: times ten updates, and shows a message box with their rate, the memory in use and the versions
 /// of the content and of the host's components. `scene` may be null.

@@ -86,8 +86,8 @@ bool KLRImageStreamServer::ProcessFinished() {
     if (texture && texture->HasImage()) {
       arrived = true;
       texture->RemoveProperty(kRetryCount, /*dropEmptyStore=*/true);
-    } else if (texture) {
-      Retry(*stream, *texture);
+    } else if (texture && !Retry(*stream, *texture)) {
+      return false;
     }
     stream->ClearTargets();
     const auto place = std::find(pool_.begin(), pool_.end(), stream);
@@ -97,18 +97,20 @@ bool KLRImageStreamServer::ProcessFinished() {
   return arrived;
 }
 
-void KLRImageStreamServer::Retry(KLRImageStream& stream, KLRTexture& texture) {
+bool KLRImageStreamServer::Retry(KLRImageStream& stream, KLRTexture& texture) {
   const int32_t retries = texture.GetValue<int32_t>(kRetryCount).value_or(0);
-  if (retries >= kMaxRetries) return;
+  if (retries >= kMaxRetries) return true;
   texture.AddProperty(kRetryCount, property_type::kInt);
   texture.SetValue(kRetryCount, retries + 1);
-  Requeue(stream);
+  const bool queued = Requeue(stream);
   stream.ResetStream();
+  return queued;
 }
 
-void KLRImageStreamServer::Requeue(KLRImageStream& stream) {
+bool KLRImageStreamServer::Requeue(KLRImageStream& stream) {
   KLRTexture* texture = GetStreamTexture(stream);
-  if (texture && !stream.GetPath().IsEmpty()) QueueRequest(stream.GetPath().View(), texture, stream.IsUseAsAlpha());
+  return texture && !stream.GetPath().IsEmpty() &&
+         QueueRequest(stream.GetPath().View(), texture, stream.IsUseAsAlpha()) != nullptr;
 }
 
 // ---- Requests
@@ -134,6 +136,8 @@ ComPtr<KLRTexture> KLRImageStreamServer::StartStream(std::string_view url, KLRTe
   stream->AddTargetTexture(*target);
   stream->SetFlag(TimeFlag::ResetPending, true);
   stream->SetUseAsAlpha(useAsAlpha);
+  // Started after a failed Open, the stream would run without ever playing: it would keep its place in the pool for
+  // good, and its texture would never be tried again. Left stopped, it is retried like a picture that failed.
   stream->SetRunning(stream->Open(url));
   return target;
 }

@@ -66,7 +66,8 @@ class KLRImageStreamServer : public Component<KLRImageStreamServer, KLRBaseAnima
   void ProcessQueue();
   void ClearQueue() { queue_.clear(); }
 
-  /// Frees the streams that have stopped, queues their retries and processes the queue. True if a picture arrived.
+  /// Frees the streams that have stopped, queues their retries and processes the queue. True if a picture arrived;
+  /// false at once, leaving the streams after it for the next pass, when a retry cannot be queued.
   bool ProcessFinished();
 
   // ---- Streams
@@ -86,8 +87,9 @@ class KLRImageStreamServer : public Component<KLRImageStreamServer, KLRBaseAnima
   KLRImageStream* FindStream(std::string_view url) const;
   bool IsAnyStreamRunning() const;
   ComPtr<KLRTexture> OrNewTexture(KLRTexture* texture);
-  void Requeue(KLRImageStream& stream);
-  void Retry(KLRImageStream& stream, KLRTexture& texture);
+  /// Both answer false when the stream's request cannot be queued.
+  bool Requeue(KLRImageStream& stream);
+  bool Retry(KLRImageStream& stream, KLRTexture& texture);
   void Withdraw(std::string_view url);
 
   std::vector<ComPtr<KLRImageStream>> pool_;  ///< The longest idle first.

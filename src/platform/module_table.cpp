@@ -6,13 +6,19 @@
 
 namespace dioramix {
 
-ModuleTable* ModuleTable::Get() {
-  PlatformContext* context = GetPlatformContext();
+ModuleTable* ModuleTable::Current() {
+  PlatformContext* context = PlatformContext::Current();
   return context ? context->modules_.get() : nullptr;
 }
 
+ModuleTable* ModuleTable::Get() {
+  const auto lock = PlatformContext::Lock();
+  return Current();
+}
+
 bool ModuleTable::Init(ModuleHandle module) {
-  PlatformContext* context = GetPlatformContext();
+  const auto lock = PlatformContext::Lock();
+  PlatformContext* context = PlatformContext::Current();
   if (!context) return false;
   if (!context->modules_) context->modules_ = std::make_unique<ModuleTable>();
   ModuleTable& table = *context->modules_;
@@ -25,14 +31,16 @@ bool ModuleTable::Init(ModuleHandle module) {
 }
 
 bool ModuleTable::Shutdown() {
-  ModuleTable* table = Get();
+  const auto lock = PlatformContext::Lock();
+  ModuleTable* table = Current();
   if (!table) return false;
-  if (--table->users_ == 0) GetPlatformContext()->modules_.reset();
+  if (--table->users_ == 0) PlatformContext::Current()->modules_.reset();
   return true;
 }
 
 ModuleHandle ModuleTable::FindModule(uint32_t id) {
-  const ModuleTable* table = Get();
+  const auto lock = PlatformContext::Lock();
+  const ModuleTable* table = Current();
   if (!table) return nullptr;
   const auto entry = table->Find(id);
   return entry == table->entries_.end() ? nullptr : entry->module;

@@ -24,7 +24,7 @@ class ModuleTable {
     FilePath path;
   };
 
-  /// Null without a context or before the first user.
+  /// Null without a context or before the first user. Good while the caller is a user.
   static ModuleTable* Get();
   /// Adds a user; false without a context. The first user's `module`, if any, becomes `kPlatformModuleId`.
   static bool Init(ModuleHandle module = nullptr);
@@ -33,6 +33,8 @@ class ModuleTable {
   /// The first module registered under `id`; null when there is none, or no table.
   static ModuleHandle FindModule(uint32_t id);
 
+  // Unlike the static operations, these are not guarded: one thread at a time.
+
   /// False for a null module, for a pair that is registered already, and when the table is full.
   bool Register(ModuleHandle module, uint32_t id, const FilePath& path);
   /// Removes the first entry with that id; false when there is none.
@@ -40,6 +42,8 @@ class ModuleTable {
   const std::vector<Entry>& GetEntries() const { return entries_; }
 
  private:
+  /// For the holder of the context's lock.
+  static ModuleTable* Current();
   std::vector<Entry>::const_iterator Find(uint32_t id) const;
 
   std::vector<Entry> entries_;

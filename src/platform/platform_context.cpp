@@ -12,8 +12,12 @@ std::unique_ptr<PlatformContext> context;
 
 }  // namespace
 
+std::unique_lock<std::mutex> PlatformContext::Lock() { return std::unique_lock(contextMutex); }
+
+PlatformContext* PlatformContext::Current() { return context.get(); }
+
 void PlatformContext::Init(int64_t budget, PurgeCallback purge) {
-  const std::scoped_lock lock(contextMutex);
+  const auto lock = Lock();
   if (!context) {
     context = std::make_unique<PlatformContext>();
     SetMemoryBudget(budget, purge);
@@ -23,7 +27,7 @@ void PlatformContext::Init(int64_t budget, PurgeCallback purge) {
 }
 
 bool PlatformContext::Release() {
-  const std::scoped_lock lock(contextMutex);
+  const auto lock = Lock();
   if (!context) return false;
   if (--context->users_ == 0) {
     context.reset();

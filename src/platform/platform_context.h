@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "foundation/memory.h"
 #include "platform/module_table.h"
@@ -9,7 +10,7 @@
 namespace dioramix {
 
 /// What the users of the platform share. It exists from the first `Init` to the last `Release`, which any thread may
-/// call.
+/// call; so may the operations of the module table that make, give up and read it.
 class PlatformContext {
  public:
   /// Adds a user. The first one sets the memory budget and starts a new peak of memory usage.
@@ -21,6 +22,11 @@ class PlatformContext {
 
  private:
   friend class ModuleTable;
+
+  /// Held while the context or its module table is made, given up or read.
+  [[nodiscard]] static std::unique_lock<std::mutex> Lock();
+  /// Null while the platform is not started; for the holder of the lock.
+  static PlatformContext* Current();
 
   int32_t users_ = 0;
   std::unique_ptr<ModuleTable> modules_;

@@ -6,6 +6,7 @@
 
 #include "foundation/product_version.h"
 #include "host/exports.h"
+#include "host/information_box.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "player/heap.h"
@@ -28,11 +29,16 @@ class Session {
   }
   ~Session() { SetMessageBoxHandler({}); }
 
+  /// Error lines count whenever they come: a file that the scene names may be asked for at any time.
   ExitStatus Run(ScriptSource* script) {
+    const ExitStatus status = Play(script);
+    return std::max(status, hadErrors_ ? ExitStatus::Failure : ExitStatus::Success);
+  }
+
+ private:
+  ExitStatus Play(ScriptSource* script) {
     player_.Settle();
-    const bool nothingToShow = loadFailed_;
-    ExitStatus status = hadLoadErrors_ ? ExitStatus::Failure : ExitStatus::Success;
-    if (nothingToShow && !script) return status;
+    if (loadFailed_ && !script) return ExitStatus::Failure;  // There is nothing to show.
 
     if (options_.seconds > 0) {
       player_.Play(options_.seconds);
@@ -40,8 +46,9 @@ class Session {
     }
 
     ScriptRunner runner(player_, transcript_);
+    ExitStatus status = ExitStatus::Success;
     if (script) {
-      status = std::max(status, RunScript(runner, *script));
+      status = RunScript(runner, *script);
       if (status == ExitStatus::Usage || options_.output.empty()) return status;
       player_.Settle();
     }
@@ -51,7 +58,6 @@ class Session {
     return status;
   }
 
- private:
   ExitStatus RunScript(ScriptRunner& runner, ScriptSource& script) {
     // A real window must not freeze while the next line is awaited.
     if (options_.window) {
@@ -76,14 +82,16 @@ class Session {
 
     const bool failed = text == std::to_string(kLoadFailedCode);
     transcript_.Problem(SceneName(), failed ? "cannot be loaded" : text);
-    hadLoadErrors_ = true;
+    hadErrors_ = true;
     loadFailed_ |= failed;
   }
 
-  /// The XML parser does not know the name of what it reads.
+  /// Each box but the information box tells of a file that cannot be had, read or played. The XML parser does not know
+  /// the name of what it reads.
   void OnMessageBox(std::string_view caption, std::string_view text) {
     transcript_.Problem(caption == "XML Error" ? SceneName() + ": " + std::string(caption) : std::string(caption),
                         text);
+    hadErrors_ |= caption != kInformationBoxCaption;
   }
 
   std::string SceneName() const {
@@ -93,7 +101,7 @@ class Session {
 
   const Options& options_;
   Transcript& transcript_;
-  bool hadLoadErrors_ = false;
+  bool hadErrors_ = false;
   bool loadFailed_ = false;
   Player player_;
 };

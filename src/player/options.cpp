@@ -21,13 +21,13 @@ constexpr const char* kFooter = R"(Script lines (blank lines and lines that begi
   @wheel X Y DELTA                 120 is one notch
   @key down|up CODE                a virtual-key code
   @pixel X Y                       prints "= RRGGBB"
-  @snapshot FILE.png               writes the frame
+  @snapshot FILE.png               writes the frame; FILE ends in .png (any letter case), and takes quotes as a shell does
 
 Messages from the scene are printed as "! NAME TEXT". Without a window the clock is virtual, so the same script always
 gives the same text and the same pixels.
 
-Exit status: 0; 1 if SCENE could not be loaded or had errors, or an output could not be written; 2 for a wrong option or
-@ line.)";
+Exit status: 0; 1 if a scene could not be loaded or had errors, a file that it names could not be read, or an output
+could not be written; 2 for a wrong option, a --script file that cannot be read, or a wrong @ line.)";
 
 template <class T>
 bool ReadWhole(std::string_view text, T& value, int base = 10) {
@@ -70,6 +70,10 @@ std::string UrlOf(const std::string& pathOrUrl) {
 
 std::string RefuseEmpty(const std::string& name) { return name.empty() ? "expected a name" : ""; }
 
+std::string RefuseOtherThanPng(const std::string& name) {
+  return NamesPngFile(name) ? "" : "expected a name that ends in .png, not \"" + name + '"';
+}
+
 void Complete(Options& options) {
   if (options.scene.empty() && options.script.empty()) throw CLI::RequiredError("SCENE or --script");
   if (!std::isfinite(options.seconds) || options.seconds < 0)
@@ -96,9 +100,11 @@ std::variant<Options, ExitStatus> ParseOptions(int argc, const char* const* argv
   app.add_option("SCENE", options.scene, "A path or an http(s) URL: .klx, .xml or .klz")
       ->type_name("")
       ->check(RefuseEmpty);
-  app.add_option("--output", options.output, "Load, play, settle and write a picture; needs no display")
+  app.add_option(
+         "--output", options.output,
+         "Load, play, settle and write a PNG picture; needs no display; the name ends in .png, in either letter case")
       ->type_name("FILE.png")
-      ->check(RefuseEmpty);
+      ->check(RefuseOtherThanPng);
   app.add_option("--time", options.seconds, "How long to play first (default 0)")->type_name("SECONDS");
   app.add_option("--script", options.script, "Act as the host page; needs no display; - is standard input")
       ->type_name("FILE")

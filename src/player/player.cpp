@@ -83,7 +83,7 @@ Player::Player(ComPtr<ClassCatalog> classes, PlayerSettings settings)
       component_(host_->Create<IHostedComponent>(class_id::kDioramix)),
       drawTarget_(Query<IDrawTarget>(component_)) {
   if (!drawTarget_) throw std::bad_alloc();
-  if (settings.drawingThreads) host_->SetDrawingThreads(*settings.drawingThreads);
+  if (settings.drawingThreads) host_->SetDrawingThreads(*settings.drawingThreads, settings.everyDrawInBands);
 
   window_ = WindowCreate({.style = {WindowStyle::Caption, WindowStyle::SystemMenu, WindowStyle::ThickFrame},
                           .area = CenteredOnScreen(settings.width, settings.height),

@@ -20,6 +20,8 @@ struct PlayerSettings {
   PageSettings page;
   /// For drawing and for writing pictures; see IDrawingThreads. None leaves the rasterizer's default.
   std::optional<uint32_t> drawingThreads;
+  /// Shares out every draw among the drawing threads, however small. For fuzzing, which must meet all of the bands.
+  bool everyDrawInBands = false;
 };
 
 /// One scene component, connected to a host and shown in a window of the platform: a real one if a desktop back end is

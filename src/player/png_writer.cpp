@@ -9,7 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <exception>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -51,59 +55,126 @@ struct Piece {
   bool failed = false;
 };
 
-void Deflate(const WindowPixels& picture, int32_t first, bool last, Piece& piece) {
-  const size_t width = static_cast<size_t>(picture.width);
-  const size_t rowBytes = 1 + 3 * width;
-  const int32_t rows = std::min(kRowsPerPiece, picture.height - first);
-  std::vector<uint8_t> raw(rowBytes * static_cast<size_t>(rows) + 1);
-  for (int32_t y = 0; y < rows; ++y) {
-    PackRow(&picture.data[(static_cast<size_t>(first) + y) * width], width, &raw[rowBytes * y]);
+/// What one thread needs to deflate pieces one after another, made once, so that a piece keeps no more than its own
+/// bytes. Throws `std::bad_alloc` when memory runs out.
+class PieceDeflater {
+ public:
+  explicit PieceDeflater(int32_t width)
+      : rowBytes_(1 + 3 * static_cast<size_t>(width)), raw_(rowBytes_ * kRowsPerPiece + 1) {
+    // With these parameters, only a want of memory can make it fail.
+    if (deflateInit2(&stream_, kCompressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+      throw std::bad_alloc();
+    }
+    try {
+      out_.resize(deflateBound(&stream_, static_cast<uLong>(raw_.size() - 1)) + kFlushBytes);
+    } catch (const std::bad_alloc&) {
+      deflateEnd(&stream_);
+      throw;
+    }
   }
-  piece.rawSize = raw.size() - 1;
-  piece.adler = adler32(adler32(0, nullptr, 0), raw.data(), static_cast<uInt>(piece.rawSize));
+  ~PieceDeflater() { deflateEnd(&stream_); }
+  PieceDeflater(const PieceDeflater&) = delete;
+  PieceDeflater& operator=(const PieceDeflater&) = delete;
 
-  z_stream stream = {};
-  if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    piece.failed = true;
-    return;
+  void Deflate(const WindowPixels& picture, int32_t first, bool last, Piece& piece) {
+    const size_t width = static_cast<size_t>(picture.width);
+    const int32_t rows = std::min(kRowsPerPiece, picture.height - first);
+    for (int32_t y = 0; y < rows; ++y) {
+      PackRow(&picture.data[(static_cast<size_t>(first) + y) * width], width, &raw_[rowBytes_ * y]);
+    }
+    piece.rawSize = rowBytes_ * static_cast<size_t>(rows);
+    piece.adler = adler32(adler32(0, nullptr, 0), raw_.data(), static_cast<uInt>(piece.rawSize));
+
+    deflateReset(&stream_);
+    stream_.next_in = raw_.data();
+    stream_.avail_in = static_cast<uInt>(piece.rawSize);
+    stream_.next_out = out_.data();
+    stream_.avail_out = static_cast<uInt>(out_.size());
+    const int result = deflate(&stream_, last ? Z_FINISH : Z_SYNC_FLUSH);
+    piece.failed = last ? result != Z_STREAM_END : result != Z_OK || stream_.avail_in != 0;
+    piece.deflated.assign(out_.data(), out_.data() + stream_.total_out);
   }
-  piece.deflated.resize(deflateBound(&stream, static_cast<uLong>(piece.rawSize)) + kFlushBytes);
-  stream.next_in = raw.data();
-  stream.avail_in = static_cast<uInt>(piece.rawSize);
-  stream.next_out = piece.deflated.data();
-  stream.avail_out = static_cast<uInt>(piece.deflated.size());
-  const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-  piece.failed = last ? result != Z_STREAM_END : result != Z_OK || stream.avail_in != 0;
-  piece.deflated.resize(stream.total_out);
-  deflateEnd(&stream);
-}
+
+ private:
+  size_t rowBytes_;
+  std::vector<uint8_t> raw_;
+  std::vector<uint8_t> out_;
+  z_stream stream_ = {};
+};
 
 unsigned ThreadsFor(uint32_t asked) {
   const auto threads = asked > 0 ? asked : static_cast<uint32_t>(CountAllowedProcessors());
   return std::min<unsigned>(threads, kMostThreads);
 }
 
-/// Deflates the pieces side by side, on up to `threads` threads, the caller's among them.
+/// Deflates the pieces side by side, on up to `threads` threads, the caller's among them. What one thread throws, such
+/// as `std::bad_alloc`, stops the others and is thrown again here once they have all ended.
 std::vector<Piece> DeflatePieces(const WindowPixels& picture, unsigned threads) {
   const auto count = static_cast<size_t>((picture.height + kRowsPerPiece - 1) / kRowsPerPiece);
   std::vector<Piece> pieces(count);
   std::atomic<size_t> next = 0;
-  const auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < count;) {
-      Deflate(picture, static_cast<int32_t>(i) * kRowsPerPiece, i + 1 == count, pieces[i]);
+  std::mutex failureLock;
+  std::exception_ptr failure;
+  const auto work = [&]() noexcept {
+    try {
+      std::optional<PieceDeflater> deflater;
+      for (size_t i; (i = next.fetch_add(1)) < count;) {
+        if (!deflater) deflater.emplace(picture.width);
+        deflater->Deflate(picture, static_cast<int32_t>(i) * kRowsPerPiece, i + 1 == count, pieces[i]);
+      }
+    } catch (...) {
+      next = count;
+      const std::lock_guard lock(failureLock);
+      if (!failure) failure = std::current_exception();
     }
   };
-  std::vector<std::thread> helpers;
-  for (unsigned i = 1; i < std::min<size_t>(threads, count); ++i) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;
+  {
+    std::vector<std::jthread> helpers;
+    const size_t helperCount = std::min<size_t>(threads, count) - 1;
+    helpers.reserve(helperCount);
+    for (size_t i = 0; i < helperCount; ++i) {
+      // A helper that cannot be started leaves its share to the others.
+      try {
+        helpers.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;
+      } catch (const std::bad_alloc&) {
+        break;
+      }
     }
+    work();
   }
-  work();
-  for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
   return pieces;
+}
+
+/// The picture's rows as one zlib stream: a header, the pieces one after another, and the checksum of them all.
+struct RowStream {
+  std::vector<Piece> pieces;
+  uint8_t checksum[4] = {};
+  size_t size = 0;
+  bool failed = false;
+
+  /// The parts of the stream in order, which `WriteFile` can walk without a destructor.
+  std::vector<std::span<const uint8_t>> Parts() const {
+    std::vector<std::span<const uint8_t>> parts = {kStreamHeader};
+    for (const Piece& piece : pieces) parts.emplace_back(piece.deflated);
+    parts.emplace_back(checksum);
+    return parts;
+  }
+};
+
+RowStream Compress(const WindowPixels& picture, unsigned threads) {
+  RowStream rows = {.pieces = DeflatePieces(picture, threads),
+                    .size = sizeof kStreamHeader + sizeof RowStream::checksum};
+  uLong adler = adler32(0, nullptr, 0);
+  for (const Piece& piece : rows.pieces) {
+    rows.failed = rows.failed || piece.failed;
+    rows.size += piece.deflated.size();
+    adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.rawSize));
+  }
+  for (int i = 0; i < 4; ++i) rows.checksum[i] = static_cast<uint8_t>(adler >> (24 - 8 * i));
+  return rows;
 }
 
 struct WriteState {
@@ -118,36 +189,44 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+/// Writes the stream of `size` bytes in chunks of `kBytesPerChunk`, which reach across the parts as they fall.
+void WriteRows(png_structp png, std::span<const std::span<const uint8_t>> parts, size_t size) {
+  static constexpr png_byte kData[] = "IDAT";
+  const std::span<const uint8_t>* part = parts.data();
+  size_t at = 0;
+  for (size_t left = size; left > 0;) {
+    const size_t chunk = std::min(kBytesPerChunk, left);
+    png_write_chunk_start(png, kData, static_cast<png_uint_32>(chunk));
+    for (size_t written = 0; written < chunk;) {
+      if (at == part->size()) {
+        ++part;
+        at = 0;
+        continue;
+      }
+      const size_t bytes = std::min(chunk - written, part->size() - at);
+      png_write_chunk_data(png, part->data() + at, bytes);
+      at += bytes;
+      written += bytes;
+    }
+    png_write_chunk_end(png);
+    left -= chunk;
+  }
+}
+
 /// Writes the file around the deflated rows, which go in as they are. Answers false after OnError has said why.
 /// Nothing here may need a destructor, since an error jumps out of it.
 bool WriteFile(png_structp png, png_infop info, std::FILE* file, const WindowPixels& picture,
-               const std::vector<uint8_t>& rows) {
+               std::span<const std::span<const uint8_t>> parts, size_t size) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  static constexpr png_byte kData[] = "IDAT", kEnd[] = "IEND";
-  for (size_t at = 0; at < rows.size(); at += kBytesPerChunk) {
-    png_write_chunk(png, kData, rows.data() + at, std::min(kBytesPerChunk, rows.size() - at));
-  }
+  WriteRows(png, parts, size);
+  static constexpr png_byte kEnd[] = "IEND";
   png_write_chunk(png, kEnd, nullptr, 0);
   png_write_flush(png);
   return true;
-}
-
-/// The stream of the picture's rows: a zlib header, the pieces one after another, and the checksum of them all.
-std::vector<uint8_t> Compress(const WindowPixels& picture, unsigned threads, bool& failed) {
-  std::vector<Piece> pieces = DeflatePieces(picture, threads);
-  std::vector<uint8_t> stream = {kStreamHeader[0], kStreamHeader[1]};
-  uLong adler = adler32(0, nullptr, 0);
-  for (const Piece& piece : pieces) {
-    failed = failed || piece.failed;
-    stream.insert(stream.end(), piece.deflated.begin(), piece.deflated.end());
-    adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.rawSize));
-  }
-  for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<uint8_t>(adler >> shift));
-  return stream;
 }
 
 }  // namespace
@@ -157,16 +236,23 @@ std::string WritePng(const std::string& path, const WindowPixels& picture, uint3
       picture.data.size() < static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height)) {
     return "the picture is empty";
   }
-  bool failed = false;
-  const std::vector<uint8_t> rows = Compress(picture, ThreadsFor(threads), failed);
-  if (failed) return "out of memory";
+  // The file is opened only once the rows are packed, so that running out of memory leaves an older one as it was.
+  RowStream rows;
+  std::vector<std::span<const uint8_t>> parts;
+  try {
+    rows = Compress(picture, ThreadsFor(threads));
+    parts = rows.Parts();
+  } catch (const std::bad_alloc&) {
+    return "out of memory";
+  }
+  if (rows.failed) return "the rows cannot be packed";
 
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return std::strerror(errno);
   WriteState state;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  const bool written = info && WriteFile(png, info, file, picture, rows);
+  const bool written = info && WriteFile(png, info, file, picture, parts, rows.size);
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
   const bool flushed = written && std::fflush(file) == 0;
   const int error = errno;

@@ -64,7 +64,11 @@ ResultCode SceneHost::Instantiate(CreatorFunction creator, const Guid& iid, void
   ComPtr<IUnknown> object = RunCreator(creator);
   if (const auto client = Query<IKLRServiceClient>(object); client && Failed(client->SetServices(this))) object.Reset();
   if (const auto threads = Query<IDrawingThreads>(object); threads && drawingThreads_) {
-    threads->SetDrawingThreads(*drawingThreads_);
+    if (everyDrawInBands_) {
+      threads->SetDrawingThreadsForEveryDraw(*drawingThreads_);
+    } else {
+      threads->SetDrawingThreads(*drawingThreads_);
+    }
   }
   return QueryIfFound(object.Get(), iid, out);
 }
@@ -125,11 +129,12 @@ void SceneHost::Fetch(std::string url, Fetcher::Callback callback) {
   fetcher_.Refuse(std::move(url), "the page does not allow it", std::move(callback));
 }
 
-void SceneHost::NoteArrival(const Fetched& fetched) {
+void SceneHost::NoteArrival(const Fetched& fetched, const std::string& namedBy) {
+  const std::string name = fetched.DisplayName();
   if (!fetched.error.empty()) {
-    ShowMessageBox(fetched.DisplayName(), fetched.error);
+    ShowMessageBox(namedBy.empty() || namedBy == name ? name : namedBy + ": " + name, fetched.error);
   } else if (MayBeSceneDescription(fetched.file)) {
-    latestSceneName_ = fetched.DisplayName();
+    latestSceneName_ = arrivedSceneName_ = name;
     hasRemoteScene_ |= IsNetworkUrl(fetched.url);
     if (hasRemoteScene_) movies_.RefuseFiles();
   }
@@ -139,9 +144,9 @@ ResultCode SceneHost::RequestUrl(std::string_view url, IHostCallback* listener) 
   if (url.empty()) return kBadArgument;
   ++activity_;
 
-  auto notify = [this, listener = ComPtr(listener)](const Fetched& fetched) {
+  auto notify = [this, listener = ComPtr(listener), namedBy = arrivedSceneName_](const Fetched& fetched) {
     if (!listener) return;
-    NoteArrival(fetched);
+    NoteArrival(fetched, namedBy);
     const ComPtr<IHostCallbackText> receiver = Query<IHostCallbackText>(listener);
     if (receiver && fetched.error.empty()) receiver->SetFile(fetched.file);
     listener->Notify(fetched.error.empty() ? kOk : kFailed);
@@ -170,7 +175,7 @@ void SceneHost::DeliverScene(Fetched fetched, IDownloadCallback& callback) {
     if (!ClaimsToBeAScene(fetched.file)) fetched.error = "not a scene description (.klx, .xml or .klz)";
   }
   latestSceneName_ = fetched.DisplayName();
-  NoteArrival(fetched);
+  NoteArrival(fetched, {});  // The page named it.
   if (!fetched.error.empty()) return callback.OnDownload({.kind = DownloadNotice::Kind::Ended, .result = kFailed});
   callback.OnDownload({.kind = DownloadNotice::Kind::File, .path = fetched.file, .url = fetched.baseUrl});
   callback.OnDownload({.kind = DownloadNotice::Kind::Complete});

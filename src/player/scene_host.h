@@ -37,13 +37,16 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   /// Goes up whenever the host makes an object, takes a request or answers one: a sign that the scene is not at rest.
   uint64_t GetActivityCount() const { return activity_; }
 
-  /// The scene description that arrived last, for messages; empty before the first.
+  /// The scene description that arrived last, or failed to, for messages; empty before the first.
   const std::string& GetLatestSceneName() const { return latestSceneName_; }
 
   bool AllowsLocalFiles() const { return !hasRemoteScene_; }
 
   /// Given to every rasterizer made from now on that answers IDrawingThreads; see there.
-  void SetDrawingThreads(uint32_t count) { drawingThreads_ = count; }
+  void SetDrawingThreads(uint32_t count, bool everyDraw) {
+    drawingThreads_ = count;
+    everyDrawInBands_ = everyDraw;
+  }
 
   /// Drops the services and the listeners, which hold the scene and so the host.
   void Close();
@@ -95,7 +98,8 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   std::string Resolve(std::string_view url) const;
   void DeliverScene(Fetched fetched, IDownloadCallback& callback);
   void Fetch(std::string url, Fetcher::Callback callback);
-  void NoteArrival(const Fetched& fetched);
+  /// A file that cannot be had is reported in a message box, as a problem of the scene that named it, if any.
+  void NoteArrival(const Fetched& fetched, const std::string& namedBy);
   bool HandleTextMessage(MessageKind kind, std::string_view name, Word data);
 
   ComPtr<ClassCatalog> classes_;
@@ -107,9 +111,13 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   std::vector<ComPtr<IHostCallback>> moduleCallbacks_;
   std::map<std::string, std::vector<std::string>, std::less<>> postedTexts_;
   std::string latestSceneName_;
+  /// The scene description that arrived whole last. Requests do not say which scene made them, so the next ones are
+  /// taken to come from this one.
+  std::string arrivedSceneName_;
   bool hasRemoteScene_ = false;
   uint64_t activity_ = 0;
   std::optional<uint32_t> drawingThreads_;
+  bool everyDrawInBands_ = false;
 };
 
 }  // namespace dioramix

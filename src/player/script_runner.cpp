@@ -6,11 +6,17 @@
 #include <istream>
 #include <utility>
 
+#include "foundation/string.h"
 #include "foundation/text_scan.h"
 #include "imaging/pixel_math.h"
 #include "player/png_writer.h"
 
 namespace dioramix {
+
+bool NamesPngFile(std::string_view path) {
+  constexpr std::string_view kExtension = ".png";
+  return path.size() >= kExtension.size() && EqualsIgnoreCase(path.substr(path.size() - kExtension.size()), kExtension);
+}
 
 /// The words of a directive. Reading one that is missing or malformed makes AreValid false.
 class ScriptRunner::Arguments {
@@ -24,11 +30,27 @@ class ScriptRunner::Arguments {
     return word;
   }
 
-  /// All that is left, blanks inside it included.
-  std::string_view Rest() {
-    valid_ &= !rest_.empty();
-    const std::string_view rest = std::exchange(rest_, {});
-    return rest.substr(0, rest.find_last_not_of(" \t") + 1);
+  /// All that is left, with quotes read as a shell reads them: what stands between two double or two single quotes is
+  /// taken as it is, without them. Blanks between words belong to the name too, so that it needs no quotes for them;
+  /// those at either end do not.
+  std::string Name() {
+    std::string_view rest = std::exchange(rest_, {});
+    rest = rest.substr(0, rest.find_last_not_of(" \t") + 1);
+    std::string name;
+    while (!rest.empty()) {
+      const size_t open = rest.find_first_of("\"'");
+      name.append(rest.substr(0, open));
+      if (open == rest.npos) break;
+      const size_t close = rest.find(rest[open], open + 1);
+      if (close == rest.npos) {
+        Expect("a closing quote");
+        return {};
+      }
+      name.append(rest.substr(open + 1, close - open - 1));
+      rest.remove_prefix(close + 1);
+    }
+    valid_ &= !name.empty();
+    return name;
   }
 
   /// An integer may be written in hexadecimal, after "0x".
@@ -56,11 +78,19 @@ class ScriptRunner::Arguments {
     return word == first;
   }
 
+  /// Makes AreValid false, and says what was expected in place of the directive's usage; the first such text holds.
+  void Expect(std::string_view what) {
+    if (valid_) expected_ = what;
+    valid_ = false;
+  }
+  std::string_view GetExpected() const { return expected_; }
+
   /// Whether all were well formed and none is left over.
   bool AreValid() const { return valid_ && rest_.empty(); }
 
  private:
   std::string_view rest_;
+  std::string_view expected_;
   bool valid_ = true;
 };
 
@@ -94,10 +124,7 @@ ExitStatus ScriptRunner::Run(std::istream& script, std::string_view name) {
     status = std::max(status, RunLine(line));
     if (status != ExitStatus::Usage) continue;
 
-    const Directive* directive = FindDirective(line);
-    transcript_.Problem(
-        std::string(name) + ":" + std::to_string(number),
-        directive ? "expected " + std::string(directive->usage) + ", not: " + line : "unknown directive: " + line);
+    transcript_.Problem(std::string(name) + ":" + std::to_string(number), problem_);
     break;
   }
   return status;
@@ -111,9 +138,18 @@ ExitStatus ScriptRunner::RunLine(std::string_view line) {
   }
 
   const Directive* directive = FindDirective(line);
-  if (!directive) return ExitStatus::Usage;
+  if (!directive) {
+    problem_ = "unknown directive: " + std::string(line);
+    return ExitStatus::Usage;
+  }
   Arguments arguments(line.substr(directive->name.size()));
-  return (this->*directive->run)(arguments);
+  const ExitStatus status = (this->*directive->run)(arguments);
+  if (status == ExitStatus::Usage) {
+    const std::string_view expected = arguments.GetExpected();
+    problem_ =
+        "expected " + std::string(expected.empty() ? directive->usage : expected) + ", not: " + std::string(line);
+  }
+  return status;
 }
 
 ExitStatus ScriptRunner::Wait(Arguments& arguments) {
@@ -171,8 +207,9 @@ ExitStatus ScriptRunner::Pixel(Arguments& arguments) {
 }
 
 ExitStatus ScriptRunner::Snapshot(Arguments& arguments) {
-  const std::string_view path = arguments.Rest();
-  return arguments.AreValid() ? WriteSnapshot(std::string(path)) : ExitStatus::Usage;
+  const std::string path = arguments.Name();
+  if (arguments.AreValid() && !NamesPngFile(path)) arguments.Expect("a name that ends in .png");
+  return arguments.AreValid() ? WriteSnapshot(path) : ExitStatus::Usage;
 }
 
 ExitStatus ScriptRunner::WriteSnapshot(const std::string& path) {

@@ -16,6 +16,10 @@ enum class ExitStatus {
   Usage = 2,    ///< A wrong option or `@` line.
 };
 
+/// Whether a picture may be written under this name: the player writes PNG files only, so the name must end in ".png",
+/// in either letter case.
+bool NamesPngFile(std::string_view path);
+
 /// Acts as the page around a player: each line of a script is a string command, or a directive that begins with `@`.
 /// docs/player.md describes them.
 class ScriptRunner {
@@ -47,6 +51,7 @@ class ScriptRunner {
 
   Player& player_;
   Transcript& transcript_;
+  std::string problem_;  ///< What is wrong with the last line that RunLine refused.
 };
 
 }  // namespace dioramix

@@ -22,6 +22,34 @@ TEST_F(PropertyListTest, OffsetsFollowTheEntries) {
   EXPECT_FALSE(list->CreateIterator(3)->HasValue());
 }
 
+TEST_F(PropertyListTest, AValueOfNoBytesTakesItsNameButAddsNoEntry) {
+  const ComPtr<KLRPropertyList> list = MakeObject<KLRPropertyList>();
+  EXPECT_EQ(list->Add("none", property_type::kInt, {}), 0);
+  EXPECT_FALSE(list->CreateIterator(list->FindOffset("none"))->HasValue());
+  EXPECT_EQ(list->AddValue("a", 1), 1);
+  EXPECT_EQ(list->Add({}, property_type::kInt, {}), 1);
+  EXPECT_EQ(list->AddValue("b", 2), 2);
+  EXPECT_EQ(list->AddValue("none", 3), 0);
+
+  EXPECT_EQ(list->FindOffset("none"), 0);
+  EXPECT_EQ(list->Find("none"), nullptr);
+  EXPECT_EQ(list->FindOffset("b"), 20);
+  EXPECT_EQ(list->CreateIterator(20)->GetName(), "b");
+  EXPECT_EQ(list->GetNameCount(), 3);
+  EXPECT_EQ(list->GetName(0), "none");
+
+  const ComPtr<KLRPropertyList> other = MakeObject<KLRPropertyList>();
+  other->AddValue("none", 4);
+  EXPECT_TRUE(list->Merge(other.Get()));
+  EXPECT_EQ(list->GetCount(), 2);
+
+  EXPECT_TRUE(list->Remove("none"));
+  EXPECT_FALSE(list->Remove("none"));
+  EXPECT_EQ(list->FindOffset("none"), -1);
+  EXPECT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(list->GetName(0), "a");
+}
+
 TEST_F(PropertyListTest, MergeAddsOnlyNewNames) {
   const ComPtr<KLRPropertyList> list = MakeObject<KLRPropertyList>();
   const ComPtr<KLRPropertyList> other = MakeObject<KLRPropertyList>();

@@ -6,6 +6,7 @@
 
 #include "media/component_services.h"
 #include "media/image_stream_server.h"
+#include "support/fake_services.h"
 #include "support/stream_files.h"
 
 namespace dioramix {
@@ -244,6 +245,36 @@ TEST_F(ImageStreamServerTest, TriesThreeTimesAndARetryIsStillAnAlphaRequest) {
   Drain();
   EXPECT_TRUE(late->TestFlag(TextureFlag::AlphaStreamed));
   EXPECT_FALSE(late->HasProperty("fail"_cc));
+}
+
+TEST_F(ImageStreamServerTest, AStreamThatCannotOpenIsTriedAgainAndThenFreed) {
+  classes->UnregisterClass(kJpegReaderClassId);
+  const ComPtr<KLRTexture> texture = server_->StartStream("flag.jpg", nullptr, false);
+  for (int32_t i = 0; i < 4; ++i) Serve();
+  EXPECT_FALSE(server_->HasQueue());
+  EXPECT_EQ(texture->GetValue<int32_t>("fail"_cc), 2);
+  EXPECT_NE(server_->GetFreeStream(), nullptr);
+}
+
+TEST(ImageStreamServer, ARetryThatCannotBeQueuedEndsThePass) {
+  // A host that hands its objects no services makes streams that cannot even keep their path.
+  const auto host = MakeObject<FakeServices>();
+  host->AddClass(KLRImageStream::kClassPath, CreateObject<KLRImageStream>);
+  host->AddClass("Classes/Kalore/KLRTexture", CreateObject<KLRTexture>);
+  const auto server = MakeObject<KLRImageStreamServer>();
+  server->SetServices(host.Get());
+  server->SetPoolSize(2);
+  const ComPtr<KLRTexture> first = server->StartStream("a.jpg", nullptr, false);
+  const ComPtr<KLRTexture> second = server->StartStream("b.jpg", nullptr, false);
+  ASSERT_TRUE(first && second);
+
+  EXPECT_FALSE(server->ProcessFinished());
+  EXPECT_EQ(first->GetValue<int32_t>("fail"_cc), 1);
+  EXPECT_FALSE(second->HasProperty("fail"_cc));
+  EXPECT_FALSE(server->ProcessFinished());
+  EXPECT_EQ(second->GetValue<int32_t>("fail"_cc), 1);
+  EXPECT_FALSE(server->HasQueue());
+  server->ReleaseLinks();
 }
 
 }  // namespace

@@ -60,8 +60,9 @@ TEST(MovieScene, ShowsOnAnObjectWhileABrokenOneIsNamed) {
   EXPECT_EQ(colorAfter("SetProperty(Film,strt,1)\n@wait 1"), 0x0000FFu);
   EXPECT_EQ(colorAfter("SetProperty(Film,trgr,1)\n@wait 0.1"), 0xFF0000u);
 
+  // Like any file that the scene names and that cannot be read, it makes the run fail.
   const ProgramResult result = player.Wait();
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.errors, "dioramix: " + folder.Path("broken.avi") + ": cannot be played as a local movie file\n");
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "foundation/file.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -38,6 +43,29 @@ TEST(PlatformContext, TheLastShutdownEndsItAndDeletesScheduledFiles) {
   EXPECT_TRUE(PlatformShutdown());
   EXPECT_EQ(GetPlatformContext(), nullptr);
   EXPECT_FALSE(doomed.Exists());
+}
+
+TEST(PlatformContext, ThreadsMayStartAndStopItAndScheduleDeletionsAtOnce) {
+  constexpr size_t kThreads = 8, kRounds = 10000, kRoundsPerFile = 50;
+  std::vector<FilePath> doomed(kThreads * kRounds / kRoundsPerFile);
+  for (FilePath& path : doomed) ASSERT_TRUE(path.SetTempFileName());
+
+  std::atomic<int32_t> failures = 0;
+  std::vector<std::thread> threads;
+  for (size_t thread = 0; thread < kThreads; ++thread) {
+    threads.emplace_back([&, thread] {
+      for (size_t round = 0; round < kRounds; ++round) {
+        failures += !PlatformStartup();
+        if (round % kRoundsPerFile == 0) ScheduleDeleteAtReboot(doomed[(thread * kRounds + round) / kRoundsPerFile]);
+        failures += !PlatformShutdown();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(GetPlatformContext(), nullptr);
+  EXPECT_EQ(std::count_if(doomed.begin(), doomed.end(), [](const FilePath& path) { return path.Exists(); }), 0);
 }
 
 TEST(ModuleTable, FindsTheFirstModuleOfAnId) {

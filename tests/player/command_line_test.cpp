@@ -1,15 +1,20 @@
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "sample_scene.h"
+#include "support/media_files.h"
 #include "support/program.h"
+#include "support/stream_files.h"
 
 namespace dioramix::testing {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Matcher;
 using ::testing::StartsWith;
 
 class CommandLine : public ::testing::Test {
@@ -45,6 +50,8 @@ TEST_F(CommandLine, WrongOptionsAndLinesGiveStatusTwo) {
       {scene, "--threads", "0"},
       {scene, "--threads", "two"},
       {scene, "--output", ""},
+      {scene, "--output", folder.Path("a.jpg")},
+      {scene, "--output", folder.Path("a.png.gz")},
       {"--script", folder.Path("missing")},
   };
   for (const auto& options : wrongOptions) {
@@ -59,35 +66,87 @@ TEST_F(CommandLine, WrongOptionsAndLinesGiveStatusTwo) {
     EXPECT_EQ(result.output, "");
     EXPECT_THAT(result.errors, HasSubstr("standard input:2"));
   }
+  // A name that the writer cannot honour is refused, and says why.
+  const struct {
+    std::string line;
+    const char* reason;
+  } wrongNames[] = {
+      {"@snapshot " + folder.Path("a.jpg"), "expected a name that ends in .png, not: @snapshot"},
+      {"@snapshot \"" + folder.Path("a b.png"), "expected a closing quote, not: @snapshot"},
+      {"@snapshot ''", "expected @snapshot FILE.png, not: @snapshot ''"},
+  };
+  for (const auto& [line, reason] : wrongNames) {
+    const ProgramResult result = RunPlayer({"--script", "-"}, line + "\n");
+    EXPECT_EQ(result.status, 2) << line;
+    EXPECT_THAT(result.errors, HasSubstr(reason));
+  }
+  for (const char* name : {"a.jpg", "a.png.gz", "a b.png", "\"a b.png"}) {
+    EXPECT_FALSE(std::filesystem::exists(folder.Path(name))) << name;
+  }
 
   const ProgramResult help = RunPlayer({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_THAT(help.output, HasSubstr("@snapshot"));
 }
 
-TEST_F(CommandLine, WithoutADisplayItPointsToTheOutputOption) {
-  const ProgramResult result = RunPlayer({scene});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_THAT(result.errors, HasSubstr("--output"));
+TEST_F(CommandLine, WithoutADisplayOnlyThePlayerSaysSoAndPointsToTheOutputOption) {
+  // The display libraries are not to speak first, however the folder for a display's socket is given.
+  for (const std::string& environment :
+       {std::string(), std::string("XDG_RUNTIME_DIR=relative"), "XDG_RUNTIME_DIR=" + folder.Path("none")}) {
+    std::vector<std::string> command = {PlayerPath(), scene};
+    if (!environment.empty()) command.insert(command.begin(), environment);
+    const ProgramResult result = Program(command).Wait();
+    EXPECT_EQ(result.status, 1) << environment;
+    EXPECT_THAT(result.errors, StartsWith("dioramix: no display: ")) << environment;
+    EXPECT_THAT(result.errors, HasSubstr("--output"));
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+  }
 }
 
 TEST_F(CommandLine, OutputAndSnapshotWriteTheSamePicture) {
-  EXPECT_EQ(RunPlayer({scene, "--output", folder.Path("a.png")}).status, 0);
-  EXPECT_EQ(RunPlayer({scene, "--script", "-"}, "@snapshot " + folder.Path("b c.png") + "\r\n").status, 0);
-  EXPECT_THAT(ReadTextFile(folder.Path("a.png")), StartsWith("\x89PNG"));
-  EXPECT_EQ(ReadTextFile(folder.Path("a.png")), ReadTextFile(folder.Path("b c.png")));
+  EXPECT_EQ(RunPlayer({scene, "--output", folder.Path("a.PNG")}).status, 0);
+  EXPECT_THAT(ReadTextFile(folder.Path("a.PNG")), StartsWith("\x89PNG"));
+  // A snapshot's name takes quotes as a shell does, and needs none for blanks.
+  const struct {
+    const char* written;
+    const char* name;
+  } names[] = {{"b c.png", "b c.png"},
+               {"\"d  e.png\"", "d  e.png"},
+               {"'f\"g.png'", "f\"g.png"},
+               {"h\"i j\"'k'.png", "hi jk.png"}};
+  std::string script;
+  for (const auto& [written, name] : names) script += "@snapshot " + folder.Path() + "/" + written + " \r\n";
+  EXPECT_EQ(RunPlayer({scene, "--script", "-"}, script).status, 0);
+  for (const auto& [written, name] : names)
+    EXPECT_EQ(ReadTextFile(folder.Path("a.PNG")), ReadTextFile(folder.Path(name))) << written;
   // However many threads draw and pack it.
   for (const std::string threads : {"1", "3", "8", "64"}) {
     const std::string other = folder.Path("threads " + threads + ".png");
     EXPECT_EQ(RunPlayer({scene, "--threads", threads, "--output", other}).status, 0);
-    EXPECT_EQ(ReadTextFile(folder.Path("a.png")), ReadTextFile(other)) << threads;
+    EXPECT_EQ(ReadTextFile(folder.Path("a.PNG")), ReadTextFile(other)) << threads;
   }
 
-  for (const std::string& path : {folder.Path("missing/a.png"), std::string("/dev/full")}) {
+  // A disk that is full.
+  std::filesystem::create_symlink("/dev/full", folder.Path("full.png"));
+  for (const std::string& path : {folder.Path("missing/a.png"), folder.Path("full.png")}) {
     const ProgramResult result = RunPlayer({scene, "--output", path});
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.errors, HasSubstr(path));
   }
+}
+
+TEST_F(CommandLine, LoadsHighwaysLibraryOnlyOnceAKernelIsChosen) {
+  const auto loadsHighway = [](std::vector<std::string> arguments) {
+    // The dynamic linker names on standard error each library that it loads.
+    arguments.insert(arguments.begin(), {"LD_DEBUG=libs", PlayerPath()});
+    const ProgramResult result = Program(std::move(arguments)).Wait();
+    EXPECT_EQ(result.status, 0);
+    return result.errors.find("libhwy.so") != std::string::npos;
+  };
+  const std::string empty = folder.Write("empty.klx", R"(<?xml version="1.0"?><KLRScene Version="308"/>)");
+  EXPECT_FALSE(loadsHighway({"--help"}));
+  EXPECT_FALSE(loadsHighway({empty, "--output", folder.Path("empty.png")}));
+  EXPECT_TRUE(loadsHighway({scene, "--output", folder.Path("cube.png")}));
 }
 
 TEST_F(CommandLine, AnswersEachLineBeforeReadingTheNext) {
@@ -133,6 +192,36 @@ TEST_F(CommandLine, LoadErrorsNameTheFileAndTheLine) {
     EXPECT_THAT(result.output, StartsWith("! XMLErrors "));
     EXPECT_THAT(result.errors, HasSubstr(c.path));
     EXPECT_THAT(result.errors, HasSubstr(c.detail));
+  }
+}
+
+TEST_F(CommandLine, AFileThatTheSceneNamesAndThatCannotBeReadIsAnError) {
+  folder.Write("sky.jpg", MakeJpeg(4, 4, [](int32_t, int32_t) { return 0x404040u; }));
+  folder.Write("chime.wav", MakeWav(100));
+  folder.Write("notes.jpg", "notes");
+  folder.Write("notes.wav", "notes");
+  const std::string scene = folder.Path("named.klx");
+  const struct {
+    const char* element;
+    std::string error;
+  } cases[] = {
+      {R"(<KLRTextureMap Path="sky.jpg"/><KLRTimeElem Type="Sound" Path="chime.wav"/>)", ""},
+      {R"(<KLRTextureMap Path="gone.jpg"/>)", scene + ": " + folder.Path("gone.jpg") + ": no such file"},
+      {R"(<KLRTimeElem Type="KLRStream" Path="gone.gltf"/>)",
+       scene + ": " + folder.Path("gone.gltf") + ": no such file"},
+      {R"(<KLRTimeElem Type="Sound" Path="gone.wav"/>)", scene + ": " + folder.Path("gone.wav") + ": no such file"},
+      {R"(<KLRTextureMap Path="notes.jpg"/>)", folder.Path("notes.jpg") + ": Not a JPEG file"},
+      {R"(<KLRTimeElem Type="Sound" Path="notes.wav"/>)", folder.Path("notes.wav") + ": cannot be played"},
+  };
+  for (const auto& [element, error] : cases) {
+    folder.Write("named.klx", RedCubeScene(element));
+    // Whether it is the scene that the player was given, or one that the script loads later.
+    for (const ProgramResult& result : {RunPlayer({scene, "--output", folder.Path("a.png")}),
+                                        RunPlayer({"--script", "-"}, "LoadKLX(" + scene + ")\n@settle\n")}) {
+      EXPECT_EQ(result.status, error.empty() ? 0 : 1) << element;
+      EXPECT_THAT(result.output, ::testing::Not(HasSubstr("XMLErrors"))) << element;
+      EXPECT_THAT(result.errors, error.empty() ? Matcher<std::string>(IsEmpty()) : HasSubstr(error)) << element;
+    }
   }
 }
 

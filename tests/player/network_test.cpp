@@ -3,7 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "player/fetcher.h"
@@ -21,10 +23,12 @@ std::string Found(const std::string& body) {
   return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-/// Answers each path with fixed bytes, on loopback. An empty answer leaves the client waiting.
+/// Answers each path with fixed bytes, on loopback. An empty answer leaves the client waiting; the answers for the
+/// paths in `late` come in two halves, a while apart.
 class LoopbackServer {
  public:
-  explicit LoopbackServer(std::map<std::string, std::string> answers) : answers_(std::move(answers)) {
+  explicit LoopbackServer(std::map<std::string, std::string> answers, std::set<std::string> late = {})
+      : answers_(std::move(answers)), late_(std::move(late)) {
     sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
     socklen_t size = sizeof address;
     EXPECT_EQ(bind(socket_, reinterpret_cast<sockaddr*>(&address), size), 0);
@@ -49,15 +53,20 @@ class LoopbackServer {
       std::string request;
       for (char c = 0; !request.ends_with("\r\n\r\n") && read(client, &c, 1) == 1;) request += c;
       const size_t start = request.find(' ') + 1;
-      const auto found = answers_.find(request.substr(start, request.find(' ', start) - start));
+      const std::string path = request.substr(start, request.find(' ', start) - start);
+      const auto found = answers_.find(path);
       const std::string answer = found == answers_.end() ? "HTTP/1.0 404 Not Found\r\n\r\n" : found->second;
-      send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+      const size_t half = late_.contains(path) ? answer.size() / 2 : 0;
+      send(client, answer.data(), half, MSG_NOSIGNAL);
+      if (half > 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      send(client, answer.data() + half, answer.size() - half, MSG_NOSIGNAL);
       answer.empty() ? waiting.push_back(client) : void(close(client));
     }
     for (const int client : waiting) close(client);
   }
 
   std::map<std::string, std::string> answers_;
+  std::set<std::string> late_;
   int socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   int port_ = 0;
   std::thread thread_;
@@ -92,8 +101,9 @@ TEST(Network, TexturesPanoramasAndModelsArriveWithTheFilesThatTheyName) {
       "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}},
                      "extensions": {"KHR_materials_unlit": {}}}],
       "textures": [{"source": 0}], "images": [{"uri": "maps/skin.jpg"}]})";
-  const LoopbackServer server({
-      {"/a/scene.klx", Found(R"(<KLRScene Version="308">
+  const LoopbackServer server(
+      {
+          {"/a/scene.klx", Found(R"(<KLRScene Version="308">
           <KLRSceneParms DoShadow="0"/>
           <KLRPanorama Path="../sky.jpg"/>
           <KLRInstance>
@@ -103,18 +113,21 @@ TEST(Network, TexturesPanoramasAndModelsArriveWithTheFilesThatTheyName) {
           <KLRTextureMap Path="missing.jpg"/>
           <KLRTimeElem Type="KLRStream" Path="models/roof.gltf?v=2"/>
         </KLRScene>)")},
-      {"/sky.jpg", plain(0x404040)},
-      {"/a/box.jpg", plain(0x808080)},
-      {"/a/models/roof.gltf?v=2", Found(model)},
-      {"/a/models/the%20corners.bin", Found({reinterpret_cast<const char*>(corners), sizeof corners})},
-      {"/a/models/maps/skin.jpg", plain(0xC0C0C0)},
-  });
+          {"/sky.jpg", plain(0x404040)},
+          {"/a/box.jpg", plain(0x808080)},
+          {"/a/models/roof.gltf?v=2", Found(model)},
+          {"/a/models/the%20corners.bin", Found({reinterpret_cast<const char*>(corners), sizeof corners})},
+          {"/a/models/maps/skin.jpg", plain(0xC0C0C0)},
+      },
+      {"/a/box.jpg", "/a/models/the%20corners.bin"});
 
   const ProgramResult result =
       RunPlayer({server.Url("/a/scene.klx"), "--script", "-"}, "@pixel 100 300\n@pixel 400 200\n@pixel 400 450\n");
   EXPECT_EQ(result.output, "= 404040\n= 808080\n= C0C0C0\n");
-  EXPECT_THAT(result.errors, HasSubstr(server.Url("/a/missing.jpg")));
-  EXPECT_EQ(result.status, 0);
+  // What arrives late is no error; what never arrives is one, of the scene that named it.
+  EXPECT_EQ(result.errors, "dioramix: " + server.Url("/a/scene.klx") + ": " + server.Url("/a/missing.jpg") +
+                               ": The requested URL returned error: 404\n");
+  EXPECT_EQ(result.status, 1);
 }
 
 TEST(Network, ARemoteSceneGetsNoMovieEvenThroughALocalScenesAnimator) {
@@ -167,7 +180,7 @@ TEST(Network, ARemoteSceneCannotNameLocalFiles) {
 
 TEST(Network, AStalledDownloadHoldsUpNothingAndCanBeCanceled) {
   setenv("no_proxy", "*", 1);
-  const LoopbackServer server({{"/stalled", ""}, {"/quick.klz?x=1", Found("quick")}});
+  const LoopbackServer server(std::map<std::string, std::string>{{"/stalled", ""}, {"/quick.klz?x=1", Found("quick")}});
   Fetcher fetcher("test");
   std::vector<Fetched> results;
   for (const char* path : {"/stalled", "/quick.klz?x=1"}) {

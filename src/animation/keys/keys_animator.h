@@ -146,6 +146,7 @@ class KLRKeysAnimator : public Component<KLRKeysAnimator, KLRBaseAnimator> {
   bool Rewind(bool recursive) override;
   bool Prepare() override;
   bool AdvanceTime(float parentTime) override;
+  /// Answers what Animate does, so that a value held without tweening leaves the frame unchanged.
   bool Tick(IRasterDevice* device, float parentTime) override;
 
  private:

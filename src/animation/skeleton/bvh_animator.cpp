@@ -1,7 +1,6 @@
 #include "animation/skeleton/bvh_animator.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "animation/skeleton/skin_groups.h"
 #include "foundation/numeric.h"
@@ -48,15 +47,13 @@ KLRSoftBodyState* KLRBVHAnimator::FindSoftBody(const KLRGeometry3d* geometry) co
 void KLRBVHAnimator::ClearTime() {
   duration_ = kUnknownDuration;
   repeatCount_ = kPlayOnce;
-  playIndex_ = 0;
-  ended_ = false;
+  clock_ = {};
   motion_.reset();
   Base::ClearTime();
 }
 
 bool KLRBVHAnimator::Reset(bool recursive) {
-  playIndex_ = 0;
-  ended_ = false;
+  clock_.index = 0;
   return Base::Reset(recursive);
 }
 
@@ -76,33 +73,18 @@ bool KLRBVHAnimator::Prepare() {
 bool KLRBVHAnimator::AdvanceTime(float parentTime) {
   const bool paused = TestFlag(TimeFlag::Paused);
   if (paused) parentTime = parentTime_;
+  // A restart keeps the phase and the end, so it poses the frame of the advance before. Stored scenes rely on it.
   if (const std::optional<bool> changed = RestartOrIdle(parentTime, duration_ > 0)) return *changed;
   if (paused) return false;
 
-  localTime_ += StepTo(parentTime);
+  // The play goes on from the local time, which the property 'time' may have moved.
+  clock_.position = localTime_;
+  clock_.count = repeatCount_ < 0 ? 1 : repeatCount_;
+  const bool changed = clock_.Advance(StepTo(parentTime), duration_, kEndToleranceSeconds);
+  localTime_ = clock_.position;
   parentTime_ = parentTime;
-  const bool hadEnded = std::exchange(ended_, WrapLocalTime());
-  return !(hadEnded && ended_);
-}
-
-bool KLRBVHAnimator::WrapLocalTime() {
-  const bool endless = repeatCount_ == kRepeatForever;
-  if (localTime_ < 0) {
-    if (!endless && playIndex_ == 0) {
-      localTime_ = 0;
-      return true;
-    }
-    localTime_ = endless ? duration_ : localTime_ + duration_;
-    if (!endless) --playIndex_;
-  } else if (localTime_ > duration_ + kEndToleranceSeconds) {
-    if (!endless && playIndex_ + 1 >= repeatCount_) {
-      localTime_ = duration_;
-      return true;
-    }
-    localTime_ -= duration_;
-    if (!endless) ++playIndex_;
-  }
-  return false;
+  phase_ = localTime_ / duration_;
+  return changed;
 }
 
 bool KLRBVHAnimator::Tick(IRasterDevice* device, float parentTime) {
@@ -140,8 +122,7 @@ void KLRBVHAnimator::StartSoftBody(KLRGeometry3d& geometry) {
 }
 
 void KLRBVHAnimator::PoseTargets() {
-  const float phase = localTime_ / duration_;
-  motion_->SetFrame(Truncate<int32_t>(static_cast<float>(motion_->frameCount) * phase + 1));
+  motion_->SetFrame(Truncate<int32_t>(static_cast<float>(motion_->frameCount) * phase_ + 1));
   motion_->EvaluateFrame();
   motion_->ComputeRelativeMatrices();
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "animation/cycle_clock.h"
 #include "animation/deformer.h"
 #include "animation/skeleton/motion.h"
 #include "animation/skeleton/soft_body.h"
@@ -56,6 +57,7 @@ class KLRBVHAnimator : public Component<KLRBVHAnimator, KLRDeformer> {
 
   /// Also discards the motion.
   void ClearTime() override;
+  /// Back to the first play. The tick that restarts it poses the frame of the last advance before, not the first.
   bool Reset(bool recursive) override;
   bool Prepare() override;
   bool AdvanceTime(float parentTime) override;
@@ -72,9 +74,6 @@ class KLRBVHAnimator : public Component<KLRBVHAnimator, KLRDeformer> {
   bool BlendsNormals() const { return blendNormals_ && !rigid_; }
   KLRSoftBodyState* FindSoftBody(const KLRGeometry3d* geometry) const;
 
-  /// Keeps the local time within a play, and answers whether it has come to the end of the last.
-  bool WrapLocalTime();
-
   /// Gives the geometry rest positions and vertex groups, unless it has some that fit. False without vertices.
   bool PrepareGeometry(KLRGeometry3d& geometry);
   void StartSoftBody(KLRGeometry3d& geometry);
@@ -87,9 +86,9 @@ class KLRBVHAnimator : public Component<KLRBVHAnimator, KLRDeformer> {
   std::unique_ptr<KLRMotion> motion_;
   std::vector<SoftBody> softBodies_;
   float duration_ = 0;
+  float phase_ = 0;  ///< The local time over the duration, after the last advance that was not a restart.
   int32_t repeatCount_ = kPlayOnce;
-  int32_t playIndex_ = 0;
-  bool ended_ = false;
+  CycleClock clock_;  ///< The plays; its count follows repeatCount_.
   bool blendNormals_ = true;
   bool rigid_ = false;
 };

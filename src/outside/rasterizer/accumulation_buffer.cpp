@@ -121,6 +121,9 @@ void Release(std::vector<T>& values) {
 Point2 PassJitter(uint32_t pass) { return {CenteredHalton(pass, 2), CenteredHalton(pass, 3)}; }
 
 void AccumulationBuffer::Clear() {
+  waiting_.clear();
+  waitingRows_ = {};
+  std::fill(takesBackground_.begin(), takesBackground_.end(), uint8_t{0});
   if (counting_) {
     ZeroCounts(summed_);
   } else {
@@ -139,8 +142,12 @@ void AccumulationBuffer::Add(const SurfaceDesc& frame, const Rect& area, float w
     bounds_ = frame.GetBounds();
     Release(sums_);
     MakeCounts();
-    rowWeights_.assign(static_cast<size_t>(frame.height), 0);
-    rowBackgrounds_.assign(static_cast<size_t>(frame.height), 0);
+    const auto rows = static_cast<size_t>(frame.height);
+    rowWeights_.assign(rows, 0);
+    rowBackgrounds_.assign(rows, 0);
+    takesBackground_.assign(rows, 0);
+    waiting_.clear();
+    waitingRows_ = {};
     backgroundsLeftOut_ = true;
     counting_ = true;
     summed_ = {};
@@ -151,25 +158,61 @@ void AccumulationBuffer::Add(const SurfaceDesc& frame, const Rect& area, float w
   if (counting_ && backgroundsLeftOut_ && !sameColumns) AddBackgrounds();
   if (summed_.IsEmpty()) summed_ = area;
   summed_.Union(area);
-  bands_.ForEachStrip(area, [&](const Rect& strip) {
-    for (int32_t y = strip.top; y < strip.bottom; ++y) {
-      const uint8_t* bytes = frame.Row(y) + area.left * kPixelBytes;
-      if (counting_) {
-        const auto count = static_cast<uint32_t>(weight);
-        const auto row = static_cast<size_t>(y);
-        uint32_t& background = rowBackgrounds_[row];
-        // Until a row has weight its counts are 0, and any pixel may serve as its background.
-        if (backgroundsLeftOut_ && rowWeights_[row] == 0) std::memcpy(&background, bytes, kPixelBytes);
-        HWY_DYNAMIC_DISPATCH(CountRow)(bytes, RowBytes(area), count, background, &counts_[Offset(area.left, y)]);
-        rowWeights_[row] += count;
-      } else {
-        HWY_DYNAMIC_DISPATCH(AddRow)(bytes, RowBytes(area), weight, &sums_[Offset(area.left, y)]);
-      }
+  if (counting_) {
+    for (auto row = static_cast<size_t>(area.top); row < static_cast<size_t>(area.bottom); ++row) {
+      // Until a row has weight its counts are 0, and any pixel may serve as its background.
+      if (backgroundsLeftOut_ && rowWeights_[row] == 0) takesBackground_[row] = 1;
+      rowWeights_[row] += static_cast<uint32_t>(weight);
     }
-  });
+  }
+
+  // The bands of one pass join into one add.
+  if (!waiting_.empty()) {
+    WaitingAdd& last = waiting_.back();
+    if (last.frame == frame && last.weight == weight && last.area.left == area.left && last.area.right == area.right &&
+        last.area.bottom == area.top) {
+      last.area.bottom = area.bottom;
+      waitingRows_.Union(area);
+      return;
+    }
+  }
+  if (waiting_.size() == kMostWaitingAdds) Flush();
+  if (waiting_.empty()) waitingRows_ = area;
+  waiting_.push_back({frame, area, weight});
+  waitingRows_.Union(area);
 }
 
-void AccumulationBuffer::Resolve(const SurfaceDesc& frame, const Rect& area, float weight) const {
+void AccumulationBuffer::Flush() {
+  if (waiting_.empty()) return;
+  bands_.ForEachStrip(waitingRows_, [&](const Rect& strip) {
+    for (const WaitingAdd& add : waiting_) {
+      const int32_t end = std::min(strip.bottom, add.area.bottom);
+      for (int32_t y = std::max(strip.top, add.area.top); y < end; ++y) AddWaitingRow(add, y);
+    }
+  });
+  waiting_.clear();
+  waitingRows_ = {};
+}
+
+void AccumulationBuffer::AddWaitingRow(const WaitingAdd& add, int32_t y) {
+  const uint8_t* bytes = add.frame.Row(y) + add.area.left * kPixelBytes;
+  if (!counting_) {
+    HWY_DYNAMIC_DISPATCH(AddRow)(bytes, RowBytes(add.area), add.weight, &sums_[Offset(add.area.left, y)]);
+    return;
+  }
+  const auto row = static_cast<size_t>(y);
+  // The first add of a row that has no weight yet takes its background; the later ones count from it.
+  if (takesBackground_[row] != 0) {
+    std::memcpy(&rowBackgrounds_[row], bytes, kPixelBytes);
+    takesBackground_[row] = 0;
+  }
+  HWY_DYNAMIC_DISPATCH(CountRow)
+  (bytes, RowBytes(add.area), static_cast<uint32_t>(add.weight), rowBackgrounds_[row],
+   &counts_[Offset(add.area.left, y)]);
+}
+
+void AccumulationBuffer::Resolve(const SurfaceDesc& frame, const Rect& area, float weight) {
+  Flush();
   const Rect shown = area.Intersection(summed_);
   if (!(weight > 0) || shown.IsEmpty() || bounds_ != frame.GetBounds()) return;
   bands_.ForEachStrip(shown, [&](const Rect& strip) {
@@ -207,6 +250,7 @@ uint64_t AccumulationBuffer::BackgroundCounts(int32_t y) const {
 }
 
 void AccumulationBuffer::AddBackgrounds() {
+  Flush();
   for (int32_t y = summed_.top; y < summed_.bottom; ++y) {
     const uint64_t background = BackgroundCounts(y);
     uint16_t* counts = &counts_[Offset(summed_.left, y)];

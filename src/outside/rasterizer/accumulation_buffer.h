@@ -15,6 +15,10 @@ Point2 PassJitter(uint32_t pass);
 
 /// The weighted sum of several renderings of a frame.
 ///
+/// Refinement adds a pass a band of rows at a time, so that no step is long. Each band is one strip, which one thread
+/// would add alone: the adds wait instead, and are done together, their rows shared out among the bands, once the frame
+/// is about to change or the sum is read.
+///
 /// Passes usually weigh 1, so the sums are kept as 16-bit counts for as long as whole weights keep them exact: that
 /// halves the memory that every pass reads and writes. The first other weight turns them into floats, which hold the
 /// very same values, so the picture does not depend on when that happens.
@@ -23,15 +27,34 @@ class AccumulationBuffer {
   /// Shares its rows out among the `bands`.
   explicit AccumulationBuffer(BandWorkers& bands) : bands_(bands) {}
 
+  /// Also drops the adds that wait.
   void Clear();
 
-  /// `area` lies inside the frame. A frame of another size than the last starts a new sum.
+  /// `area` lies inside the frame. A frame of another size than the last starts a new sum. The frame's pixels are
+  /// read by the next `Flush`, or sooner: they must be finished now, and stay as they are until then.
   void Add(const SurfaceDesc& frame, const Rect& area, float weight);
 
-  /// Writes the rounded sum / `weight`. Pixels beyond those that were added to stay as they are.
-  void Resolve(const SurfaceDesc& frame, const Rect& area, float weight) const;
+  /// Whether some adds wait for `Flush`.
+  bool HasWaitingAdds() const { return !waiting_.empty(); }
+  /// Does the adds that wait, in order, in one call for all bands.
+  void Flush();
+
+  /// Writes the rounded sum / `weight`, after the adds that wait. Pixels beyond those that were added to stay as they
+  /// are.
+  void Resolve(const SurfaceDesc& frame, const Rect& area, float weight);
 
  private:
+  /// Beyond this many, adds that cannot join the one before them are done at once.
+  static constexpr size_t kMostWaitingAdds = 64;
+
+  struct WaitingAdd {
+    SurfaceDesc frame;
+    Rect area;
+    float weight;
+  };
+
+  /// Adds one row of `add`.
+  void AddWaitingRow(const WaitingAdd& add, int32_t y);
   size_t Offset(int32_t x, int32_t y) const;
   /// Whether `weight` can be added to the rows of `area` as a count.
   bool KeepsCounts(const Rect& area, float weight) const;
@@ -52,6 +75,10 @@ class AccumulationBuffer {
   /// A pixel of each row, in the byte order of the frame. The counts leave out the row's weight times it, modulo 2^16:
   /// the sums never exceed 16 bits, so adding it back makes them exact. Pixels that show it cost no work to add.
   std::vector<uint32_t> rowBackgrounds_;
+  /// For each row, whether the first add that waits takes its background from its frame: it had no weight before.
+  std::vector<uint8_t> takesBackground_;
+  std::vector<WaitingAdd> waiting_;
+  Rect waitingRows_;                ///< All that the adds that wait cover.
   bool backgroundsLeftOut_ = true;  ///< False once the backgrounds are 0, until the next `Clear`.
   bool counting_ = true;
   Rect bounds_;

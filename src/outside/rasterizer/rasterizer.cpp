@@ -1,5 +1,7 @@
 #include "outside/rasterizer/rasterizer.h"
 
+#include <algorithm>
+
 #include "component/component_object.h"
 #include "outside/rasterizer/software_device.h"
 
@@ -13,6 +15,9 @@ class SoftwareRasterizer : public Implements<SoftwareRasterizer, IRasterizer3d, 
  public:
   IRasterDevice* GetDevice() override { return &device_; }
   void SetDrawingThreads(uint32_t count) override { device_.SetThreads(count); }
+  void SetDrawingThreadsForEveryDraw(uint32_t count) override {
+    device_.SetThreads(raster::SoftwareDevice::EveryDrawInBands{std::clamp<uint32_t>(count, 1, kMostThreads) - 1});
+  }
 
  private:
   raster::SoftwareDevice device_;

@@ -22,6 +22,9 @@ class IDrawingThreads : public virtual IUnknown {
   /// caller). 1 draws everything on the calling thread. Whatever the count, the others are woken only for work worth
   /// waking them for: what is too small to share stays on the calling thread.
   virtual void SetDrawingThreads(uint32_t count) = 0;
+  /// As `SetDrawingThreads` for a `count` of 1 to `kMostThreads`, but every draw, however small, is shared out among
+  /// the threads. For fuzzing, which must reach all of the bands' code whatever the work.
+  virtual void SetDrawingThreadsForEveryDraw(uint32_t count) = 0;
 };
 
 /// The `CreatorFunction` of the software rasterizer, an `IRasterizer3d` and `IDrawingThreads`. It chooses its own

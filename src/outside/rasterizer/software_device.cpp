@@ -57,9 +57,13 @@ SoftwareDevice::SoftwareDevice(size_t workers, bool fitToWork) : bands_(workers,
   for (BandFill& fill : fills_) fill.task = {this, &fill};
 }
 
-void SoftwareDevice::SetThreads(size_t threads) {
+void SoftwareDevice::SetThreads(size_t threads) { SetWorkers(WorkersFor(threads), true); }
+
+void SoftwareDevice::SetThreads(EveryDrawInBands forced) { SetWorkers(forced.workers, false); }
+
+void SoftwareDevice::SetWorkers(size_t workers, bool fitToWork) {
   Settle();
-  bands_.SetCount(WorkersFor(threads), true);
+  bands_.SetCount(workers, fitToWork);
   KeepFragmentsForBands();
 }
 
@@ -265,6 +269,7 @@ void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndi
   // Work too small to share, while the bands have nothing in hand, is filled here at once, as one band would, from
   // the caller's own lists.
   if (bands_.TakesAtOnce(rows + queuedLines_.steps)) {
+    FlushAccumulation();
     DrawLinesIn(queuedLines_, 0, {});
     queuedLines_.Clear();
     return FillTrianglesOf(culled, 0, {});
@@ -320,6 +325,7 @@ SoftwareDevice::BandFill& SoftwareDevice::TakeFill(int64_t bytes) {
 }
 
 void SoftwareDevice::QueueFill(BandFill& fill, int64_t work) {
+  FlushAccumulation();
   // Copied, not swapped: the queue that lines are readied into then stays with this thread. Writing a line into memory
   // that the bands have just read would wait for the other processors to give it up.
   fill.lines.CopyFrom(queuedLines_);
@@ -404,9 +410,20 @@ void SoftwareDevice::QueueLines() {
   QueueFill(fill, 0);
 }
 
-void SoftwareDevice::Settle() {
+void SoftwareDevice::FinishDrawing() {
   if (!queuedLines_.draws.empty()) QueueLines();
   FinishBands();
+}
+
+void SoftwareDevice::Settle() {
+  FinishDrawing();
+  FlushAccumulation();
+}
+
+void SoftwareDevice::FlushAccumulation() {
+  if (!accumulation_.HasWaitingAdds()) return;
+  FinishBands();
+  accumulation_.Flush();
 }
 
 void SoftwareDevice::DrawLinesIn(const LineQueue& queue, size_t band, const RowStrips& strips) noexcept {
@@ -447,7 +464,9 @@ void SoftwareDevice::SetJitter(const Point3& jitter) {
 }
 
 void SoftwareDevice::AccumulateBand(float weight) {
-  Settle();
+  // The adds of a pass's bands wait until the frame is about to change or the sum is read, and are then done in one
+  // call, which all bands share.
+  FinishDrawing();
   if (targets_.IsFrameSelected()) accumulation_.Add(targets_.Frame(), targets_.Clip(), weight);
 }
 

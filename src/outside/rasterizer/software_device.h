@@ -47,6 +47,7 @@ class SoftwareDevice final : public IRasterDevice {
 
   /// Finishes what is drawing, then goes on as the constructor would.
   void SetThreads(size_t threads);
+  void SetThreads(EveryDrawInBands forced);
 
   bool Create(int32_t width, int32_t height, int32_t bitsPerPixel) override;
   bool Activate() override { return targets_.Frame().valid; }
@@ -155,6 +156,7 @@ class SoftwareDevice final : public IRasterDevice {
 
  private:
   SoftwareDevice(size_t workers, bool fitToWork);
+  void SetWorkers(size_t workers, bool fitToWork);
 
   /// What the draws in hand may hold, in copies and in the records of their objects. A draw waits for older ones
   /// while they and it would hold more.
@@ -251,7 +253,12 @@ class SoftwareDevice final : public IRasterDevice {
   void DrawLinesIn(const LineQueue& queue, size_t band, const RowStrips& strips) noexcept;
   void FinishBands() { bands_.Wait(); }
   /// Finishes all drawing asked for so far, the lines that wait among it.
+  void FinishDrawing();
+  /// Finishes all drawing, and the accumulation of what it drew.
   void Settle();
+  /// Does the adds to the accumulation that wait, once the frame that they read is finished. Before anything else is
+  /// drawn into it.
+  void FlushAccumulation();
   Fragments& FragmentsOf(size_t band) { return *bandFragments_[band]; }
   /// A buffer of fragments for each band.
   void KeepFragmentsForBands();

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/desktop/sdl_display.h"
@@ -34,6 +36,26 @@ class SdlDesktop : public Desktop {
   std::unique_ptr<Backends> backends_ = std::make_unique<Backends>();
 };
 
+/// libwayland finds the display's socket through these, and where it cannot even look it says so on standard error,
+/// before the player can say that there is no display.
+bool CanLookForWayland() {
+  const auto isAbsolute = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && value[0] == '/';
+  };
+  return std::getenv("WAYLAND_SOCKET") || isAbsolute("WAYLAND_DISPLAY") || isAbsolute("XDG_RUNTIME_DIR");
+}
+
+/// Every video driver but Wayland's, in SDL's own order.
+std::string DriversWithoutWayland() {
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view driver = SDL_GetVideoDriver(i);
+    if (driver != "wayland") drivers.append(drivers.empty() ? "" : ",").append(driver);
+  }
+  return drivers;
+}
+
 }  // namespace
 }  // namespace dioramix
 
@@ -41,6 +63,12 @@ dioramix::Desktop* DioramixConnectDesktop(std::string& reason) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The user's choice of driver, from the environment, stands.
+  const bool driverChosen = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+  const bool waylandSkipped = !driverChosen && !dioramix::CanLookForWayland();
+  if (waylandSkipped) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, dioramix::DriversWithoutWayland().c_str());
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     reason = SDL_GetError();
     SDL_Quit();
@@ -49,8 +77,10 @@ dioramix::Desktop* DioramixConnectDesktop(std::string& reason) {
 
   // Where there is no display, SDL falls back on one that nobody can see.
   const std::string_view driver = SDL_GetCurrentVideoDriver();
-  if ((driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+  if ((driver == "offscreen" || driver == "dummy") && !driverChosen) {
     reason = "neither X11 nor Wayland answers";
+    if (waylandSkipped && std::getenv("WAYLAND_DISPLAY"))
+      reason += " (for Wayland, XDG_RUNTIME_DIR must be an absolute path)";
     SDL_Quit();
     return nullptr;
   }

@@ -11,20 +11,20 @@ bool CornersExist(const IndexArray& corners, uint32_t face, const PointArray& po
   return std::max({corner[0], corner[1], corner[2]}) < points.size();
 }
 
-void RemoveEntries(IndexArray& entries, uint32_t entriesPerFace, const BitArray& faces) {
+bool RemoveEntries(IndexArray& entries, uint32_t entriesPerFace, const BitArray& faces) {
   uint32_t kept = 0;
   for (uint32_t i = 0; i < entries.size(); ++i) {
     if (!faces.Test(i / entriesPerFace)) entries[kept++] = entries[i];
   }
-  entries.SetCount(kept);
+  return entries.SetCount(kept);
 }
 
-void RemoveBits(BitArray& bits, const BitArray& faces) {
+bool RemoveBits(BitArray& bits, const BitArray& faces) {
   uint32_t kept = 0;
   for (uint32_t face = 0; face < bits.GetBitCount(); ++face) {
     if (!faces.Test(face)) bits.Set(kept++, bits.Test(face));
   }
-  bits.SetBitCount(kept);
+  return bits.SetBitCount(kept);
 }
 
 }  // namespace
@@ -53,15 +53,17 @@ bool ResetBadMaterialIndices(Mesh& mesh, uint32_t materialCount) {
   return changed;
 }
 
-void RemoveFaces(Mesh& mesh, VertexGroupList& groups, const BitArray& faces) {
+bool RemoveFaces(Mesh& mesh, VertexGroupList& groups, const BitArray& faces) {
+  bool removed = true;
   for (IndexArray* corners : {&mesh.positionIndices, &mesh.normalIndices, &mesh.texCoordIndices}) {
-    RemoveEntries(*corners, 3, faces);
+    removed &= RemoveEntries(*corners, 3, faces);
   }
-  RemoveEntries(mesh.faceMaterials, 1, faces);
-  RemoveEntries(mesh.smoothingGroups, 1, faces);
+  removed &= RemoveEntries(mesh.faceMaterials, 1, faces);
+  removed &= RemoveEntries(mesh.smoothingGroups, 1, faces);
   for (const auto& group : groups) {
-    if (group && group->kind == VertexGroupKind::Faces) RemoveBits(group->members, faces);
+    if (group && group->kind == VertexGroupKind::Faces) removed &= RemoveBits(group->members, faces);
   }
+  return removed;
 }
 
 }  // namespace dioramix

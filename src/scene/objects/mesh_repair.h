@@ -25,7 +25,7 @@ Flags<MeshDefect> FindFaceDefects(const Mesh& mesh, uint32_t face);
 bool ResetBadMaterialIndices(Mesh& mesh, uint32_t materialCount);
 
 /// Takes `faces` out of the corner arrays, the materials, the smoothing groups and the face groups. Face normals and
-/// quads are left as they are.
-void RemoveFaces(Mesh& mesh, VertexGroupList& groups, const BitArray& faces);
+/// quads are left as they are. False if an array could not be resized.
+bool RemoveFaces(Mesh& mesh, VertexGroupList& groups, const BitArray& faces);
 
 }  // namespace dioramix

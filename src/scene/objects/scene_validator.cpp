@@ -58,11 +58,10 @@ bool KLRSceneValidator::RemoveBadFaces(KLRGeometry3d& geometry) {
     defects_.Set(defects);
     bad.Set(face, !defects.IsEmpty());
   }
-  if (bad.CountSet() > 0) {
-    RemoveFaces(geometry.GetMesh(), geometry.GetVertexGroups(), bad);
-    geometry.BuildEdgeTable();
-  }
-  return true;
+  if (bad.CountSet() == 0) return true;
+  if (!RemoveFaces(geometry.GetMesh(), geometry.GetVertexGroups(), bad)) return false;
+  // With no face left the table is rightly empty, and the build answers false for that alone.
+  return geometry.BuildEdgeTable() || geometry.GetFaceCount() == 0;
 }
 
 void KLRSceneValidator::RepairMaterials(KLRInstance3d& instance, Mesh& mesh) {
@@ -104,16 +103,16 @@ bool KLRSceneValidator::FixTexture(KLRTexture* texture) {
   if (!texture || !IsPicture(*texture) || !HasRepository()) return false;
   const ComPtr<IRasterizer> oldImage = texture->GetImage();
   if (!oldImage || !texture->HasImage()) return false;
-  // Not the transformed view: that ignores where the image rect lies, and would bake in a scale that stays in force.
-  const Rect shown = texture->GetImageRect();
-  const SurfaceDesc pixels = texture->GetSurfaceDesc()->SubRect(shown);
-  const ComPtr<IRasterizer> newImage = pixels.HasPixels() ? PaddedCopy(pixels) : nullptr;
+  // All of the image, unscaled: then every texture that holds it still shows, through its own image rect, the pixels
+  // that it showed. The transformed view would ignore where the rect lies, and bake in a scale that stays in force.
+  const ComPtr<IRasterizer> newImage = PaddedCopy(*texture->GetSurfaceDesc());
   if (!newImage) return false;
 
   for (const ComPtr<KLRTexture>& user : PictureTextures()) {
-    if (oldImage != user->GetImage() || user->GetImageRect() != shown) continue;
+    if (user->GetImage() != oldImage) continue;
+    const Rect shown = user->GetImageRect();
     user->SetImageSurface(newImage.Get());
-    user->SetImageRect(pixels.GetBounds());
+    user->SetImageRect(shown);
   }
   return true;
 }

@@ -26,7 +26,8 @@ class KLRSceneValidator : public Implements<KLRSceneValidator> {
 
   /// Under the scene's root: removes the faces that use a vertex twice or have an index out of range, resets material
   /// indices past an instance's materials to 0, and takes the diffuse textures off the materials of geometries without
-  /// texture coordinates. False without a scene, and when memory runs out.
+  /// texture coordinates. False without a scene, and when memory runs out for a removal or for the edge table that
+  /// follows it; the geometries repaired before stay so.
   bool ValidateGeometries();
   bool Validate() { return ValidateGeometries(); }
   bool Revalidate() { return Validate(); }
@@ -45,8 +46,9 @@ class KLRSceneValidator : public Implements<KLRSceneValidator> {
   /// FixTexture for each texture that fails that check. False if any stays as it was, and without a repository.
   bool FixTextureSizes();
 
-  /// Copies what the texture shows to the top left of a new image whose sides are powers of two, and gives that to the
-  /// repository's textures that show the same pixels. False for a runo or light texture, or one that holds no image.
+  /// Copies the texture's image to the top left of a new one whose sides are powers of two, and moves every texture of
+  /// the repository that holds the image to the new one, each with the image rect that it had. False for a runo or
+  /// light texture, or one that holds no image.
   bool FixTexture(KLRTexture* texture);
 
  private:

@@ -21,41 +21,63 @@ constexpr Point3 kSelectedInstanceColor{0, 0.99f, 0.99f};
 constexpr Point3 kSelectedMaterialColor{0, 0.2f, 0.6f};
 constexpr float kPercent = 0.01f;
 
+/// The most edges that one draw hands the device.
+constexpr size_t kMostEdgesPerDraw = 16;
+
+/// The indices of an edge's two ends, in the look of one of its faces.
+struct EdgeEnds {
+  std::array<uint32_t, 2> positions, normals, texCoords;
+};
+
+/// `corners` may be null; `face` says whose normals and texture coordinates to take from it.
+EdgeEnds EndsOf(const KLREdge& edge, const KLREdgeAttrs* corners, uint32_t face) {
+  if (!corners) return {{edge.vertexA, edge.vertexB}, {}, {}};
+  const bool first = face == edge.face0;
+  return {{edge.vertexA, edge.vertexB},
+          {first ? corners->n0a : corners->n1a, first ? corners->n0b : corners->n1b},
+          {first ? corners->t0a : corners->t1a, first ? corners->t0b : corners->t1b}};
+}
+
+/// Hands the device edges that lie one after another, the ends of the normals and texture coordinates beside those of
+/// the positions when `withCorners`.
+void DrawEdgeRun(const RenderContext& context, bool withCorners, std::span<const uint32_t> positions,
+                 std::span<const uint32_t> normals, std::span<const uint32_t> texCoords) {
+  if (withCorners) {
+    context.device.DrawEdges(positions, normals, texCoords);
+  } else {
+    context.device.DrawEdgeIndices(positions);
+  }
+  context.stats.edgesDrawn += static_cast<uint32_t>(positions.size() / 2);
+}
+
 /// Edges of one material on their way to the device.
 class EdgeBatch {
  public:
   EdgeBatch(const RenderContext& context, bool withCorners) : context_(context), withCorners_(withCorners) {}
 
-  /// `corners` may be null; `face` says whose normals and texture coordinates to take from it.
   void Add(const KLREdge& edge, const KLREdgeAttrs* corners, uint32_t face) {
     if (count_ == positions_.size()) Flush();
-    Put(positions_, edge.vertexA, edge.vertexB);
+    const EdgeEnds ends = EndsOf(edge, corners, face);
+    Put(positions_, ends.positions);
     if (corners) {
-      const bool first = face == edge.face0;
-      Put(normals_, first ? corners->n0a : corners->n1a, first ? corners->n0b : corners->n1b);
-      Put(texCoords_, first ? corners->t0a : corners->t1a, first ? corners->t0b : corners->t1b);
+      Put(normals_, ends.normals);
+      Put(texCoords_, ends.texCoords);
     }
     count_ += 2;
   }
 
   void Flush() {
     if (count_ == 0) return;
-    if (withCorners_) {
-      context_.device.DrawEdges(Filled(positions_), Filled(normals_), Filled(texCoords_));
-    } else {
-      context_.device.DrawEdgeIndices(Filled(positions_));
-    }
-    context_.stats.edgesDrawn += count_ / 2;
+    DrawEdgeRun(context_, withCorners_, Filled(positions_), Filled(normals_), Filled(texCoords_));
     count_ = 0;
   }
 
  private:
-  static constexpr size_t kMaxEdges = 16;
-  using Ends = std::array<uint32_t, 2 * kMaxEdges>;
+  using Ends = std::array<uint32_t, 2 * kMostEdgesPerDraw>;
 
-  void Put(Ends& ends, uint32_t a, uint32_t b) const {
-    ends[count_] = a;
-    ends[count_ + 1] = b;
+  void Put(Ends& ends, const std::array<uint32_t, 2>& pair) const {
+    ends[count_] = pair[0];
+    ends[count_ + 1] = pair[1];
   }
   IRasterDevice::Indices Filled(const Ends& ends) const { return {ends.data(), count_}; }
 
@@ -98,8 +120,21 @@ struct ChoiceRule {
   }
 };
 
+/// The ends of the edges that a choice shows, in order, as they are handed to the device: in runs of one material.
+struct ShownEnds {
+  struct Run {
+    uint32_t material;
+    uint32_t end;  ///< The edge after its last.
+  };
+  AccountedVector<uint32_t> positions, normals, texCoords;  ///< Two for each edge; the last two empty without corners.
+  AccountedVector<Run> runs;
+};
+
 /// The edges of a table that the last pass showed and the facing it showed them for. The next pass under the same rule
 /// decides again only the edges of the faces that turned since; the table drops it when its edges change.
+///
+/// It also keeps the ends of the shown edges as the device was handed them, which stay the same from pass to pass
+/// while no face turns and the faces keep their materials.
 class EdgeChoice final : public KLREdgeTableMemo {
  public:
   /// Brings the choice up to `faces`. Throws std::bad_alloc, leaving the choice unusable, when memory runs out.
@@ -113,6 +148,7 @@ class EdgeChoice final : public KLREdgeTableMemo {
     size_t turned = 0;
     for (size_t word = 0; word < away_.size(); ++word) turned += std::popcount(away_[word] ^ facing_[word]);
     if (turned == 0) return;
+    endsMade_ = false;
     if (turned > rule_.faceCount / kMostTurnedPerFace) {
       std::swap(away_, facing_);
       return DecideAll(edges);
@@ -127,6 +163,39 @@ class EdgeChoice final : public KLREdgeTableMemo {
     }
   }
 
+  /// The ends of the shown edges of `edges` with `attributes`, or none, the run of each edge taking the material of
+  /// its face from `faceMaterials`, or 0 for all. Throws std::bad_alloc, leaving the choice unusable, when memory runs
+  /// out.
+  const ShownEnds& GetEnds(std::span<const KLREdge> edges, std::span<const KLREdgeAttrs> attributes,
+                           std::span<const uint32_t> faceMaterials) {
+    const bool withCorners = !attributes.empty();
+    if (endsMade_ && endsWithCorners_ == withCorners && std::ranges::equal(endsMaterials_, faceMaterials)) {
+      return ends_;
+    }
+    endsMade_ = false;
+    ends_.positions.clear();
+    ends_.normals.clear();
+    ends_.texCoords.clear();
+    ends_.runs.clear();
+    uint32_t count = 0;
+    ForEachShown(edges, [&](size_t i, uint32_t face) {
+      const uint32_t material = faceMaterials.empty() ? 0 : faceMaterials[face];
+      if (ends_.runs.empty() || ends_.runs.back().material != material) ends_.runs.push_back({material, count});
+      const EdgeEnds ends = EndsOf(edges[i], withCorners ? &attributes[i] : nullptr, face);
+      ends_.positions.insert(ends_.positions.end(), ends.positions.begin(), ends.positions.end());
+      if (withCorners) {
+        ends_.normals.insert(ends_.normals.end(), ends.normals.begin(), ends.normals.end());
+        ends_.texCoords.insert(ends_.texCoords.end(), ends.texCoords.begin(), ends.texCoords.end());
+      }
+      ends_.runs.back().end = ++count;
+    });
+    endsMaterials_.assign(faceMaterials.begin(), faceMaterials.end());
+    endsWithCorners_ = withCorners;
+    endsMade_ = true;
+    return ends_;
+  }
+
+ private:
   /// Calls `draw(edge number, face whose look it takes)` for each shown edge, in order.
   template <class Draw>
   void ForEachShown(std::span<const KLREdge> edges, Draw&& draw) const {
@@ -141,7 +210,6 @@ class EdgeChoice final : public KLREdgeTableMemo {
     }
   }
 
- private:
   /// Once more than one face in this many has turned, deciding every edge again is cheaper.
   static constexpr uint32_t kMostTurnedPerFace = 4;
 
@@ -172,6 +240,7 @@ class EdgeChoice final : public KLREdgeTableMemo {
   }
 
   void DecideAll(std::span<const KLREdge> edges) {
+    endsMade_ = false;
     const size_t words = (edges.size() + 63) / 64;
     shown_.resize(words);
     inOtherLook_.resize(words);
@@ -223,6 +292,10 @@ class EdgeChoice final : public KLREdgeTableMemo {
   AccountedVector<uint32_t>
       faceStarts_;  ///< Where the edges of each face begin in faceEdges_; empty until a face turns.
   AccountedVector<uint32_t> faceEdges_;
+  bool endsMade_ = false;  ///< ends_ holds the ends of the edges shown now, with the materials and corners below.
+  ShownEnds ends_;
+  AccountedVector<uint32_t> endsMaterials_;
+  bool endsWithCorners_ = false;
 };
 
 class EdgePass {
@@ -264,7 +337,7 @@ class EdgePass {
       batch.Add(edges[i], withCorners ? &attributes[i] : nullptr, face);
     };
     const ChoiceRule rule = MakeRule(withCorners);
-    if (!IsChosenByFacing(table, withCorners) || !ChooseByFacing(table, rule, draw)) {
+    if (!IsChosenByFacing(table, withCorners) || !DrawChosenByFacing(table, rule, withCorners)) {
       const auto drawShown = [&](const auto& away) {
         for (size_t i = 0; i < edges.size(); ++i) {
           const uint32_t face = ShownFace(rule, away, edges[i], withCorners ? &attributes[i] : nullptr);
@@ -341,11 +414,11 @@ class EdgePass {
            faceCount_ <= faces_.bits.size() * 8;
   }
 
-  /// ShownFace for a table that IsChosenByFacing, calling `draw(edge number, face)` for each shown edge in order;
-  /// false, having drawn nothing, when memory runs out.
-  template <class Draw>
-  bool ChooseByFacing(const KLREdgeTable& table, const ChoiceRule& rule, Draw&& draw) const {
+  /// Draws what ShownFace shows of a table that IsChosenByFacing, as the batches of Draw would; false, having drawn
+  /// nothing, when memory runs out.
+  bool DrawChosenByFacing(const KLREdgeTable& table, const ChoiceRule& rule, bool withCorners) {
     auto* choice = dynamic_cast<EdgeChoice*>(table.GetMemo());
+    const ShownEnds* shown = nullptr;
     try {
       if (!choice) {
         auto made = std::make_unique<EdgeChoice>();
@@ -353,12 +426,31 @@ class EdgePass {
         table.KeepMemo(std::move(made));
       }
       choice->Choose(rule, table.GetEdges(), faces_);
+      shown = &choice->GetEnds(table.GetEdges(), withCorners ? table.GetAttributes() : std::span<const KLREdgeAttrs>{},
+                               faceMaterials_);
     } catch (const std::bad_alloc&) {
       table.KeepMemo(nullptr);
       return false;
     }
-    choice->ForEachShown(table.GetEdges(), draw);
+    DrawShownEnds(*shown, withCorners);
     return true;
+  }
+
+  /// Each run in its material, in draws of up to kMostEdgesPerDraw from its start.
+  void DrawShownEnds(const ShownEnds& shown, bool withCorners) {
+    const auto pairs = [](const AccountedVector<uint32_t>& ends, size_t first, size_t count) {
+      return ends.empty() ? std::span<const uint32_t>{} : std::span(ends).subspan(2 * first, 2 * count);
+    };
+    size_t first = 0;
+    for (const ShownEnds::Run& run : shown.runs) {
+      if (!wired_) SwitchToMaterial(MaterialAt(instance_, run.material));
+      for (; first < run.end; first += kMostEdgesPerDraw) {
+        const size_t count = std::min<size_t>(kMostEdgesPerDraw, run.end - first);
+        DrawEdgeRun(context_, withCorners, pairs(shown.positions, first, count), pairs(shown.normals, first, count),
+                    pairs(shown.texCoords, first, count));
+      }
+      first = run.end;
+    }
   }
 
   /// The table may be older than the mesh, and quads enter their own numbers as faces.

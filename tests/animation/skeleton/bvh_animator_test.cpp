@@ -79,7 +79,7 @@ TEST_F(BVHTest, PlaysRepeatsAndRestarts) {
 
   bvh->SetRepeatCount(2);
   bvh->Reset(true);
-  EXPECT_THAT(FramesAfter({1, 8.5f, 4, 9, 1}), ElementsAre(0, 8, 2, 9, -1));
+  EXPECT_THAT(FramesAfter({1, 8.5f, 4, 9, 1}), ElementsAre(9, 8, 2, 9, -1));
   bvh->SetReverse(true, false);
   EXPECT_THAT(FramesAfter({8.5f, 4, 9, 1}), ElementsAre(1, 7, 0, -1));
 
@@ -92,6 +92,19 @@ TEST_F(BVHTest, PlaysRepeatsAndRestarts) {
 
   bvh->ClearTime();
   EXPECT_EQ(bvh->GetMotion(), nullptr);
+}
+
+TEST_F(BVHTest, ARestartPosesTheFrameLastShownAndKeepsTheEnd) {
+  using ::testing::ElementsAre;
+  Play({}, 10, nullptr);
+  EXPECT_THAT(FramesAfter({0, 4.5f}), ElementsAre(0, 4));
+  bvh->Reset(true);
+  EXPECT_THAT(FramesAfter({1, 2.5f, 8}), ElementsAre(4, 2, 9));
+
+  // At its end, it stays there: an advance that goes past the end again poses nothing.
+  bvh->Reset(true);
+  EXPECT_THAT(FramesAfter({1, 20, 1}), ElementsAre(9, -1, -1));
+  EXPECT_EQ(bvh->GetLocalTime(), 10);
 }
 
 TEST_F(BVHTest, InstancesTakeOverTheJointsAboveThemThatHaveNone) {

@@ -48,10 +48,14 @@ std::string Describe(const Sharing& sharing) {
   return std::to_string(std::get<size_t>(sharing)) + " threads";
 }
 
+std::unique_ptr<raster::SoftwareDevice> MakeDevice(const Sharing& sharing) {
+  return std::visit([](auto asked) { return std::make_unique<raster::SoftwareDevice>(asked); }, sharing);
+}
+
 /// Lit spheres, one of them cut by the near plane, their smooth edges sent as a scene sends them, long lines that cross
 /// many strips at every slope, and a veil over all.
 Drawn DrawScene(const Sharing& sharing) {
-  const auto owned = std::visit([](auto asked) { return std::make_unique<raster::SoftwareDevice>(asked); }, sharing);
+  const auto owned = MakeDevice(sharing);
   raster::SoftwareDevice& device = *owned;
   // Rows that no strip height divides, and a clip that starts within a strip.
   constexpr int32_t kWidth = 203, kHeight = 157;
@@ -212,19 +216,24 @@ TEST(Bands, RestOnlyWhileWorkersAreKeptAgainAndAgain) {
   EXPECT_EQ(countRest(schedule), RestSchedule::kFirstRest);
 }
 
+/// Clears a frame of `width` x `height` under the usual projection, drawing smooth lines in `mode`.
+void StartFrame(raster::SoftwareDevice& device, int32_t width, int32_t height, RenderMode mode) {
+  device.Create(width, height, 32);
+  device.SetProjectionScale({static_cast<float>(width), static_cast<float>(-width), 1});
+  device.SetProjectionOffset({static_cast<float>(width) / 2, static_cast<float>(height) / 2, 0});
+  device.SetRenderMode(mode);
+  device.SetAntiAlias(true);
+  device.SetBackImage(nullptr);
+  device.SetForeImage(nullptr);
+}
+
 /// Lines whose normals lie across the view, which take the way of the normals of most faces of their object. Of its
 /// two large faces, whose normals turn away, and two small ones, neither side has most; a band that counted the large
 /// ones in each strip they reach would find that most turn away.
 std::vector<uint32_t> DrawLinesByFaces(size_t workers) {
   raster::SoftwareDevice device(raster::SoftwareDevice::EveryDrawInBands{workers});
   constexpr int32_t kWidth = 120, kHeight = 160;
-  device.Create(kWidth, kHeight, 32);
-  device.SetProjectionScale({kWidth, -kWidth, 1});
-  device.SetProjectionOffset({kWidth / 2.0f, kHeight / 2.0f, 0});
-  device.SetRenderMode(RenderMode::Gouraud);
-  device.SetAntiAlias(true);
-  device.SetBackImage(nullptr);
-  device.SetForeImage(nullptr);
+  StartFrame(device, kWidth, kHeight, RenderMode::Gouraud);
 
   TestMesh mesh;
   const auto add = [&](const TestMesh& part, Point3 normal) {
@@ -266,6 +275,52 @@ std::vector<uint32_t> DrawLinesByFaces(size_t workers) {
 TEST(Bands, CountTheNormalsOfEachFaceOnce) {
   const std::vector<uint32_t> alone = DrawLinesByFaces(0);
   for (const size_t workers : {4, 8}) EXPECT_TRUE(DrawLinesByFaces(workers) == alone) << workers << " workers";
+}
+
+/// A pass added a band of rows at a time, as refinement adds it, and then drawn over before the sum is shown: the adds
+/// wait, so they must be done before what comes after them, and after the lines that wait from before.
+std::vector<uint32_t> AccumulateAPass(const Sharing& sharing, bool drawOver) {
+  const auto owned = MakeDevice(sharing);
+  raster::SoftwareDevice& device = *owned;
+  constexpr int32_t kWidth = 90, kHeight = 3 * raster::RowStrips::kHeight + 11;
+  StartFrame(device, kWidth, kHeight, RenderMode::Flat);
+  device.ClearAccumulation();
+
+  // Few enough lines that they wait for the next fill.
+  const TestMesh sphere = TestMesh::Sphere(8);
+  const std::vector<uint32_t> sides = Sides(sphere);
+  const auto draw = [&](Point3 color, Point3 position) {
+    device.SetVertexPositions(sphere.positions);
+    device.SetObjectTransform(Placed({0.5f, 0.5f, 0.5f}, position), {1, 1, 1}, {}, true);
+    device.SetColor(color);
+    device.DrawTriangles(sphere.indices, {}, {});
+    device.SetColor(color * 0.5f);
+    device.SetFillMode(false);
+    device.DrawEdges(sides, {}, {});
+    device.SetFillMode(true);
+  };
+  draw({0.9f, 0.5f, 0.2f}, {0.1f, 0, 2});
+  for (int32_t top = 0; top < kHeight; top += raster::RowStrips::kHeight) {
+    device.SetClipRect({0, top, kWidth, top + raster::RowStrips::kHeight});
+    device.AccumulateBand(1);
+  }
+  device.SetClip(nullptr);
+  if (drawOver) {
+    draw({0.1f, 0.3f, 0.9f}, {-0.1f, 0.1f, 1.8f});
+    device.SetAccumulatedWeight(1);
+  }
+  const SurfaceDesc& frame = *device.GetSurfaceDesc();
+  return {frame.Row<uint32_t>(0), frame.Row<uint32_t>(0) + kWidth * kHeight};
+}
+
+TEST(Bands, AccumulateWhatWasDrawnBeforeTheAdds) {
+  const std::vector<uint32_t> pass = AccumulateAPass(size_t{1}, false);
+  EXPECT_GT(std::set<uint32_t>(pass.begin(), pass.end()).size(), 10u) << "too plain to tell";
+  using Forced = raster::SoftwareDevice::EveryDrawInBands;
+  for (const Sharing& sharing : std::initializer_list<Sharing>{Forced{1}, Forced{4}, size_t{1}, size_t{4},
+                                                               raster::SoftwareDevice::kFitToProcessors}) {
+    EXPECT_TRUE(AccumulateAPass(sharing, true) == pass) << Describe(sharing);
+  }
 }
 
 TEST(Bands, StripsShareOutTheRowsOfAClip) {

@@ -90,23 +90,28 @@ TEST_F(SceneValidator, RepairsMaterialsOnce) {
   EXPECT_THAT(Repairs(), testing::Each(false));
 }
 
-TEST_F(SceneValidator, PadsOnlyTheTexturesThatShowTheSamePixels) {
-  const auto image = MakeObject<BitmapSurface>();
+TEST_F(SceneValidator, PadsTheImageForEveryTextureThatHoldsItAndKeepsWhatEachShows) {
+  const auto image = MakeObject<BitmapSurface>(), other = MakeObject<BitmapSurface>();
   image->Create(100, 64, 32);
+  other->Create(32, 32, 32);
   image->GetSurfaceDesc()->Row<uint32_t>(63)[99] = 0x123456;
   const auto whole = AddTexture(image.Get()), twin = AddTexture(image.Get()), part = AddTexture(image.Get());
+  const auto elsewhere = AddTexture(other.Get());
   part->SetImageRect(Rect{50, 0, 100, 64});
   EXPECT_FALSE(validator_.CheckTextureSizes());
 
   ASSERT_TRUE(validator_.FixTexture(whole.Get()));
-  EXPECT_EQ(twin->GetRect(), (Rect{0, 0, 128, 64}));
-  EXPECT_EQ(twin->GetImageRect(), (Rect{0, 0, 100, 64}));
-  EXPECT_EQ(twin->GetSurfaceDesc()->Row<uint32_t>(63)[99], 0x123456);
-  EXPECT_EQ(part->GetImage(), image.Get());
-
-  EXPECT_TRUE(validator_.FixTextureSizes());
   EXPECT_TRUE(validator_.CheckTextureSizes());
-  EXPECT_EQ(part->GetSurfaceDesc()->Row<uint32_t>(63)[49], 0x123456);
+  for (KLRTexture* texture : {whole.Get(), twin.Get(), part.Get()}) {
+    EXPECT_EQ(texture->GetImage(), whole->GetImage());
+    EXPECT_EQ(texture->GetRect(), (Rect{0, 0, 128, 64}));
+    EXPECT_EQ(texture->GetSurfaceDesc()->Row<uint32_t>(63)[99], 0x123456);
+  }
+  EXPECT_EQ(twin->GetImageRect(), (Rect{0, 0, 100, 64}));
+  EXPECT_EQ(part->GetImageRect(), (Rect{50, 0, 100, 64}));
+  EXPECT_EQ(part->GetMapOffsetU(), 50 / 128.0f);
+  EXPECT_EQ(elsewhere->GetImage(), other.Get());
+  EXPECT_TRUE(validator_.FixTextureSizes());
 }
 
 TEST_F(SceneValidator, RefusesWithoutAScene) {

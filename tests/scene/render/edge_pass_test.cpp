@@ -119,6 +119,27 @@ TEST_F(EdgePass, FollowsChangesBetweenPaintsOfOneView) {
   EXPECT_EQ(CountEdges(), 18u) << "every side of the six triangles in view, each open now";
 }
 
+// Borders between materials do not count here, so nothing is decided again; yet each edge is drawn in the material
+// that its face has now, as the first paint of the view would draw it.
+TEST_F(EdgePass, TakesTheMaterialsThatTheFacesHaveNow) {
+  KLRInstance3d* cube = AddCube(kRed);
+  cube->SetMaterial(1, FlatMaterial(kBlue).Get());
+  cube->SetValue("rot_"_cc, Point3{30, 40, 0});
+  KLRGeometry3d& geometry = *cube->GetGeometry();
+  geometry.SetFlag(GeometryFlag::NoAAMaterials, true);
+  IndexArray& faceMaterials = geometry.GetFaceMaterials();
+  ASSERT_TRUE(faceMaterials.SetCount(geometry.GetFaceCount()));
+  for (uint32_t& material : faceMaterials) material = 0;
+  EXPECT_EQ(CountEdges(), 9u);
+
+  for (uint32_t face = 0; face < geometry.GetFaceCount(); ++face) faceMaterials[face] = face / 2 % 2;
+  Paint();
+  const Pixels painted = Snapshot();
+  geometry.GetEdgeTable()->KeepMemo(nullptr);
+  Paint();
+  EXPECT_EQ(CountDifferences(painted), 0);
+}
+
 TEST_F(EdgePass, OutlinesHaveTheColorOfTheirReason) {
   KLRInstance3d* cube = AddCube(kRed);
   scene->SetAntiAlias(false);
