@@ -12,8 +12,8 @@ pkg_check_modules(Zlib REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(FFmpeg REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 find_library(TINYGLTF_LIBRARY tinygltf REQUIRED)
 
-# These are not linked, but loaded when a scene needs them (platform/shared_library.h); Highway's library when a kernel
-# is first chosen (imaging/highway_library.cpp). Tests link Highway to choose the kernels' targets themselves.
+# These are not linked, but loaded when a scene needs them (platform/shared_library.h); of Highway only the headers are
+# used, since foundation/simd_target_choice.cpp answers what its dispatch asks of its library.
 pkg_check_modules(SndFile REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(Curl REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(Highway REQUIRED IMPORTED_TARGET libhwy)

@@ -15,6 +15,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Matcher;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 class CommandLine : public ::testing::Test {
@@ -135,18 +136,21 @@ TEST_F(CommandLine, OutputAndSnapshotWriteTheSamePicture) {
   }
 }
 
-TEST_F(CommandLine, LoadsHighwaysLibraryOnlyOnceAKernelIsChosen) {
-  const auto loadsHighway = [](std::vector<std::string> arguments) {
+TEST_F(CommandLine, NeverLoadsHighwaysLibrary) {
+  const auto run = [](std::vector<std::string> arguments, const std::string& input = {}) {
     // The dynamic linker names on standard error each library that it loads.
     arguments.insert(arguments.begin(), {"LD_DEBUG=libs", PlayerPath()});
-    const ProgramResult result = Program(std::move(arguments)).Wait();
+    Program player(std::move(arguments));
+    player.Write(input);
+    const ProgramResult result = player.Wait();
     EXPECT_EQ(result.status, 0);
-    return result.errors.find("libhwy.so") != std::string::npos;
+    EXPECT_THAT(result.errors, Not(HasSubstr("libhwy.so")));
+    return result.output;
   };
   const std::string empty = folder.Write("empty.klx", R"(<?xml version="1.0"?><KLRScene Version="308"/>)");
-  EXPECT_FALSE(loadsHighway({"--help"}));
-  EXPECT_FALSE(loadsHighway({empty, "--output", folder.Path("empty.png")}));
-  EXPECT_TRUE(loadsHighway({scene, "--output", folder.Path("cube.png")}));
+  run({"--help"});
+  run({empty, "--output", folder.Path("empty.png")});
+  EXPECT_EQ(run({scene, "--script", "-"}, "@pixel 400 300\n@pixel 0 0\n"), "= FF0000\n= 0000FF\n");
 }
 
 TEST_F(CommandLine, AnswersEachLineBeforeReadingTheNext) {
