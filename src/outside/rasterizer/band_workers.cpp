@@ -120,6 +120,20 @@ void BandWorkers::Wake() {
   posted_.Raise(true);
 }
 
+bool BandWorkers::TakeAtOnce(int64_t work) {
+  if (!fitToWork_ || work >= kWorkWorthHolding) return false;
+  const Ticket held = Held();
+  if (held > 0 && !IsDone(held - 1)) return false;
+  const Ticket queued = queued_.load(std::memory_order_relaxed);
+  // Looking at the bands reads what their threads write, so it is done only while some held task may wait.
+  Ticket done = std::max(held, doneBefore_);
+  if (done < queued) done = std::max(held, DoneBefore());
+  const Ticket waiting = queued - done;
+  if (heldWork_ + work >= static_cast<int64_t>(waiting + 1) * kWorkWorthHolding) return false;
+  if (waiting > 0) TakeWhole(queued - 1);
+  return true;
+}
+
 bool BandWorkers::TryTake(size_t band, Ticket last, long* preemptions) {
   Progress& progress = progress_[band];
   Ticket turn = progress.turn.load(std::memory_order_acquire);

@@ -84,12 +84,11 @@ class BandWorkers {
   }
 
   /// Whether a task of this much work, queued now, would only be held and then done by the caller all the same: the
-  /// bands fit the work, have nothing in hand and are not woken for less than `kWorkWorthHolding`. The caller had
-  /// better do it at once, in one call for all rows, and need not queue it.
-  bool TakesAtOnce(int64_t work) const {
-    const Ticket queued = queued_.load(std::memory_order_relaxed);
-    return fitToWork_ && work < kWorkWorthHolding && (queued == 0 || IsDone(queued - 1));
-  }
+  /// bands fit the work, hold no task that the workers were woken for, and the held tasks with this one would come to
+  /// less than `kWorkWorthHolding` each, so that the rest of the queue could not bring them to work worth waking for.
+  /// If so, does the held tasks, in one call for all rows each: the caller had better do this one at once too, and
+  /// need not queue it.
+  bool TakeAtOnce(int64_t work);
 
   /// Whether every band is done with the task.
   bool IsDone(Ticket ticket) const { return ticket < doneBefore_ || ticket < DoneBefore(); }

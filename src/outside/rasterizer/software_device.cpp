@@ -266,9 +266,9 @@ void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndi
     rows += RowsReached(survivors.chunk, call.clip, culled.reach);
   }
 
-  // Work too small to share, while the bands have nothing in hand, is filled here at once, as one band would, from
-  // the caller's own lists.
-  if (bands_.TakesAtOnce(rows + queuedLines_.steps)) {
+  // Work too small to share, while the bands hold nothing that could add up with it to work worth waking for, is
+  // filled here at once, as one band would, from the caller's own lists.
+  if (bands_.TakeAtOnce(rows + queuedLines_.steps)) {
     FlushAccumulation();
     DrawLinesIn(queuedLines_, 0, {});
     queuedLines_.Clear();

@@ -181,6 +181,31 @@ TEST(Bands, LeaveWorkTooSmallToShareToTheCaller) {
   }
 }
 
+// A small task is the caller's to do at once, after those held before it, as soon as the held tasks with it come to
+// less than holding each of them is worth: the rest of the queue could then not bring them to work worth waking for.
+TEST(Bands, TakeSmallWorkAtOnceWhenTheHeldCannotAddUp) {
+  constexpr int64_t kHolding = raster::BandWorkers::kWorkWorthHolding;
+  raster::BandWorkers bands(2, true);
+  ASSERT_TRUE(bands.HasWorkers());
+  std::vector<std::thread::id> doers;
+  const auto task = [&](size_t, const raster::RowStrips& strips) {
+    EXPECT_EQ(strips.Step(), 1);
+    doers.push_back(std::this_thread::get_id());
+  };
+  EXPECT_TRUE(bands.TakeAtOnce(kHolding - 1)) << "with nothing in hand";
+  EXPECT_FALSE(bands.TakeAtOnce(kHolding));
+
+  const raster::BandWorkers::Ticket first = bands.Queue(task, 2 * kHolding + kHolding / 2);
+  EXPECT_FALSE(bands.TakeAtOnce(0)) << "two tasks would still hold enough";
+  const raster::BandWorkers::Ticket second = bands.Queue(task, 0);
+  EXPECT_TRUE(doers.empty()) << "held tasks are nobody's yet";
+  EXPECT_FALSE(bands.TakeAtOnce(kHolding / 2 + 1));
+  EXPECT_TRUE(bands.TakeAtOnce(kHolding / 2 - 1)) << "three tasks would not";
+  EXPECT_TRUE(bands.IsDone(first) && bands.IsDone(second));
+  EXPECT_EQ(doers, std::vector<std::thread::id>(2, std::this_thread::get_id()));
+  EXPECT_TRUE(bands.TakeAtOnce(kHolding - 1)) << "with the held tasks done";
+}
+
 TEST(Bands, RestOnlyWhileWorkersAreKeptAgainAndAgain) {
   using raster::RestSchedule;
   const auto countRest = [](RestSchedule& schedule) {
