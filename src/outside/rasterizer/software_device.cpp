@@ -313,6 +313,13 @@ SoftwareDevice::BandFill& SoftwareDevice::TakeFill(int64_t bytes) {
     }
   };
   letGoOfDone();
+  // Taken in turn, a draw this large would leave storage of its size behind in every fill. It takes the first once the
+  // draws in hand are done, so that the large draws of a frame, one after another, share one fill's storage.
+  if (bytes > kMostBytesInHand / static_cast<int64_t>(fills_.size())) {
+    FinishBands();
+    letGoOfDone();
+    oldestFill_ = nextFill_ = 0;
+  }
   while (oldestFill_ != nextFill_ &&
          (nextFill_ - oldestFill_ == fills_.size() || bytesInHand_ + bytes > kMostBytesInHand)) {
     bands_.Wait(*fills_[oldestFill_ % fills_.size()].ticket);
