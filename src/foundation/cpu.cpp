@@ -1,8 +1,11 @@
 #include "foundation/cpu.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <thread>
 
 #if defined(__x86_64__)
@@ -100,6 +103,25 @@ int32_t CountAllowedProcessors() {
                              ? CPU_COUNT(&allowed)
                              : static_cast<int>(std::thread::hardware_concurrency());
   return std::max(processors, 1);
+}
+
+int64_t TimeKeptFromProcessor() {
+  // The thread's scheduler statistics: nanoseconds on a processor, nanoseconds waiting for one, times it ran.
+  struct Statistics {
+    int descriptor = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    ~Statistics() {
+      if (descriptor >= 0) close(descriptor);
+    }
+  };
+  thread_local const Statistics statistics;
+  char text[96];
+  const ssize_t length = statistics.descriptor >= 0 ? pread(statistics.descriptor, text, sizeof text, 0) : -1;
+  if (length <= 0) return 0;
+  const char* const end = text + length;
+  const char* waiting = std::find(static_cast<const char*>(text), end, ' ');
+  int64_t kept = 0;
+  if (waiting != end) std::from_chars(waiting + 1, end, kept);
+  return kept;
 }
 
 }  // namespace dioramix

@@ -59,6 +59,10 @@ const CpuInfo& GetCpuInfo();
 /// The processors that this process may run on, at least 1.
 int32_t CountAllowedProcessors();
 
+/// The nanoseconds that the calling thread has spent ready to run while the system gave the processors to other
+/// threads, since it began; 0 throughout where the system does not tell.
+int64_t TimeKeptFromProcessor();
+
 inline bool CpuHasMMX() { return GetCpuInfo().HasMMX(); }
 inline bool CpuHasMMXFamily6() { return GetCpuInfo().HasMMXFamily6(); }
 inline bool CpuIsClass3() { return GetCpuInfo().IsClass(3); }

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "foundation/cpu.h"
+
 namespace dioramix::raster {
 namespace {
 
@@ -31,10 +33,15 @@ long CountPreemptions() {
   return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nivcsw : 0;
 }
 
-/// Returns once `ready()` holds. Whoever makes it hold raises `signal` after that.
+/// Returns once `ready()` holds. Whoever makes it hold raises `signal` after that. Unless `maySleep`, the thread
+/// stays on its processor until then.
 template <class Ready>
-void Await(WakeSignal& signal, Ready ready) {
+void Await(WakeSignal& signal, Ready ready, bool maySleep = true) {
   if (ready()) return;
+  if (!maySleep) {
+    while (!ready()) Pause();
+    return;
+  }
   const auto end = std::chrono::steady_clock::now() + kSpinTime;
   do {
     for (int spin = 0; spin < kSpinsPerLook; ++spin) {
@@ -206,6 +213,17 @@ void BandWorkers::Wait(Ticket ticket) {
   Serve(ticket);
 }
 
+bool ProcessorWatch::IsBusy() {
+  const auto now = std::chrono::steady_clock::now();
+  const std::chrono::nanoseconds since = now - lookedAt_;
+  if (since < (busy_ ? kBusyLook : kLook)) return busy_;
+  const int64_t kept = TimeKeptFromProcessor();
+  busy_ = (kept - kept_) * kBusyShare > since.count();
+  lookedAt_ = now;
+  kept_ = kept;
+  return busy_;
+}
+
 void BandWorkers::Serve(Ticket last) {
   for (size_t band = 0; band < Count(); ++band) {
     Progress& progress = progress_[band];
@@ -213,10 +231,14 @@ void BandWorkers::Serve(Ticket last) {
       if (TryTake(band, last)) continue;
       // A worker has the band's task in hand.
       const Ticket inHand = progress.Next();
-      Await(progress.finished, [&] {
-        const Ticket turn = progress.turn.load(std::memory_order_acquire);
-        return (turn & 1) == 0 || (turn >> 1) > last;
-      });
+      Await(
+          progress.finished,
+          [&] {
+            const Ticket turn = progress.turn.load(std::memory_order_acquire);
+            return (turn & 1) == 0 || (turn >> 1) > last;
+          },
+          // Woken on a busy machine, the caller would wait for a processor again.
+          !fitToWork_ || !watch_.IsBusy());
       if (progress.keptDuring.load(std::memory_order_relaxed) == inHand + 1) rest_.NoteKeptWorker();
     }
   }

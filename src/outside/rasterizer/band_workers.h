@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -26,7 +27,26 @@ namespace dioramix::raster {
 /// that keeps the workers off its processors does not hold the picture back. When the bands fit the work, tasks too
 /// small to wake anyone for are held until enough of them have come to be worth it, and the caller does those that it
 /// has to wait for in all bands at once, as if there were one. A worker with nothing to do, and a caller that waits
-/// for a worker, spin for a few microseconds at most and then sleep until woken.
+/// for a worker, spin for a few microseconds at most and then sleep until woken; but while the machine keeps the caller
+/// from its processor, it waits awake, for once woken it would wait for a processor again.
+/// Whether the machine lately kept the calling thread from a processor for more than `1 / kBusyShare` of the time.
+/// Looking takes a system call, made once `kLook` has gone by, and once the longer `kBusyLook` has while the machine
+/// is busy: a thread that shares its processor loses it for whole slices of time, and a short look may fall between
+/// them.
+class ProcessorWatch {
+ public:
+  static constexpr std::chrono::nanoseconds kLook = std::chrono::milliseconds(1);
+  static constexpr std::chrono::nanoseconds kBusyLook = std::chrono::milliseconds(16);
+  static constexpr int64_t kBusyShare = 16;
+
+  bool IsBusy();
+
+ private:
+  std::chrono::steady_clock::time_point lookedAt_ = std::chrono::steady_clock::now();
+  int64_t kept_ = 0;
+  bool busy_ = false;
+};
+
 class BandWorkers {
  public:
   /// The tasks that may be queued and not yet done by every band: enough for the small draws of a view to add up to
@@ -169,6 +189,7 @@ class BandWorkers {
   /// The work of the tasks from `held_` on, less those that the caller has done.
   int64_t heldWork_ = 0;
   RestSchedule rest_;
+  ProcessorWatch watch_;
   /// Every band was done with the tasks before it when the caller last looked.
   mutable Ticket doneBefore_ = 0;
 };

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -12,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "foundation/cpu.h"
 #include "outside/rasterizer/band_workers.h"
 #include "outside/rasterizer/rest_schedule.h"
 #include "outside/rasterizer/software_device.h"
@@ -295,6 +301,41 @@ std::vector<uint32_t> DrawLinesByFaces(size_t workers) {
 
   const SurfaceDesc& frame = *device.GetSurfaceDesc();
   return {frame.Row<uint32_t>(0), frame.Row<uint32_t>(0) + kWidth * kHeight};
+}
+
+// Two threads that spin on one processor take turns, each kept from it while the other runs: both must see it.
+TEST(Bands, SeeThatTheMachineKeepsTheCallerFromItsProcessor) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  int processor = 0;
+  while (!CPU_ISSET(processor, &allowed)) ++processor;
+  std::atomic<int> started = 0;
+  struct Seen {
+    int64_t kept = 0;
+    bool busy = false;
+  } seen[2];
+  const auto spin = [&](Seen& mine) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+    raster::ProcessorWatch watch;
+    const int64_t before = TimeKeptFromProcessor();
+    // Each runs for 40 ms of its own time once both are on the processor, however busy the machine is.
+    for (started.fetch_add(1); started.load() < 2;) {
+    }
+    timespec start, now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    do {
+      mine.busy |= watch.IsBusy();
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    } while ((now.tv_sec - start.tv_sec) * 1'000'000'000 + now.tv_nsec - start.tv_nsec < 40'000'000);
+    mine.kept = TimeKeptFromProcessor() - before;
+  };
+  { std::jthread first(spin, std::ref(seen[0])), second(spin, std::ref(seen[1])); }
+  if (access("/proc/thread-self/schedstat", R_OK) != 0) GTEST_SKIP() << "the system does not tell";
+  EXPECT_GE(seen[0].kept + seen[1].kept, 20'000'000) << "one waits while the other runs";
+  EXPECT_TRUE(seen[0].busy || seen[1].busy);
 }
 
 TEST(Bands, CountTheNormalsOfEachFaceOnce) {
