@@ -385,20 +385,25 @@ void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCo
   }
   // Each line is readied here, once, and filled by the bands that it reaches, before the next triangles.
   const MeshPipeline pipeline(object_, state_.frontSide, call);
-  const Rect& clip = call.clip;
-  pipeline.ForEachReadyLine(ends, NormalsWereTurned(), [&](const QueuedLine& line) {
-    const auto [low, high] = std::minmax(line[0].screen.y, line[1].screen.y);
-    if (!(high + kLineRowReach >= static_cast<float>(clip.top) &&
-          low - kLineRowReach < static_cast<float>(clip.bottom))) {
-      return;
-    }
-    const float steps = std::max(std::abs(line[1].screen.x - line[0].screen.x), high - low);
-    queuedLines_.lines.push_back(line);
-    queuedLines_.strips.push_back(StripsOfLine(clip, low, high));
-    queuedLines_.reach.Add(queuedLines_.strips.back());
-    constexpr auto kMostSteps = static_cast<float>(BandWorkers::kWorkWorthWaking);
-    queuedLines_.steps += steps < kMostSteps ? static_cast<int64_t>(steps) : BandWorkers::kWorkWorthWaking;
-  });
+  pipeline.ForEachReadyLine(ends, NormalsWereTurned(), [&](const QueuedLine& line) { QueueLine(line, call.clip); });
+  QueueLineDraw(call);
+}
+
+void SoftwareDevice::QueueLine(const QueuedLine& line, const Rect& clip) {
+  const auto [low, high] = std::minmax(line[0].screen.y, line[1].screen.y);
+  if (!(high + kLineRowReach >= static_cast<float>(clip.top) &&
+        low - kLineRowReach < static_cast<float>(clip.bottom))) {
+    return;
+  }
+  const float steps = std::max(std::abs(line[1].screen.x - line[0].screen.x), high - low);
+  queuedLines_.lines.push_back(line);
+  queuedLines_.strips.push_back(StripsOfLine(clip, low, high));
+  queuedLines_.reach.Add(queuedLines_.strips.back());
+  constexpr auto kMostSteps = static_cast<float>(BandWorkers::kWorkWorthWaking);
+  queuedLines_.steps += steps < kMostSteps ? static_cast<int64_t>(steps) : BandWorkers::kWorkWorthWaking;
+}
+
+void SoftwareDevice::QueueLineDraw(const DrawCall& call) {
   // A band fills the lines of draws one after another that fill alike in one go.
   std::vector<QueuedDraw>& draws = queuedLines_.draws;
   const size_t end = queuedLines_.lines.size();
@@ -449,15 +454,22 @@ void SoftwareDevice::DrawLinesIn(const LineQueue& queue, size_t band, const RowS
 }
 
 void SoftwareDevice::DrawLine2D(float x0, float y0, float x1, float y1, uint32_t color, float weight) {
-  Settle();
-  if (IsPicking() || !IsFinite({x0, y0}) || !IsFinite({x1, y1})) return;
+  if (IsPicking() || !IsFinite({x0, y0}) || !IsFinite({x1, y1})) return Settle();
   Shading shading = FlatShading(color, weight / kFullLineWeight);
   shading.smoothLines = true;
   // At q.z = 1, the default projection leaves x and y as they are.
   DrawCall call = {fragments_, shading, ColorTarget(shading), targets_.Clip(), Projection{}};
   ClipVertex from = {x0, y0, 1}, to = {x1, y1, 1};
-  FillLine(from, to, call);
-  call.Flush();
+  if (!DrawsInBands() || bands_.TakeResting()) {
+    Settle();
+    FillLine(from, to, call);
+    return call.Flush();
+  }
+  // Lines over a picture wait among its draws, as its own lines do.
+  if (ClipLine(from, to, call.projection)) {
+    QueueLine({ScreenEnd::Of(from, call.projection), ScreenEnd::Of(to, call.projection)}, call.clip);
+  }
+  QueueLineDraw(call);
 }
 
 Point3 SoftwareDevice::MakeJitter(const Point3& /*scale*/, uint32_t pass) const {

@@ -244,6 +244,10 @@ class SoftwareDevice final : public IRasterDevice {
   BandFill& TakeFill(int64_t bytes);
   /// Queues the fill with the lines that wait, which it takes.
   void QueueFill(BandFill& fill, int64_t work);
+  /// Has the bands that the line reaches in `clip` fill it among the next draws.
+  void QueueLine(const QueuedLine& line, const Rect& clip);
+  /// Has the bands fill the lines queued since the last draw as `call`.
+  void QueueLineDraw(const DrawCall& call);
   /// Queues the lines that wait, alone.
   void QueueLines();
   void FillBand(const BandFill& fill, size_t band, const RowStrips& strips) noexcept;

@@ -59,7 +59,7 @@ std::unique_ptr<raster::SoftwareDevice> MakeDevice(const Sharing& sharing) {
 }
 
 /// Lit spheres, one of them cut by the near plane, their smooth edges sent as a scene sends them, long lines that cross
-/// many strips at every slope, and a veil over all.
+/// many strips at every slope, lines over the picture as labels draw them, and a veil over all.
 Drawn DrawScene(const Sharing& sharing) {
   const auto owned = MakeDevice(sharing);
   raster::SoftwareDevice& device = *owned;
@@ -112,6 +112,12 @@ Drawn DrawScene(const Sharing& sharing) {
   device.SetRenderMode(RenderMode::Flat);
   device.SetColor({0.9f, 0.9f, 0.1f});
   device.DrawEdges(fan, {}, {});
+
+  for (int i = 0; i < 8; ++i) {
+    const auto step = static_cast<float>(i);
+    device.DrawLine2D(-20 + 9 * step, 150 - 19 * step, 230 - 31 * step, 2 + 21 * step, 0xFF30C0u - 0x1F00u * i,
+                      64 + 24 * step);
+  }
 
   const TestMesh veil = TestMesh::Sheet(1, 1, [](float u, float v) { return Point3{2 * u - 1, 1 - 2 * v, 0.5f}; });
   device.SetVertexPositions(veil.positions);
