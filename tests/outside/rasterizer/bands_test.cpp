@@ -317,6 +317,7 @@ TEST(Bands, SeeThatTheMachineKeepsTheCallerFromItsProcessor) {
   while (!CPU_ISSET(processor, &allowed)) ++processor;
   std::atomic<int> started = 0;
   struct Seen {
+    bool pinned = false;
     int64_t kept = 0;
     bool busy = false;
   } seen[2];
@@ -324,7 +325,7 @@ TEST(Bands, SeeThatTheMachineKeepsTheCallerFromItsProcessor) {
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(processor, &one);
-    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+    mine.pinned = pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0;
     raster::ProcessorWatch watch;
     const int64_t before = TimeKeptFromProcessor();
     // Each runs for 40 ms of its own time once both are on the processor, however busy the machine is.
@@ -339,6 +340,7 @@ TEST(Bands, SeeThatTheMachineKeepsTheCallerFromItsProcessor) {
     mine.kept = TimeKeptFromProcessor() - before;
   };
   { std::jthread first(spin, std::ref(seen[0])), second(spin, std::ref(seen[1])); }
+  ASSERT_TRUE(seen[0].pinned && seen[1].pinned);
   if (access("/proc/thread-self/schedstat", R_OK) != 0) GTEST_SKIP() << "the system does not tell";
   EXPECT_GE(seen[0].kept + seen[1].kept, 20'000'000) << "one waits while the other runs";
   EXPECT_TRUE(seen[0].busy || seen[1].busy);
