@@ -402,13 +402,15 @@ void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCo
     constexpr auto kMostSteps = static_cast<float>(BandWorkers::kWorkWorthWaking);
     queuedLines_.steps += steps < kMostSteps ? static_cast<int64_t>(steps) : BandWorkers::kWorkWorthWaking;
   });
-  // A band fills the lines of draws one after another that fill alike in one go.
+  // A band fills the lines of draws one after another that fill alike in one go. The surfaces, the most of a call to
+  // compare, are known to be the same while the targets are of the same generation.
   std::vector<QueuedDraw>& draws = queuedLines_.draws;
   const size_t end = queuedLines_.lines.size();
-  if (!draws.empty() && draws.back().call.FillsAs(call)) {
+  if (!draws.empty() && draws.back().targets == targets_.Generation() &&
+      draws.back().call.FillsAsOnSameSurfaces(call)) {
     draws.back().endLine = end;
   } else if (draws.empty() ? end > 0 : end > draws.back().endLine) {
-    draws.push_back({call, end});
+    draws.push_back({call, end, targets_.Generation()});
   }
   if (end > kMostQueuedLines) QueueLines();
 }

@@ -173,6 +173,7 @@ class SoftwareDevice final : public IRasterDevice {
   struct QueuedDraw {
     DrawCall call;
     size_t endLine;
+    uint64_t targets;  ///< The generation of the targets whose surfaces the call merges into.
   };
   /// Lines that wait to be drawn, with their draws, in order.
   struct LineQueue {

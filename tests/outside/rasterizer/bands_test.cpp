@@ -106,6 +106,10 @@ Drawn DrawScene(const Sharing& sharing) {
   device.SetRenderMode(RenderMode::Flat);
   device.SetColor({0.9f, 0.9f, 0.1f});
   device.DrawEdges(fan, {}, {});
+  // The same lines in the same look, but held behind those just drawn: a draw that must not join the one before.
+  device.SetEdgeBias(-60);
+  device.DrawEdges(fan, {}, {});
+  device.SetEdgeBias(1);
 
   const TestMesh veil = TestMesh::Sheet(1, 1, [](float u, float v) { return Point3{2 * u - 1, 1 - 2 * v, 0.5f}; });
   device.SetVertexPositions(veil.positions);
