@@ -100,6 +100,7 @@ BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call, int64_
     call(task, 0, {});
     progress_[0].turn.store(2 * (ticket + 1), std::memory_order_relaxed);
     queued_.store(ticket + 1, std::memory_order_relaxed);
+    doneBefore_ = ticket + 1;
     return ticket;
   }
   // The entry is free once every band is done with the task that had it.
@@ -127,8 +128,7 @@ void BandWorkers::Wake() {
   posted_.Raise(true);
 }
 
-bool BandWorkers::TakeAtOnce(int64_t work) {
-  if (!fitToWork_ || work >= kWorkWorthHolding) return false;
+bool BandWorkers::TakeHeldAtOnce(int64_t work) {
   const Ticket held = Held();
   if (held > 0 && !IsDone(held - 1)) return false;
   const Ticket queued = queued_.load(std::memory_order_relaxed);

@@ -108,13 +108,20 @@ class BandWorkers {
   /// less than `kWorkWorthHolding` each, so that the rest of the queue could not bring them to work worth waking for.
   /// If so, does the held tasks, in one call for all rows each: the caller had better do this one at once too, and
   /// need not queue it.
-  bool TakeAtOnce(int64_t work);
+  bool TakeAtOnce(int64_t work) {
+    if (!fitToWork_ || work >= kWorkWorthHolding) return false;
+    // Most small draws come while every band was found done with all that is queued, which settles it without looking.
+    if (doneBefore_ == queued_.load(std::memory_order_relaxed)) return heldWork_ + work < kWorkWorthHolding;
+    return TakeHeldAtOnce(work);
+  }
 
   /// Whether every band is done with the task.
   bool IsDone(Ticket ticket) const { return ticket < doneBefore_ || ticket < DoneBefore(); }
   /// The first task that some band is not done with. Looking reads what every band's thread writes, so the caller
   /// keeps what it found.
   Ticket DoneBefore() const;
+  /// What `DoneBefore` last found, without looking: every band is done with the tasks before it, and maybe with more.
+  Ticket FoundDoneBefore() const { return doneBefore_; }
   /// Returns once every band is done with the task, and with all queued before it.
   void Wait(Ticket ticket);
   /// Returns once every band is done with every task.
@@ -154,6 +161,8 @@ class BandWorkers {
   };
 
   Ticket QueueErased(const void* task, Call call, int64_t work);
+  /// `TakeAtOnce` for a small task while some band may not be done with all that is queued.
+  bool TakeHeldAtOnce(int64_t work);
   /// The first held task; for the caller, who alone moves it.
   Ticket Held() const { return held_.load(std::memory_order_relaxed); }
   /// Does the band's next task if it is at most `last`, queued and not taken; answers whether it did. A worker passes

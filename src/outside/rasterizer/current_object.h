@@ -65,9 +65,12 @@ class CurrentObject {
     template <class Transform>
     Records Get(const BandWorkers& bands, Transform transform) {
       if (!records) {
+        // The bands are looked at only if the first buffer may still be read, as they were last found: mostly it is
+        // free.
         current = 0;
-        const BandWorkers::Ticket done = bands.DoneBefore();
-        while (readers[current] != 0 && readers[current] > done) current = (current + 1) % kBuffers;
+        BandWorkers::Ticket done = bands.FoundDoneBefore();
+        if (readers[0] > done) done = bands.DoneBefore();
+        while (readers[current] > done) current = (current + 1) % kBuffers;
         readers[current] = 0;
         records = buffers[current].Fill(source.size(), [&](VertexRecord* out) { transform(source, out); });
       }

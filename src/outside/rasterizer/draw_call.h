@@ -32,9 +32,10 @@ struct DrawCall {
         .fragments = own, .shading = shading, .target = target, .clip = clip, .projection = projection, .strips = band};
   }
 
-  /// Whether fragments of this call would come out of `other` the same.
-  bool FillsAs(const DrawCall& other) const {
-    return shading == other.shading && target == other.target && clip == other.clip && projection == other.projection;
+  /// Whether fragments of this call would come out of `other` the same, given that both merge into the same surfaces.
+  bool FillsAsOnSameSurfaces(const DrawCall& other) const {
+    return shading == other.shading && target.MergesAs(other.target) && clip == other.clip &&
+           projection == other.projection;
   }
 
   void MakeRoom() {

@@ -24,6 +24,11 @@ struct MergeTarget {
   float depthFavor = 1;   ///< It passes when its depth times this reaches the stored one.
 
   friend bool operator==(const MergeTarget&, const MergeTarget&) = default;
+  /// Whether fragments merge as they would into `other`, given that both have the same surfaces: `==` but for them.
+  bool MergesAs(const MergeTarget& other) const {
+    return mode == other.mode && testDepth == other.testDepth && writeDepth == other.writeDepth &&
+           depthOffset == other.depthOffset && depthFavor == other.depthFavor;
+  }
 
   /// Starts to load what a fragment at this pixel will meet. Inlined by force, or GCC drops the call as having no
   /// effect.

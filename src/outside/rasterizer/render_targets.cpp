@@ -42,6 +42,7 @@ bool RenderTargets::Select(const SurfaceDesc& surface) {
     SelectFrame();
     return true;
   }
+  ++generation_;
   if (IsFrameSelected()) frameClip_ = clip_;
   // Cleared below.
   spareDepth_.ResizeUnset(surface.width, surface.height);
@@ -53,6 +54,7 @@ bool RenderTargets::Select(const SurfaceDesc& surface) {
 }
 
 void RenderTargets::SelectFrame() {
+  ++generation_;
   if (!IsFrameSelected()) clip_ = frameClip_;
   color_ = Frame();
   depth_ = frameDepth_.Surface();
@@ -60,6 +62,7 @@ void RenderTargets::SelectFrame() {
 
 void RenderTargets::LendDepth(const SurfaceDesc& block) {
   if (color_.valid && HasPackedPixels(block, 32) && block.GetBounds().Contains(color_.GetBounds())) {
+    ++generation_;
     depth_ = block.SubRect(color_.GetBounds());
   }
 }

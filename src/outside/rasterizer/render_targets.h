@@ -23,6 +23,10 @@ class RenderTargets {
   /// Ignored unless the block covers the selected surface.
   void LendDepth(const SurfaceDesc& block);
 
+  /// Moves on whenever another surface or depth buffer may be selected. Descriptions of the surfaces taken in the
+  /// same generation are the same, unless they were changed through `Color()`.
+  uint64_t Generation() const { return generation_; }
+
   /// Both are invalid until there is a frame or another surface, and have the same size.
   SurfaceDesc& Color() { return color_; }
   const SurfaceDesc& Color() const { return color_; }
@@ -46,6 +50,7 @@ class RenderTargets {
   SurfaceDesc depth_;
   Rect clip_;
   Rect frameClip_;  ///< Kept while another surface is selected.
+  uint64_t generation_ = 0;
 };
 
 }  // namespace dioramix::raster

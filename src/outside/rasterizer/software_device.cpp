@@ -24,20 +24,28 @@ Matrix34 Compose(Matrix34 matrix, const Point3& scale, const Point3& offset) {
 }
 
 /// The rows that the survivors of a chunk reach, summed; those that need clipping may reach all of the clip's.
-/// Also widens `reach` to the strips of the clip that they may reach.
-int64_t RowsReached(const CulledChunk& chunk, const Rect& clip, StripRange& reach) {
+int64_t RowsReached(const CulledChunk& chunk, const Rect& clip) {
   int64_t rows = 0;
   for (size_t i = 0; i < chunk.survivorCount; ++i) {
     if ((chunk.survivors[i] & CulledChunk::kNeedsClipping) != 0) {
       rows += clip.Height();
-      reach.Add({0, RowStrips::CountOf(clip) - 1});
     } else {
-      const int32_t top = CulledChunk::TopRow(chunk.rows[i]), end = CulledChunk::EndRow(chunk.rows[i]);
-      rows += end - top;
-      reach.Add({(top - clip.top) >> RowStrips::kHeightBits, (end - 1 - clip.top) >> RowStrips::kHeightBits});
+      rows += CulledChunk::EndRow(chunk.rows[i]) - CulledChunk::TopRow(chunk.rows[i]);
     }
   }
   return rows;
+}
+
+/// Widens `reach` to the strips of the clip that the survivors of a chunk may reach.
+void AddStripsReached(const CulledChunk& chunk, const Rect& clip, StripRange& reach) {
+  for (size_t i = 0; i < chunk.survivorCount; ++i) {
+    if ((chunk.survivors[i] & CulledChunk::kNeedsClipping) != 0) {
+      reach.Add({0, RowStrips::CountOf(clip) - 1});
+    } else {
+      const int32_t top = CulledChunk::TopRow(chunk.rows[i]), end = CulledChunk::EndRow(chunk.rows[i]);
+      reach.Add({(top - clip.top) >> RowStrips::kHeightBits, (end - 1 - clip.top) >> RowStrips::kHeightBits});
+    }
+  }
 }
 
 /// The workers beside the caller for at most `threads` threads in all.
@@ -245,34 +253,30 @@ void SoftwareDevice::DrawTriangles(Indices positions, Indices normals, Indices t
   Draw(call, [&](MeshPipeline& pipeline) { pipeline.DrawTriangles(corners, &faceFlags_, faceBase_); });
 }
 
-void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndices& corners) {
+void SoftwareDevice::DrawTrianglesInBands(DrawCall& call, const CornerIndices& corners) {
   // The faces' sides and the tally are wanted at once, and clipping reads the caller's positions, which may change
   // once this returns.
-  BandFill& culled = culled_;
-  culled.corners = corners;
-  culled.call.emplace(call);
-  culled.pipeline.emplace(object_, state_.frontSide, *culled.call);
+  MeshPipeline pipeline(object_, state_.frontSide, call);
   const size_t chunks = (corners.Count() / 3 + CulledChunk::kMaxTriangles - 1) / CulledChunk::kMaxTriangles;
-  SpareStorage(culled.chunks, chunks);
-  culled.chunks.resize(chunks);
+  SpareStorage(culled_, chunks);
+  culled_.resize(chunks);
   int64_t rows = 0;
-  culled.reach = StripRange::None();
-  for (size_t chunk = 0; chunk < culled.chunks.size(); ++chunk) {
-    const CornerIndices part = culled.Chunk(chunk);
-    CulledPart& survivors = culled.chunks[chunk];
-    culled.pipeline->Cull(part, survivors.chunk, tallies_[state_.frontSide]);
-    culled.pipeline->SettleClipped(part, survivors, tallies_[state_.frontSide]);
+  for (size_t chunk = 0; chunk < chunks; ++chunk) {
+    const CornerIndices part = ChunkOf(corners, chunk);
+    CulledPart& survivors = culled_[chunk];
+    pipeline.Cull(part, survivors.chunk, tallies_[state_.frontSide]);
+    pipeline.SettleClipped(part, survivors, tallies_[state_.frontSide]);
     faceFlags_.Write(faceBase_ + chunk * CulledChunk::kMaxTriangles, part.Count() / 3, survivors.chunk.facing);
-    rows += RowsReached(survivors.chunk, call.clip, culled.reach);
+    rows += RowsReached(survivors.chunk, call.clip);
   }
 
   // Work too small to share, while the bands hold nothing that could add up with it to work worth waking for, is
-  // filled here at once, as one band would, from the caller's own lists.
+  // filled here at once, as one band would, from the caller's own lists and with the caller's own call.
   if (bands_.TakeAtOnce(rows + queuedLines_.steps)) {
     FlushAccumulation();
-    DrawLinesIn(queuedLines_, 0, {});
-    queuedLines_.Clear();
-    return FillTrianglesOf(culled, 0, {});
+    if (!queuedLines_.draws.empty()) DrawWaitingLines();
+    for (size_t chunk = 0; chunk < chunks; ++chunk) pipeline.FillSurvivors(ChunkOf(corners, chunk), culled_[chunk]);
+    return call.Flush();
   }
 
   const Indices lists[] = {corners.positions, corners.normals, corners.texCoords};
@@ -295,9 +299,10 @@ void SoftwareDevice::DrawTrianglesInBands(const DrawCall& call, const CornerIndi
   }
   fill.corners = {copies[0], copies[1], copies[2]};
   fill.call.emplace(call);
-  fill.pipeline.emplace(*culled.pipeline, *fill.call);
-  fill.chunks.swap(culled.chunks);
-  fill.reach = culled.reach;
+  fill.pipeline.emplace(pipeline, *fill.call);
+  fill.chunks.swap(culled_);
+  fill.reach = StripRange::None();
+  for (const CulledPart& part : fill.chunks) AddStripsReached(part.chunk, call.clip, fill.reach);
   QueueFill(fill, rows);
   object_.KeepRecords(*fill.ticket);
 }
@@ -335,7 +340,7 @@ void SoftwareDevice::QueueFill(BandFill& fill, int64_t work) {
   FlushAccumulation();
   // Copied, not swapped: the queue that lines are readied into then stays with this thread. Writing a line into memory
   // that the bands have just read would wait for the other processors to give it up.
-  fill.lines.CopyFrom(queuedLines_);
+  fill.lines.CopyForBands(queuedLines_);
   queuedLines_.Clear();
   fill.ticket = bands_.Queue(fill.task, work + fill.lines.steps);
 }
@@ -352,7 +357,7 @@ void SoftwareDevice::FillTrianglesOf(const BandFill& fill, size_t band, const Ro
   DrawCall own = fill.call->InBand(FragmentsOf(band), strips);
   MeshPipeline pipeline(*fill.pipeline, own);
   for (size_t chunk = 0; chunk < fill.chunks.size(); ++chunk) {
-    pipeline.FillSurvivors(fill.Chunk(chunk), fill.chunks[chunk]);
+    pipeline.FillSurvivors(ChunkOf(fill.corners, chunk), fill.chunks[chunk]);
   }
   own.Flush();
 }
@@ -397,20 +402,20 @@ void SoftwareDevice::QueueLine(const QueuedLine& line, const Rect& clip) {
   }
   const float steps = std::max(std::abs(line[1].screen.x - line[0].screen.x), high - low);
   queuedLines_.lines.push_back(line);
-  queuedLines_.strips.push_back(StripsOfLine(clip, low, high));
-  queuedLines_.reach.Add(queuedLines_.strips.back());
   constexpr auto kMostSteps = static_cast<float>(BandWorkers::kWorkWorthWaking);
   queuedLines_.steps += steps < kMostSteps ? static_cast<int64_t>(steps) : BandWorkers::kWorkWorthWaking;
 }
 
 void SoftwareDevice::QueueLineDraw(const DrawCall& call) {
-  // A band fills the lines of draws one after another that fill alike in one go.
+  // A band fills the lines of draws one after another that fill alike in one go. The surfaces, the most of a call to
+  // compare, are known to be the same while the targets are of the same generation.
   std::vector<QueuedDraw>& draws = queuedLines_.draws;
   const size_t end = queuedLines_.lines.size();
-  if (!draws.empty() && draws.back().call.FillsAs(call)) {
+  if (!draws.empty() && draws.back().targets == targets_.Generation() &&
+      draws.back().call.FillsAsOnSameSurfaces(call)) {
     draws.back().endLine = end;
   } else if (draws.empty() ? end > 0 : end > draws.back().endLine) {
-    draws.push_back({call, end});
+    draws.push_back({call, end, targets_.Generation()});
   }
   if (end > kMostQueuedLines) QueueLines();
 }
@@ -436,6 +441,32 @@ void SoftwareDevice::FlushAccumulation() {
   if (!accumulation_.HasWaitingAdds()) return;
   FinishBands();
   accumulation_.Flush();
+}
+
+void SoftwareDevice::LineQueue::CopyForBands(const LineQueue& waiting) {
+  lines.assign(waiting.lines.begin(), waiting.lines.end());
+  draws.clear();
+  for (const QueuedDraw& draw : waiting.draws) draws.push_back(draw);
+  steps = waiting.steps;
+  strips.clear();
+  reach = StripRange::None();
+  size_t line = 0;
+  for (const QueuedDraw& draw : draws) {
+    for (; line < draw.endLine; ++line) {
+      strips.push_back(StripsOfLine(draw.call.clip, lines[line][0].screen.y, lines[line][1].screen.y));
+      reach.Add(strips.back());
+    }
+  }
+}
+
+void SoftwareDevice::DrawWaitingLines() {
+  size_t line = 0;
+  for (QueuedDraw& draw : queuedLines_.draws) {
+    for (; line < draw.endLine; ++line)
+      FillLineWithin(queuedLines_.lines[line][0], queuedLines_.lines[line][1], draw.call);
+    draw.call.Flush();
+  }
+  queuedLines_.Clear();
 }
 
 void SoftwareDevice::DrawLinesIn(const LineQueue& queue, size_t band, const RowStrips& strips) noexcept {

@@ -173,26 +173,22 @@ class SoftwareDevice final : public IRasterDevice {
   struct QueuedDraw {
     DrawCall call;
     size_t endLine;
+    uint64_t targets;  ///< The generation of the targets whose surfaces the call merges into.
   };
   /// Lines that wait to be drawn, with their draws, in order.
   struct LineQueue {
     std::vector<QueuedLine> lines;
-    /// The strips of its draw's clip that each line may reach. Kept apart from the lines, so that a band finds those
-    /// it takes without reading the others.
+    /// The strips of its draw's clip that each line may reach, found once the lines go to the bands: the caller that
+    /// draws them itself needs none. Kept apart from the lines, so that a band finds those it takes without reading
+    /// the others.
     std::vector<StripRange> strips;
     StripRange reach = StripRange::None();  ///< Of all the lines.
     std::vector<QueuedDraw> draws;
     int64_t steps = 0;  ///< Along the longer axis of each line, summed: the work of filling them, as rows are.
 
-    /// Keeps what storage it has. A draw's call holds a reference, so the queue cannot be assigned.
-    void CopyFrom(const LineQueue& other) {
-      lines.assign(other.lines.begin(), other.lines.end());
-      strips.assign(other.strips.begin(), other.strips.end());
-      draws.clear();
-      for (const QueuedDraw& draw : other.draws) draws.push_back(draw);
-      steps = other.steps;
-      reach = other.reach;
-    }
+    /// Takes the lines and draws of `waiting`, and finds their strips. Keeps what storage it has. A draw's call holds
+    /// a reference, so the queue cannot be assigned.
+    void CopyForBands(const LineQueue& waiting);
 
     void Clear() {
       lines.clear();
@@ -222,12 +218,13 @@ class SoftwareDevice final : public IRasterDevice {
     std::optional<BandWorkers::Ticket> ticket;  ///< Of the last draw it held.
     int64_t bytes = 0;                          ///< What that draw held.
     StripRange reach;                           ///< The strips that its survivors may reach.
-
-    CornerIndices Chunk(size_t chunk) const {
-      const size_t first = chunk * CulledChunk::kMaxTriangles;
-      return corners.Slice(3 * first, 3 * std::min(CulledChunk::kMaxTriangles, corners.Count() / 3 - first));
-    }
   };
+
+  /// The corners of a chunk of a draw's triangles, as they are culled.
+  static CornerIndices ChunkOf(const CornerIndices& corners, size_t chunk) {
+    const size_t first = chunk * CulledChunk::kMaxTriangles;
+    return corners.Slice(3 * first, 3 * std::min(CulledChunk::kMaxTriangles, corners.Count() / 3 - first));
+  }
 
   bool IsPicking() const { return state_.mode == RenderMode::Pick; }
   void UpdateProjection();
@@ -238,8 +235,8 @@ class SoftwareDevice final : public IRasterDevice {
   void Draw(DrawCall& call, Paint paint);
   bool NormalsWereTurned() const;
   bool DrawsInBands() const { return bands_.HasWorkers() && !IsPicking(); }
-  /// Culls, and leaves the bands filling.
-  void DrawTrianglesInBands(const DrawCall& call, const CornerIndices& corners);
+  /// Culls, and leaves the bands filling, or fills at once with `call` itself what is too small to share.
+  void DrawTrianglesInBands(DrawCall& call, const CornerIndices& corners);
   /// A fill that the bands are done with, once those in hand leave room for `bytes` more.
   BandFill& TakeFill(int64_t bytes);
   /// Queues the fill with the lines that wait, which it takes.
@@ -255,6 +252,8 @@ class SoftwareDevice final : public IRasterDevice {
   void FillTrianglesOf(const BandFill& fill, size_t band, const RowStrips& strips) noexcept;
   /// Draws a band's share of the lines.
   void DrawLinesIn(const LineQueue& queue, size_t band, const RowStrips& strips) noexcept;
+  /// Draws the lines that wait, here and now, each with its draw's own call, and empties their queue.
+  void DrawWaitingLines();
   void FinishBands() { bands_.Wait(); }
   /// Finishes all drawing asked for so far, the lines that wait among it.
   void FinishDrawing();
@@ -297,7 +296,7 @@ class SoftwareDevice final : public IRasterDevice {
   std::array<BandFill, BandWorkers::kQueueLength> fills_;
   size_t nextFill_ = 0;
   /// Where a draw is culled, before it is known whether the caller fills it at once or queues a fill.
-  BandFill culled_;
+  std::vector<CulledPart> culled_;
   /// The fills from the oldest that may be in hand to the next, and what their draws hold.
   size_t oldestFill_ = 0;
   int64_t bytesInHand_ = 0;

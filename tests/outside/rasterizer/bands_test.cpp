@@ -112,6 +112,10 @@ Drawn DrawScene(const Sharing& sharing) {
   device.SetRenderMode(RenderMode::Flat);
   device.SetColor({0.9f, 0.9f, 0.1f});
   device.DrawEdges(fan, {}, {});
+  // The same lines in the same look, but held behind those just drawn: a draw that must not join the one before.
+  device.SetEdgeBias(-60);
+  device.DrawEdges(fan, {}, {});
+  device.SetEdgeBias(1);
 
   for (int i = 0; i < 8; ++i) {
     const auto step = static_cast<float>(i);
