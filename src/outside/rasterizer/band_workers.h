@@ -16,19 +16,6 @@
 
 namespace dioramix::raster {
 
-/// Threads that draw the bands of a frame side by side, one for each band, beside the caller.
-///
-/// Tasks are queued for all bands at once, and each band does them in the order queued, at its own pace: one band may
-/// be several tasks ahead of another. Each band is drawn by one thread at a time, and the primitives that reach it are
-/// drawn in their order, so every pixel meets its fragments in the order it would on one thread: the picture is the
-/// same, however many bands there are.
-///
-/// Workers only speed the work up. A caller that waits for a band takes the band's tasks itself, so a busy machine
-/// that keeps the workers off its processors does not hold the picture back. When the bands fit the work, tasks too
-/// small to wake anyone for are held until enough of them have come to be worth it, and the caller does those that it
-/// has to wait for in all bands at once, as if there were one. A worker with nothing to do, and a caller that waits
-/// for a worker, spin for a few microseconds at most and then sleep until woken; but while the machine keeps the caller
-/// from its processor, it waits awake, for once woken it would wait for a processor again.
 /// Whether the machine lately kept the calling thread from a processor for more than `1 / kBusyShare` of the time.
 /// Looking takes a system call, made once `kLook` has gone by, and once the longer `kBusyLook` has while the machine
 /// is busy: a thread that shares its processor loses it for whole slices of time, and a short look may fall between
@@ -47,6 +34,19 @@ class ProcessorWatch {
   bool busy_ = false;
 };
 
+/// Threads that draw the bands of a frame side by side, one for each band, beside the caller.
+///
+/// Tasks are queued for all bands at once, and each band does them in the order queued, at its own pace: one band may
+/// be several tasks ahead of another. Each band is drawn by one thread at a time, and the primitives that reach it are
+/// drawn in their order, so every pixel meets its fragments in the order it would on one thread: the picture is the
+/// same, however many bands there are.
+///
+/// Workers only speed the work up. A caller that waits for a band takes the band's tasks itself, so a busy machine
+/// that keeps the workers off its processors does not hold the picture back. When the bands fit the work, tasks too
+/// small to wake anyone for are held until enough of them have come to be worth it, and the caller does those that it
+/// has to wait for in all bands at once, as if there were one. A worker with nothing to do, and a caller that waits
+/// for a worker, spin for a few microseconds at most and then sleep until woken; but while the machine keeps the caller
+/// from its processor, it waits awake, for once woken it would wait for a processor again.
 class BandWorkers {
  public:
   /// The tasks that may be queued and not yet done by every band: enough for the small draws of a view to add up to
