@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <thread>
 
 #if defined(__x86_64__)
@@ -114,7 +115,9 @@ int64_t TimeKeptFromProcessor() {
     }
   };
   thread_local const Statistics statistics;
-  char text[96];
+  // Three numbers of up to 20 digits, with the spaces and the line feed between them.
+  constexpr size_t kMostStatisticsBytes = 3 * 21;
+  char text[kMostStatisticsBytes];
   const ssize_t length = statistics.descriptor >= 0 ? pread(statistics.descriptor, text, sizeof text, 0) : -1;
   if (length <= 0) return 0;
   const char* const end = text + length;

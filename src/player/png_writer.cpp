@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -173,7 +174,10 @@ RowStream Compress(const WindowPixels& picture, unsigned threads) {
     rows.size += piece.deflated.size();
     adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.rawSize));
   }
-  for (int i = 0; i < 4; ++i) rows.checksum[i] = static_cast<uint8_t>(adler >> (24 - 8 * i));
+  // Big-endian, as zlib writes it.
+  for (size_t i = 0; i < std::size(rows.checksum); ++i) {
+    rows.checksum[i] = static_cast<uint8_t>(adler >> 8 * (std::size(rows.checksum) - 1 - i));
+  }
   return rows;
 }
 
