@@ -56,7 +56,8 @@ class BandWorkers {
   /// Names a queued task.
   using Ticket = uint64_t;
 
-  /// Work, in rows that a draw fills or pixels that a strip task does, that takes longer than waking the workers.
+  /// Work that takes longer than waking the workers: in rows that a draw fills, with a quarter for each pixel, or in
+  /// pixels that a strip task does.
   static constexpr int64_t kWorkWorthWaking = 65536;
   /// Held work that the caller has to wait for is shared from this much on.
   static constexpr int64_t kWorkWorthSharing = kWorkWorthWaking / 8;

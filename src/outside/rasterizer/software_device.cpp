@@ -23,9 +23,13 @@ Matrix34 Compose(Matrix34 matrix, const Point3& scale, const Point3& offset) {
   return matrix;
 }
 
-/// The rows that the survivors of a chunk reach, summed; those that need clipping may reach all of the clip's.
-int64_t RowsReached(const CulledChunk& chunk, const Rect& clip) {
-  int64_t rows = 0;
+/// Filling this many pixels of a triangle takes about as long as a row that it reaches.
+constexpr int64_t kPixelsForARow = 4;
+
+/// The work of filling the survivors of a chunk, in rows: those that they reach, summed, with those that need
+/// clipping reaching all of the clip's, and their pixels.
+int64_t WorkOf(const CulledChunk& chunk, const Rect& clip) {
+  int64_t rows = chunk.pixels / kPixelsForARow;
   for (size_t i = 0; i < chunk.survivorCount; ++i) {
     if ((chunk.survivors[i] & CulledChunk::kNeedsClipping) != 0) {
       rows += clip.Height();
@@ -260,19 +264,19 @@ void SoftwareDevice::DrawTrianglesInBands(DrawCall& call, const CornerIndices& c
   const size_t chunks = (corners.Count() / 3 + CulledChunk::kMaxTriangles - 1) / CulledChunk::kMaxTriangles;
   SpareStorage(culled_, chunks);
   culled_.resize(chunks);
-  int64_t rows = 0;
+  int64_t work = 0;
   for (size_t chunk = 0; chunk < chunks; ++chunk) {
     const CornerIndices part = ChunkOf(corners, chunk);
     CulledPart& survivors = culled_[chunk];
     pipeline.Cull(part, survivors.chunk, tallies_[state_.frontSide]);
     pipeline.SettleClipped(part, survivors, tallies_[state_.frontSide]);
     faceFlags_.Write(faceBase_ + chunk * CulledChunk::kMaxTriangles, part.Count() / 3, survivors.chunk.facing);
-    rows += RowsReached(survivors.chunk, call.clip);
+    work += WorkOf(survivors.chunk, call.clip);
   }
 
   // Work too small to share, while the bands hold nothing that could add up with it to work worth waking for, is
   // filled here at once, as one band would, from the caller's own lists and with the caller's own call.
-  if (bands_.TakeAtOnce(rows + queuedLines_.steps)) {
+  if (bands_.TakeAtOnce(work + queuedLines_.steps)) {
     FlushAccumulation();
     if (!queuedLines_.draws.empty()) DrawWaitingLines();
     for (size_t chunk = 0; chunk < chunks; ++chunk) pipeline.FillSurvivors(ChunkOf(corners, chunk), culled_[chunk]);
@@ -303,7 +307,7 @@ void SoftwareDevice::DrawTrianglesInBands(DrawCall& call, const CornerIndices& c
   fill.chunks.swap(culled_);
   fill.reach = StripRange::None();
   for (const CulledPart& part : fill.chunks) AddStripsReached(part.chunk, call.clip, fill.reach);
-  QueueFill(fill, rows);
+  QueueFill(fill, work);
   object_.KeepRecords(*fill.ticket);
 }
 

@@ -13,6 +13,8 @@ namespace {
 struct Verdicts {
   IntMask facing, mayCover, needsClipping;
   Words rows;
+  /// The pixels that the bounds of those that may cover one hold.
+  Floats boundedPixels;
 };
 
 HWY_INLINE Verdicts Judge(Records positions, const uint32_t* indices, Floats turn, const Rect& clip) {
@@ -26,8 +28,11 @@ HWY_INLINE Verdicts Judge(Records positions, const uint32_t* indices, Floats tur
   const SnappedTriangles triangles = SnappedTriangles::From(a.value, b.value, c.value);
   const IntMask facing = hn::And(inside, hn::RebindMask(kInt, triangles.Area() * turn > Splat(0.0f)));
   const RectLanes bounds = triangles.PixelBounds(clip);
-  return {facing, hn::And(facing, hn::And(bounds.left < bounds.right, bounds.top < bounds.bottom)),
-          hn::AndNot(inside, hopeless == Splat(0)), AsWords(bounds.top) | hn::ShiftLeft<16>(AsWords(bounds.bottom))};
+  const IntMask mayCover = hn::And(facing, hn::And(bounds.left < bounds.right, bounds.top < bounds.bottom));
+  return {facing, mayCover, hn::AndNot(inside, hopeless == Splat(0)),
+          AsWords(bounds.top) | hn::ShiftLeft<16>(AsWords(bounds.bottom)),
+          hn::IfThenElseZero(hn::RebindMask(kFloat, mayCover),
+                             ToFloats(bounds.right - bounds.left) * ToFloats(bounds.bottom - bounds.top))};
 }
 
 }  // namespace
@@ -38,6 +43,7 @@ void CullTriangles(Records positions, Indices indices, bool clockwise, const Rec
   std::fill(std::begin(chunk.facing), std::end(chunk.facing), 0);
   size_t survivorCount = 0;
   IntMask anyNeedsClipping = hn::FirstN(kInt, 0);
+  Floats boundedPixels = hn::Zero(kFloat);
 
   uint32_t padded[3 * kLanes];
   for (size_t first = 0; first < count; first += kLanes) {
@@ -49,6 +55,7 @@ void CullTriangles(Records positions, Indices indices, bool clockwise, const Rec
     const Verdicts verdicts = Judge(positions, group, turn, clip);
     chunk.facing[first / 64] |= MaskBits(verdicts.facing) << (first % 64);
     anyNeedsClipping = hn::Or(anyNeedsClipping, verdicts.needsClipping);
+    boundedPixels = boundedPixels + verdicts.boundedPixels;
 
     const Ints numbers = (hn::Iota(kInt, 0) + Splat(static_cast<int32_t>(first))) |
                          hn::IfThenElseZero(verdicts.needsClipping, AsInts(Splat(CulledChunk::kNeedsClipping)));
@@ -59,6 +66,8 @@ void CullTriangles(Records positions, Indices indices, bool clockwise, const Rec
   }
   chunk.survivorCount = survivorCount;
   chunk.anyNeedsClipping = !hn::AllFalse(kInt, anyNeedsClipping);
+  // A triangle covers at most half of its bounds.
+  chunk.pixels = static_cast<int64_t>(hn::GetLane(hn::SumOfLanes(kFloat, boundedPixels)) / 2);
 }
 
 }  // namespace dioramix::raster::HWY_NAMESPACE

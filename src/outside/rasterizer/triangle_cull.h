@@ -23,6 +23,8 @@ struct CulledChunk {
   uint32_t rows[kMaxTriangles + kMaxLanes];
   size_t survivorCount;
   bool anyNeedsClipping;
+  /// About the pixels that the survivors needing no clipping may cover: half of those that their bounds hold.
+  int64_t pixels;
 
   static int32_t TopRow(uint32_t rows) { return static_cast<int32_t>(rows & 0xFFFF); }
   static int32_t EndRow(uint32_t rows) { return static_cast<int32_t>(rows >> 16); }

@@ -3,6 +3,7 @@
 #include <limits>
 #include <random>
 
+#include "outside/rasterizer/triangle_cull.h"
 #include "test_device.h"
 
 namespace dioramix::testing {
@@ -255,6 +256,36 @@ TEST_F(RasterSameness, WildNumbersStayInsideTheClip) {
   }
   Clear();
   EXPECT_EQ(CountDrawn(), 0);
+}
+
+// The pixels that culling counts for the survivors are what the bands weigh a draw by: half of what their bounds hold
+// within the clip, and none for a triangle that shows its back or needs clipping.
+TEST(RasterCulling, CountsAboutThePixelsThatTheSurvivorsMayCover) {
+  struct Case {
+    const char* name;
+    Point3 corners[3];
+    int copies;
+    int64_t pixels;
+  };
+  const Point3 a = {2.5f, 2.5f, 1}, b = {42.5f, 2.5f, 1}, c = {2.5f, 32.5f, 1};
+  const Case cases[] = {
+      {"one triangle", {a, b, c}, 1, 40 * 30 / 2},
+      {"its back", {a, c, b}, 1, 0},
+      {"more than the lanes", {a, b, c}, 9, 9 * 40 * 30 / 2},
+      {"beyond the clip", {{-10, -10, 1}, {100, -10, 1}, {-10, 100, 1}}, 1, 64 * 48 / 2},
+      {"behind the eye", {{2.5f, 2.5f, -1}, b, c}, 1, 0},
+  };
+  for (const Case& test : cases) {
+    std::vector<raster::VertexRecord> records(3 + raster::kMaxLanes);
+    for (size_t i = 0; i < 3; ++i) {
+      records[i] = {test.corners[i], test.corners[i].z > 0 ? 0u : raster::outcode::kNear};
+    }
+    std::vector<uint32_t> indices;
+    for (int i = 0; i < test.copies; ++i) indices.insert(indices.end(), {0, 1, 2});
+    raster::CulledChunk chunk;
+    raster::CullTriangles({records.data(), 3}, indices, true, {0, 0, 64, 48}, chunk);
+    EXPECT_EQ(chunk.pixels, test.pixels) << test.name;
+  }
 }
 
 }  // namespace
