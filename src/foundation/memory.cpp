@@ -22,7 +22,6 @@ std::atomic<bool> purging = false;
 
 /// Faulting in a large block 4 KiB at a time costs more than filling it. The system is free to ignore the advice.
 void PreferHugePages(void* memory, size_t size) {
-  constexpr size_t kHugePageSize = 2 << 20;
   if (size < 2 * kHugePageSize || !std::align(kHugePageSize, kHugePageSize, memory, size)) return;
   madvise(memory, size - size % kHugePageSize, MADV_HUGEPAGE);
 }

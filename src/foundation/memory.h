@@ -13,6 +13,8 @@ namespace dioramix {
 
 /// Larger requests fail, so that a size from a scene file cannot exhaust the machine.
 inline constexpr size_t kMaxBlockSize = INT32_MAX;
+/// The pages in which the system may hand out large blocks, once they are first written.
+inline constexpr size_t kHugePageSize = size_t{2} << 20;
 
 /// Null when the memory cannot be had.
 [[nodiscard]] void* MemAlloc(size_t size, bool zero = false);

@@ -278,7 +278,7 @@ void AccumulationBuffer::MakeCounts() {
   // Fresh memory costs most where it is first written: the bands share that out too.
   countCount_ = RowBytes(bounds_) * static_cast<size_t>(bounds_.Height());
   counts_ = std::make_unique_for_overwrite<uint16_t[]>(countCount_);
-  ZeroCounts(bounds_);
+  bands_.ZeroFresh(std::as_writable_bytes(std::span(counts_.get(), countCount_)));
 }
 
 void AccumulationBuffer::ZeroCounts(const Rect& area) {

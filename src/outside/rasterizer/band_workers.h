@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <thread>
 #include <vector>
 
+#include "foundation/memory.h"
 #include "foundation/rect.h"
 #include "outside/rasterizer/rest_schedule.h"
 #include "outside/rasterizer/row_strips.h"
@@ -141,6 +143,33 @@ class BandWorkers {
   void ForEachStrip(const Rect& area, const Task& task) {
     const int64_t work = RowStrips::CountOf(area) > 1 ? int64_t{area.Width()} * area.Height() : 0;
     Wait(Queue([&](size_t, const RowStrips& strips) noexcept { strips.ForEach(area, task); }, work));
+  }
+
+  /// Calls `task(begin, end)` for pieces of the `size` bytes at `memory` that cover them all, each band taking its
+  /// own, and returns when all have been done. The system makes a huge page of fresh memory ready, zeroing it, for
+  /// each thread that first writes to it at the same time, and keeps one: so the pieces end where huge pages do, and
+  /// the first writes to a large block are shared out this way, not by strips, whose rows share pages.
+  template <class Task>
+  void ForEachPage(void* memory, size_t size, const Task& task) {
+    std::byte* const begin = static_cast<std::byte*>(memory);
+    const size_t into = reinterpret_cast<uintptr_t>(memory) % kHugePageSize;
+    const size_t pages = (into + size + kHugePageSize - 1) / kHugePageSize;
+    const auto work = static_cast<int64_t>(pages > 1 ? size / sizeof(uint32_t) : 0);
+    Wait(Queue(
+        [&](size_t, const RowStrips& strips) noexcept {
+          for (auto page = static_cast<size_t>(strips.first); page < pages;
+               page += static_cast<size_t>(strips.Step())) {
+            const size_t from = page > 0 ? page * kHugePageSize - into : 0;
+            task(begin + from, begin + std::min(size, (page + 1) * kHugePageSize - into));
+          }
+        },
+        work));
+  }
+
+  /// Zeroes fresh memory, its first writes shared out by pages.
+  void ZeroFresh(std::span<std::byte> bytes) {
+    ForEachPage(bytes.data(), bytes.size(),
+                [](std::byte* begin, std::byte* end) { std::fill(begin, end, std::byte{0}); });
   }
 
  private:

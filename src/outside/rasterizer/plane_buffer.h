@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "imaging/surface_desc.h"
@@ -43,6 +44,10 @@ class PlaneBuffer {
   }
 
   const SurfaceDesc& Surface() const { return surface_; }
+  /// The pixels, row after row, with nothing between.
+  std::span<std::byte> Bytes() const {
+    return {reinterpret_cast<std::byte*>(pixels_.get()), surface_.pitch * static_cast<size_t>(surface_.height)};
+  }
 
  private:
   std::unique_ptr<Pixel[]> pixels_;

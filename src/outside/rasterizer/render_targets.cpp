@@ -23,13 +23,11 @@ bool HasPackedPixels(const SurfaceDesc& surface, int32_t bitsPerPixel) {
 bool RenderTargets::ResizeFrame(int32_t width, int32_t height) {
   if (!IsDrawableSize(width, height)) return false;
   if (width == Frame().width && height == Frame().height) return true;
-  // A new frame starts with zeros.
+  // A new frame starts with zeros, in colour and in depth.
   frame_.ResizeUnset(width, height);
   frameDepth_.ResizeUnset(width, height);
-  bands_.ForEachStrip(Frame().GetBounds(), [&](const Rect& strip) {
-    FillPixels(frame_.Surface(), strip, uint32_t{0});
-    FillPixels(frameDepth_.Surface(), strip, 0.0f);
-  });
+  bands_.ZeroFresh(frame_.Bytes());
+  bands_.ZeroFresh(frameDepth_.Bytes());
   clip_ = frameClip_ = Frame().GetBounds();
   SelectFrame();
   return true;
@@ -44,12 +42,16 @@ bool RenderTargets::Select(const SurfaceDesc& surface) {
   }
   ++generation_;
   if (IsFrameSelected()) frameClip_ = clip_;
-  // Cleared below.
-  spareDepth_.ResizeUnset(surface.width, surface.height);
+  const bool fresh = spareDepth_.ResizeUnset(surface.width, surface.height);
   color_ = surface;
   depth_ = spareDepth_.Surface();
   clip_ = color_.GetBounds();
-  ClearDepth();
+  // Cleared to a depth of 0, which is all zeros.
+  if (fresh) {
+    bands_.ZeroFresh(spareDepth_.Bytes());
+  } else {
+    ClearDepth();
+  }
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "foundation/cpu.h"
+#include "foundation/memory.h"
 #include "outside/rasterizer/band_workers.h"
 #include "outside/rasterizer/rest_schedule.h"
 #include "outside/rasterizer/software_device.h"
@@ -398,6 +400,41 @@ TEST(Bands, AccumulateWhatWasDrawnBeforeTheAdds) {
   for (const Sharing& sharing : std::initializer_list<Sharing>{Forced{1}, Forced{4}, size_t{1}, size_t{4},
                                                                raster::SoftwareDevice::kFitToProcessors}) {
     EXPECT_TRUE(AccumulateAPass(sharing, true) == pass) << Describe(sharing);
+  }
+}
+
+// Threads that first write to one huge page at the same time each have it made ready, so no piece may reach into
+// another's page.
+TEST(Bands, SharePiecesOfMemoryThatEndWherePagesDo) {
+  constexpr size_t kPage = kHugePageSize;
+  struct Case {
+    size_t into;  ///< How far into a page the memory starts.
+    size_t size;
+  };
+  const Case cases[] = {{0, 0}, {100, 200}, {0, kPage}, {kPage - 8, 16}, {12345, 4 * kPage + 777}};
+  // Addresses are only compared, never written.
+  const auto block = std::make_unique_for_overwrite<std::byte[]>(6 * kPage);
+  std::byte* const aligned = block.get() + (kPage - reinterpret_cast<uintptr_t>(block.get()) % kPage) % kPage;
+  for (const size_t workers : {0, 1, 2, 4}) {
+    raster::BandWorkers bands(workers, false);
+    for (const Case& test : cases) {
+      std::byte* const begin = aligned + test.into;
+      std::mutex mutex;
+      std::vector<std::pair<std::byte*, std::byte*>> pieces;
+      bands.ForEachPage(begin, test.size, [&](std::byte* from, std::byte* to) {
+        const std::scoped_lock lock(mutex);
+        pieces.emplace_back(from, to);
+      });
+      std::sort(pieces.begin(), pieces.end());
+      std::byte* next = begin;
+      for (const auto& [from, to] : pieces) {
+        EXPECT_EQ(from, next) << "no gap and no overlap";
+        EXPECT_LT(from, to);
+        EXPECT_EQ((from - aligned) / kPage, (to - 1 - aligned) / kPage) << "within one page";
+        next = to;
+      }
+      EXPECT_EQ(next, begin + test.size) << workers << " workers, " << test.into << " + " << test.size;
+    }
   }
 }
 
