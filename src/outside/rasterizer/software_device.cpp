@@ -26,8 +26,8 @@ Matrix34 Compose(Matrix34 matrix, const Point3& scale, const Point3& offset) {
 /// Filling this many pixels of a triangle takes about as long as a row that it reaches.
 constexpr int64_t kPixelsForARow = 4;
 
-/// The work of filling the survivors of a chunk, in rows: those that they reach, summed, with those that need
-/// clipping reaching all of the clip's, and their pixels.
+/// The work of filling the survivors of a chunk, in rows: those that they reach, summed, those that need clipping
+/// reaching all of the clip's, and one for every `kPixelsForARow` pixels that they may cover.
 int64_t WorkOf(const CulledChunk& chunk, const Rect& clip) {
   int64_t rows = chunk.pixels / kPixelsForARow;
   for (size_t i = 0; i < chunk.survivorCount; ++i) {
