@@ -17,7 +17,7 @@ namespace dioramix::raster {
 
 /// A line between two corners of the object, with what readying it takes from the object's records.
 struct LineCorners {
-  Point3 positions[2];  ///< In object space.
+  uint32_t indices[2];  ///< Of the ends' positions, which only some lines read from the object.
   VertexRecord screen[2];
   Point3 normals[2];
   Point3 texCoords[2];
@@ -79,7 +79,9 @@ class MeshPipeline {
   void ForEachLine(const CornerIndices& ends, Use use) const;
   /// The ends of a line, clipped; none if nothing is left.
   std::optional<std::array<ScreenEnd, 2>> ReadyLine(const LineCorners& line, bool turnNormals) const;
-  static void OrientNormals(ClipVertex& a, ClipVertex& b, const Point3& scale, bool turn);
+  /// Turns the normals `a` and `b` of a line whose first end is at `q` in q space, if they point away from the eye,
+  /// or if `turn` and they do not clearly point either way.
+  static void OrientNormals(const Point3& q, Point3& a, Point3& b, const Point3& scale, bool turn);
 
   const CurrentObject& object_;
   DrawCall& call_;
@@ -130,7 +132,7 @@ void MeshPipeline::ForEachLine(const CornerIndices& ends, Use use) const {
       valid = valid && (screen.outcodes & outcode::kInvalid) == 0 && !isMissing(mesh_.normals, ends.normals, corner) &&
               !isMissing(mesh_.texCoords, ends.texCoords, corner);
       if (!valid) break;
-      line.positions[end] = object_.GetPosition(index);
+      line.indices[end] = index;
       line.screen[end] = screen;
       line.normals[end] = attribute(mesh_.normals, ends.normals, corner);
       line.texCoords[end] = attribute(mesh_.texCoords, ends.texCoords, corner);
