@@ -96,17 +96,15 @@ void MeshPipeline::DrawEdges(const CornerIndices& ends, bool turnNormals) {
 std::optional<std::array<ScreenEnd, 2>> MeshPipeline::ReadyLine(const LineCorners& line, bool turnNormals) const {
   const bool lit = call_.shading.IsLit();
   const auto toQ = [&](size_t end) { return object_.ToQ().TransformPoint(object_.GetPosition(line.indices[end])); };
-  // A record without outcodes holds just what the line would find by clipping and projecting its end. Only turning
-  // the normals of a lit line by its first end then needs an end in q space.
-  if ((line.screen[0].outcodes | line.screen[1].outcodes) == 0) {
-    std::array ready = {ScreenEnd{line.screen[0].value, line.normals[0], line.texCoords[0]},
-                        ScreenEnd{line.screen[1].value, line.normals[1], line.texCoords[1]}};
+  // Only turning the normals of a lit line by its first end needs an end in q space, unless the line is clipped.
+  if ((line.outcodes[0] | line.outcodes[1]) == 0) {
+    std::array<ScreenEnd, 2> ready = line.ends;
     if (lit) OrientNormals(toQ(0), ready[0].normal, ready[1].normal, call_.projection.scale, turnNormals);
     return ready;
   }
   const Point3 q[2] = {toQ(0), toQ(1)};
-  ClipVertex ends[2] = {{q[0].x, q[0].y, q[0].z, line.normals[0], line.texCoords[0]},
-                        {q[1].x, q[1].y, q[1].z, line.normals[1], line.texCoords[1]}};
+  ClipVertex ends[2] = {{q[0].x, q[0].y, q[0].z, line.ends[0].normal, line.ends[0].texCoord},
+                        {q[1].x, q[1].y, q[1].z, line.ends[1].normal, line.ends[1].texCoord}};
   if (lit) OrientNormals(q[0], ends[0].normal, ends[1].normal, call_.projection.scale, turnNormals);
   if (!ClipLine(ends[0], ends[1], call_.projection)) return std::nullopt;
   return std::array{ScreenEnd::Of(ends[0], call_.projection), ScreenEnd::Of(ends[1], call_.projection)};

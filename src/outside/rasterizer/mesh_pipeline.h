@@ -18,9 +18,10 @@ namespace dioramix::raster {
 /// A line between two corners of the object, with what readying it takes from the object's records.
 struct LineCorners {
   uint32_t indices[2];  ///< Of the ends' positions, which only some lines read from the object.
-  VertexRecord screen[2];
-  Point3 normals[2];
-  Point3 texCoords[2];
+  uint32_t outcodes[2];
+  /// With the screen positions of the records, which are what clipping and projecting finds for an end without
+  /// outcodes.
+  std::array<ScreenEnd, 2> ends;
 };
 
 /// A chunk of triangles after culling, and the polygons that clipping leaves of its survivors that needed it, in order.
@@ -133,9 +134,9 @@ void MeshPipeline::ForEachLine(const CornerIndices& ends, Use use) const {
               !isMissing(mesh_.texCoords, ends.texCoords, corner);
       if (!valid) break;
       line.indices[end] = index;
-      line.screen[end] = screen;
-      line.normals[end] = attribute(mesh_.normals, ends.normals, corner);
-      line.texCoords[end] = attribute(mesh_.texCoords, ends.texCoords, corner);
+      line.outcodes[end] = screen.outcodes;
+      line.ends[end] = {screen.value, attribute(mesh_.normals, ends.normals, corner),
+                        attribute(mesh_.texCoords, ends.texCoords, corner)};
     }
     if (valid) use(line);
   }
