@@ -94,20 +94,18 @@ void MeshPipeline::DrawEdges(const CornerIndices& ends, bool turnNormals) {
 }
 
 std::optional<std::array<ScreenEnd, 2>> MeshPipeline::ReadyLine(const LineCorners& line, bool turnNormals) const {
-  const bool clipped = (line.screen[0].outcodes | line.screen[1].outcodes) != 0;
   const bool lit = call_.shading.IsLit();
-  // Only clipping, and turning the normals of a lit line by its first end, need the ends in q space.
-  const auto end = [&](size_t end) {
-    const Point3 q = clipped || (lit && end == 0) ? object_.ToQ().TransformPoint(line.positions[end]) : Point3{};
-    return ClipVertex{q.x, q.y, q.z, line.normals[end], line.texCoords[end]};
-  };
-  ClipVertex ends[2] = {end(0), end(1)};
-  if (lit) OrientNormals(ends[0], ends[1], call_.projection.scale, turnNormals);
-  // A record without outcodes holds just what the line would find by clipping and projecting its end.
-  if (!clipped) {
-    return std::array{ScreenEnd{line.screen[0].value, ends[0].normal, ends[0].texCoord},
-                      ScreenEnd{line.screen[1].value, ends[1].normal, ends[1].texCoord}};
+  const auto toQ = [&](size_t end) { return object_.ToQ().TransformPoint(object_.GetPosition(line.indices[end])); };
+  // Only turning the normals of a lit line by its first end needs an end in q space, unless the line is clipped.
+  if ((line.outcodes[0] | line.outcodes[1]) == 0) {
+    std::array<ScreenEnd, 2> ready = line.ends;
+    if (lit) OrientNormals(toQ(0), ready[0].normal, ready[1].normal, call_.projection.scale, turnNormals);
+    return ready;
   }
+  const Point3 q[2] = {toQ(0), toQ(1)};
+  ClipVertex ends[2] = {{q[0].x, q[0].y, q[0].z, line.ends[0].normal, line.ends[0].texCoord},
+                        {q[1].x, q[1].y, q[1].z, line.ends[1].normal, line.ends[1].texCoord}};
+  if (lit) OrientNormals(q[0], ends[0].normal, ends[1].normal, call_.projection.scale, turnNormals);
   if (!ClipLine(ends[0], ends[1], call_.projection)) return std::nullopt;
   return std::array{ScreenEnd::Of(ends[0], call_.projection), ScreenEnd::Of(ends[1], call_.projection)};
 }
@@ -178,15 +176,15 @@ void MeshPipeline::Outline(const CornerIndices& corners, const CulledChunk& chun
   }
 }
 
-void MeshPipeline::OrientNormals(ClipVertex& a, ClipVertex& b, const Point3& scale, bool turn) {
+void MeshPipeline::OrientNormals(const Point3& q, Point3& a, Point3& b, const Point3& scale, bool turn) {
   constexpr float kClearCosine = 0.7f;
-  const double eyeX = a.x / scale.x, eyeY = a.y / scale.y, eyeZ = a.z / scale.z;
-  const Point3 normal = a.normal + b.normal;
+  const double eyeX = double{q.x} / scale.x, eyeY = double{q.y} / scale.y, eyeZ = double{q.z} / scale.z;
+  const Point3 normal = a + b;
   const double away = normal.x * eyeX + normal.y * eyeY + normal.z * eyeZ;
   const double squaredLengths = Dot(normal, normal) * (eyeX * eyeX + eyeY * eyeY + eyeZ * eyeZ);
   if (away * away > kClearCosine * kClearCosine * squaredLengths ? away > 0 : turn) {
-    a.normal = -a.normal;
-    b.normal = -b.normal;
+    a = -a;
+    b = -b;
   }
 }
 

@@ -17,10 +17,11 @@ namespace dioramix::raster {
 
 /// A line between two corners of the object, with what readying it takes from the object's records.
 struct LineCorners {
-  Point3 positions[2];  ///< In object space.
-  VertexRecord screen[2];
-  Point3 normals[2];
-  Point3 texCoords[2];
+  uint32_t indices[2];  ///< Of the ends' positions, which only some lines read from the object.
+  uint32_t outcodes[2];
+  /// With the screen positions of the records, which are what clipping and projecting finds for an end without
+  /// outcodes.
+  std::array<ScreenEnd, 2> ends;
 };
 
 /// A chunk of triangles after culling, and the polygons that clipping leaves of its survivors that needed it, in order.
@@ -79,7 +80,9 @@ class MeshPipeline {
   void ForEachLine(const CornerIndices& ends, Use use) const;
   /// The ends of a line, clipped; none if nothing is left.
   std::optional<std::array<ScreenEnd, 2>> ReadyLine(const LineCorners& line, bool turnNormals) const;
-  static void OrientNormals(ClipVertex& a, ClipVertex& b, const Point3& scale, bool turn);
+  /// Turns the normals `a` and `b` of a line whose first end is at `q` in q space, if they point away from the eye,
+  /// or if `turn` and they do not clearly point either way.
+  static void OrientNormals(const Point3& q, Point3& a, Point3& b, const Point3& scale, bool turn);
 
   const CurrentObject& object_;
   DrawCall& call_;
@@ -130,10 +133,10 @@ void MeshPipeline::ForEachLine(const CornerIndices& ends, Use use) const {
       valid = valid && (screen.outcodes & outcode::kInvalid) == 0 && !isMissing(mesh_.normals, ends.normals, corner) &&
               !isMissing(mesh_.texCoords, ends.texCoords, corner);
       if (!valid) break;
-      line.positions[end] = object_.GetPosition(index);
-      line.screen[end] = screen;
-      line.normals[end] = attribute(mesh_.normals, ends.normals, corner);
-      line.texCoords[end] = attribute(mesh_.texCoords, ends.texCoords, corner);
+      line.indices[end] = index;
+      line.outcodes[end] = screen.outcodes;
+      line.ends[end] = {screen.value, attribute(mesh_.normals, ends.normals, corner),
+                        attribute(mesh_.texCoords, ends.texCoords, corner)};
     }
     if (valid) use(line);
   }

@@ -452,15 +452,17 @@ void SoftwareDevice::LineQueue::CopyForBands(const LineQueue& waiting) {
   draws.clear();
   for (const QueuedDraw& draw : waiting.draws) draws.push_back(draw);
   steps = waiting.steps;
-  strips.clear();
-  reach = StripRange::None();
+  strips.resize(lines.size());
+  StripRange all = StripRange::None();
   size_t line = 0;
   for (const QueuedDraw& draw : draws) {
+    const Rect clip = draw.call.clip;
     for (; line < draw.endLine; ++line) {
-      strips.push_back(StripsOfLine(draw.call.clip, lines[line][0].screen.y, lines[line][1].screen.y));
-      reach.Add(strips.back());
+      strips[line] = StripsOfLine(clip, lines[line][0].screen.y, lines[line][1].screen.y);
+      all.Add(strips[line]);
     }
   }
+  reach = all;
 }
 
 void SoftwareDevice::DrawWaitingLines() {
