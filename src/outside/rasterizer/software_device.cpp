@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -283,25 +284,47 @@ void SoftwareDevice::DrawTrianglesInBands(DrawCall& call, const CornerIndices& c
     return call.Flush();
   }
 
+  size_t survivors = 0;
+  for (size_t chunk = 0; chunk < chunks; ++chunk) survivors += culled_[chunk].chunk.survivorCount;
   const Indices lists[] = {corners.positions, corners.normals, corners.texCoords};
-  const auto bytes = static_cast<int64_t>(std::size(lists) * corners.Count() * sizeof(uint32_t) +
+  const auto bytes = static_cast<int64_t>(std::size(lists) * 3 * survivors * sizeof(uint32_t) +
                                           chunks * sizeof(CulledPart) + object_.CountRecords() * sizeof(VertexRecord));
   BandFill& fill = TakeFill(bytes);
-  // Lists that are the same list are copied once.
-  Indices copies[std::size(lists)];
+  // The fill holds the corners of the survivors alone, chunk after chunk, and each survivor is renumbered to its
+  // place among those of its chunk. Lists that are the same list are copied once. A copy keeps the size of the
+  // largest draw that it has held, so that it is not cleared before it is written.
+  size_t listOf[std::size(lists)];
+  size_t distinct = 0;
   for (size_t i = 0; i < std::size(lists); ++i) {
     const auto same = std::find_if(lists, lists + i, [&](Indices earlier) {
       return earlier.data() == lists[i].data() && earlier.size() == lists[i].size();
     });
     if (same != lists + i) {
-      copies[i] = copies[same - lists];
-    } else {
-      SpareStorage(fill.indices[i], lists[i].size());
-      fill.indices[i].assign(lists[i].begin(), lists[i].end());
-      copies[i] = fill.indices[i];
+      listOf[i] = listOf[same - lists];
+      continue;
+    }
+    listOf[i] = distinct;
+    std::vector<uint32_t>& copy = fill.indices[distinct++];
+    SpareStorage(copy, 3 * survivors);
+    if (copy.size() < 3 * survivors) copy.resize(3 * survivors);
+    const uint32_t* const from = lists[i].data();
+    uint32_t* to = copy.data();
+    for (size_t chunk = 0; chunk < chunks; ++chunk) {
+      const CulledChunk& culled = culled_[chunk].chunk;
+      const uint32_t* const first = from + 3 * chunk * CulledChunk::kMaxTriangles;
+      for (size_t k = 0; k < culled.survivorCount; ++k, to += 3) {
+        std::memcpy(to, first + 3 * (culled.survivors[k] & ~CulledChunk::kNeedsClipping), 3 * sizeof(uint32_t));
+      }
     }
   }
-  fill.corners = {copies[0], copies[1], copies[2]};
+  for (size_t chunk = 0; chunk < chunks; ++chunk) {
+    CulledChunk& culled = culled_[chunk].chunk;
+    for (size_t k = 0; k < culled.survivorCount; ++k) {
+      culled.survivors[k] = static_cast<uint32_t>(k) | (culled.survivors[k] & CulledChunk::kNeedsClipping);
+    }
+  }
+  const auto copyOf = [&](size_t list) { return Indices{fill.indices[listOf[list]].data(), 3 * survivors}; };
+  fill.corners = {copyOf(0), copyOf(1), copyOf(2)};
   fill.call.emplace(call);
   fill.pipeline.emplace(pipeline, *fill.call);
   fill.chunks.swap(culled_);
@@ -360,8 +383,11 @@ void SoftwareDevice::FillTrianglesOf(const BandFill& fill, size_t band, const Ro
   if (!fill.call || !strips.TakesAny(fill.reach)) return;
   DrawCall own = fill.call->InBand(FragmentsOf(band), strips);
   MeshPipeline pipeline(*fill.pipeline, own);
-  for (size_t chunk = 0; chunk < fill.chunks.size(); ++chunk) {
-    pipeline.FillSurvivors(ChunkOf(fill.corners, chunk), fill.chunks[chunk]);
+  size_t first = 0;
+  for (const CulledPart& part : fill.chunks) {
+    const size_t count = 3 * part.chunk.survivorCount;
+    pipeline.FillSurvivors(fill.corners.Slice(first, count), part);
+    first += count;
   }
   own.Flush();
 }

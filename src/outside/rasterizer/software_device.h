@@ -205,12 +205,15 @@ class SoftwareDevice final : public IRasterDevice {
     void operator()(size_t band, const RowStrips& strips) const noexcept { device->FillBand(*fill, band, strips); }
   };
   /// A draw of triangles whose strips the bands may still be filling, with all that they read: the lines that
-  /// waited for it, which they draw first, copies of its corner indices, and its culled chunks. Without a call, it is
-  /// the lines alone.
+  /// waited for it, which they draw first, copies of its survivors' corner indices, and its culled chunks. Without a
+  /// call, it is the lines alone.
   struct BandFill {
     std::optional<DrawCall> call;
     std::optional<MeshPipeline> pipeline;
+    /// One for each different list of the draw's.
     std::array<std::vector<uint32_t>, 3> indices;
+    /// The corners of each chunk's survivors, chunk after chunk, in the order of its survivors, whose numbers count
+    /// among the chunk's own.
     CornerIndices corners;
     std::vector<CulledPart> chunks;
     LineQueue lines;

@@ -60,8 +60,9 @@ std::unique_ptr<raster::SoftwareDevice> MakeDevice(const Sharing& sharing) {
   return std::visit([](auto asked) { return std::make_unique<raster::SoftwareDevice>(asked); }, sharing);
 }
 
-/// Lit spheres, one of them cut by the near plane, their smooth edges sent as a scene sends them, long lines that cross
-/// many strips at every slope, lines over the picture as labels draw them, and a veil over all.
+/// Lit spheres, one of them cut by the near plane, their smooth edges sent as a scene sends them, a floor whose near
+/// cells need clipping, long lines that cross many strips at every slope, lines over the picture as labels draw them,
+/// and a veil over all.
 Drawn DrawScene(const Sharing& sharing) {
   const auto owned = MakeDevice(sharing);
   raster::SoftwareDevice& device = *owned;
@@ -79,25 +80,47 @@ Drawn DrawScene(const Sharing& sharing) {
   Drawn drawn;
   const TestMesh sphere = TestMesh::Sphere(24);
   const std::vector<uint32_t> sides = Sides(sphere);
+  // The normals in the other order, so that their indices are a list of their own.
+  const std::vector<Point3> normals(sphere.normals.rbegin(), sphere.normals.rend());
+  const auto normalIndices = [&](const std::vector<uint32_t>& indices) {
+    std::vector<uint32_t> turned;
+    for (const uint32_t index : indices) turned.push_back(static_cast<uint32_t>(normals.size()) - 1 - index);
+    return turned;
+  };
+  const std::vector<uint32_t> faceNormals = normalIndices(sphere.indices), sideNormals = normalIndices(sides);
   device.SetVertexPositions(sphere.positions);
-  device.SetVertexNormals(sphere.normals);
+  device.SetVertexNormals(normals);
   device.SetVertexTexCoords(sphere.texCoords);
   for (const Matrix34& placed :
        {Placed({0.3f, 0.3f, 0.3f}, {0.1f, 0.05f, 1.5f}), Placed({1, 1, 1}, {0.4f, -0.3f, 0.6f})}) {
     device.SetObjectTransform(placed, {1, 1, 1}, {}, true);
     device.SetColor({0.9f, 0.5f, 0.2f});
-    device.DrawTriangles(sphere.indices, sphere.indices, {});
+    device.DrawTriangles(sphere.indices, faceNormals, {});
     const FaceFlags flags = device.GetFaceFlags();
     drawn.faceFlags.insert(drawn.faceFlags.end(), flags.bits.begin(), flags.bits.end());
 
     device.SetColor({0.1f, 0.2f, 0.9f});
     device.SetFillMode(false);
     for (size_t first = 0; first < sides.size(); first += 32) {
-      const std::span<const uint32_t> some(sides.data() + first, std::min<size_t>(32, sides.size() - first));
-      device.DrawEdges(some, some, {});
+      const size_t count = std::min<size_t>(32, sides.size() - first);
+      device.DrawEdges({sides.data() + first, count}, {sideNormals.data() + first, count}, {});
     }
     device.SetFillMode(true);
   }
+
+  // A floor in chunks of survivors of which some need clipping and some do not: its near cells cross the near plane
+  // and reach the bottom rows.
+  const TestMesh floor = TestMesh::Sheet(600, 2, [](float u, float v) {
+    return Point3{4 * u - 2, -0.4f, 3.5f - 4 * v};
+  });
+  device.SetVertexPositions(floor.positions);
+  device.SetVertexNormals({});
+  device.SetObjectTransform(Matrix34::Identity(), {1, 1, 1}, {}, true);
+  device.SetRenderMode(RenderMode::Flat);
+  device.SetColor({0.3f, 0.8f, 0.4f});
+  device.DrawTriangles(floor.indices, {}, {});
+  const FaceFlags floorFlags = device.GetFaceFlags();
+  drawn.faceFlags.insert(drawn.faceFlags.end(), floorFlags.bits.begin(), floorFlags.bits.end());
 
   // A fan about a point near the middle, steep and flat, whose ends lie both inside the view and beyond it.
   std::vector<Point3> spokes = {{0.05f, 0.02f, 1}};
