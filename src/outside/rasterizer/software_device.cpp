@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <utility>
 
 #include "foundation/cpu.h"
@@ -49,6 +50,28 @@ void AddStripsReached(const CulledChunk& chunk, const Rect& clip, StripRange& re
     } else {
       const int32_t top = CulledChunk::TopRow(chunk.rows[i]), end = CulledChunk::EndRow(chunk.rows[i]);
       reach.Add({(top - clip.top) >> RowStrips::kHeightBits, (end - 1 - clip.top) >> RowStrips::kHeightBits});
+    }
+  }
+}
+
+/// Writes the corners of the survivors of each chunk that `list` indexes, chunk after chunk, to `copy`, which holds
+/// room for them all.
+void CopySurvivorCorners(Indices list, std::span<const CulledPart> chunks, uint32_t* copy) {
+  for (size_t chunk = 0; chunk < chunks.size(); ++chunk) {
+    const CulledChunk& culled = chunks[chunk].chunk;
+    const uint32_t* const first = list.data() + 3 * chunk * CulledChunk::kMaxTriangles;
+    for (size_t i = 0; i < culled.survivorCount; ++i, copy += 3) {
+      std::memcpy(copy, first + 3 * (culled.survivors[i] & ~CulledChunk::kNeedsClipping), 3 * sizeof(uint32_t));
+    }
+  }
+}
+
+/// Numbers the survivors of each chunk by their place among its survivors, as their corners are copied.
+void RenumberSurvivors(std::span<CulledPart> chunks) {
+  for (CulledPart& part : chunks) {
+    CulledChunk& culled = part.chunk;
+    for (size_t i = 0; i < culled.survivorCount; ++i) {
+      culled.survivors[i] = static_cast<uint32_t>(i) | (culled.survivors[i] & CulledChunk::kNeedsClipping);
     }
   }
 }
@@ -307,22 +330,9 @@ void SoftwareDevice::DrawTrianglesInBands(DrawCall& call, const CornerIndices& c
     std::vector<uint32_t>& copy = fill.indices[distinct++];
     SpareStorage(copy, 3 * survivors);
     if (copy.size() < 3 * survivors) copy.resize(3 * survivors);
-    const uint32_t* const from = lists[i].data();
-    uint32_t* to = copy.data();
-    for (size_t chunk = 0; chunk < chunks; ++chunk) {
-      const CulledChunk& culled = culled_[chunk].chunk;
-      const uint32_t* const first = from + 3 * chunk * CulledChunk::kMaxTriangles;
-      for (size_t k = 0; k < culled.survivorCount; ++k, to += 3) {
-        std::memcpy(to, first + 3 * (culled.survivors[k] & ~CulledChunk::kNeedsClipping), 3 * sizeof(uint32_t));
-      }
-    }
+    CopySurvivorCorners(lists[i], culled_, copy.data());
   }
-  for (size_t chunk = 0; chunk < chunks; ++chunk) {
-    CulledChunk& culled = culled_[chunk].chunk;
-    for (size_t k = 0; k < culled.survivorCount; ++k) {
-      culled.survivors[k] = static_cast<uint32_t>(k) | (culled.survivors[k] & CulledChunk::kNeedsClipping);
-    }
-  }
+  RenumberSurvivors(culled_);
   const auto copyOf = [&](size_t list) { return Indices{fill.indices[listOf[list]].data(), 3 * survivors}; };
   fill.corners = {copyOf(0), copyOf(1), copyOf(2)};
   fill.call.emplace(call);
