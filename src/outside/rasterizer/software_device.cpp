@@ -344,42 +344,79 @@ void SoftwareDevice::DrawTrianglesInBands(DrawCall& call, const CornerIndices& c
   object_.KeepRecords(*fill.ticket);
 }
 
+void SoftwareDevice::LetGoOfDone() {
+  for (; oldestFill_ != nextFill_; ++oldestFill_) {
+    const BandFill& oldest = fills_[oldestFill_ % fills_.size()];
+    if (oldest.ticket && !bands_.IsDone(*oldest.ticket)) break;
+    bytesInHand_ -= oldest.bytes;
+  }
+}
+
 SoftwareDevice::BandFill& SoftwareDevice::TakeFill(int64_t bytes) {
   // The draws in hand are waited for from the oldest while they and this one would hold too much, or while the next
   // fill is still in hand.
-  const auto letGoOfDone = [this] {
-    for (; oldestFill_ != nextFill_; ++oldestFill_) {
-      const BandFill& oldest = fills_[oldestFill_ % fills_.size()];
-      if (oldest.ticket && !bands_.IsDone(*oldest.ticket)) break;
-      bytesInHand_ -= oldest.bytes;
-    }
-  };
-  letGoOfDone();
+  LetGoOfDone();
   // Taken in turn, a draw this large would leave storage of its size behind in every fill. It takes the first once the
   // draws in hand are done, so that the large draws of a frame, one after another, share one fill's storage.
   if (bytes > kMostBytesInHand / static_cast<int64_t>(fills_.size())) {
     FinishBands();
-    letGoOfDone();
+    LetGoOfDone();
     oldestFill_ = nextFill_ = 0;
   }
   while (oldestFill_ != nextFill_ &&
          (nextFill_ - oldestFill_ == fills_.size() || bytesInHand_ + bytes > kMostBytesInHand)) {
     bands_.Wait(*fills_[oldestFill_ % fills_.size()].ticket);
-    letGoOfDone();
+    LetGoOfDone();
   }
   BandFill& fill = fills_[nextFill_++ % fills_.size()];
   fill.bytes = bytes;
+  fill.lines.count = 0;
   bytesInHand_ += bytes;
   return fill;
 }
 
 void SoftwareDevice::QueueFill(BandFill& fill, int64_t work) {
   FlushAccumulation();
-  // Copied, not swapped: the queue that lines are readied into then stays with this thread. Writing a line into memory
-  // that the bands have just read would wait for the other processors to give it up.
-  fill.lines.CopyForBands(queuedLines_);
+  CopyLinesForBands(fill.lines);
   queuedLines_.Clear();
   fill.ticket = bands_.Queue(fill.task, work + fill.lines.steps);
+}
+
+void SoftwareDevice::CopyLinesForBands(FillLines& fill) {
+  // Copied, not swapped: the queue that lines are readied into then stays with this thread. Writing a line into memory
+  // that the bands have just read would wait for the other processors to give it up.
+  LineRing& ring = lineRing_;
+  if (ring.lines.empty()) {
+    ring.lines.resize(LineRing::kLines);
+    ring.strips.resize(LineRing::kLines);
+  }
+  const size_t count = queuedLines_.lines.size();
+  // The lines of a fill lie in one piece: those that would run past the end start again from the beginning, once the
+  // fills in hand whose lines are there are done.
+  const size_t first = ring.next + count <= LineRing::kLines ? ring.next : 0;
+  for (size_t i = oldestFill_; i != nextFill_; ++i) {
+    const BandFill& held = fills_[i % fills_.size()];
+    if (held.lines.Overlaps(first, count)) bands_.Wait(*held.ticket);
+  }
+  std::copy(queuedLines_.lines.begin(), queuedLines_.lines.end(), ring.lines.begin() + static_cast<ptrdiff_t>(first));
+  ring.next = first + count;
+
+  fill.first = first;
+  fill.count = count;
+  fill.draws.clear();
+  for (const QueuedDraw& draw : queuedLines_.draws) fill.draws.push_back(draw);
+  fill.steps = queuedLines_.steps;
+  StripRange all = StripRange::None();
+  size_t line = 0;
+  for (const QueuedDraw& draw : fill.draws) {
+    const Rect clip = draw.call.clip;
+    for (; line < draw.endLine; ++line) {
+      const QueuedLine& ends = ring.lines[first + line];
+      ring.strips[first + line] = StripsOfLine(clip, ends[0].screen.y, ends[1].screen.y);
+      all.Add(ring.strips[first + line]);
+    }
+  }
+  fill.reach = all;
 }
 
 void SoftwareDevice::FillBand(const BandFill& fill, size_t band, const RowStrips& strips) noexcept {
@@ -430,7 +467,11 @@ void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCo
   }
   // Each line is readied here, once, and filled by the bands that it reaches, before the next triangles.
   const MeshPipeline pipeline(object_, state_.frontSide, call);
-  pipeline.ForEachReadyLine(ends, NormalsWereTurned(), [&](const QueuedLine& line) { QueueLine(line, call.clip); });
+  pipeline.ForEachReadyLine(ends, NormalsWereTurned(), [&](const QueuedLine& line) {
+    QueueLine(line, call.clip);
+    // A fill holds no more lines than this, and so the lines of a long draw go to the bands in parts.
+    if (queuedLines_.lines.size() == kMostQueuedLines) QueueLineDraw(call);
+  });
   QueueLineDraw(call);
 }
 
@@ -457,7 +498,7 @@ void SoftwareDevice::QueueLineDraw(const DrawCall& call) {
   } else if (draws.empty() ? end > 0 : end > draws.back().endLine) {
     draws.push_back({call, end, targets_.Generation()});
   }
-  if (end > kMostQueuedLines) QueueLines();
+  if (end >= kMostQueuedLines) QueueLines();
 }
 
 void SoftwareDevice::QueueLines() {
@@ -483,24 +524,6 @@ void SoftwareDevice::FlushAccumulation() {
   accumulation_.Flush();
 }
 
-void SoftwareDevice::LineQueue::CopyForBands(const LineQueue& waiting) {
-  lines.assign(waiting.lines.begin(), waiting.lines.end());
-  draws.clear();
-  for (const QueuedDraw& draw : waiting.draws) draws.push_back(draw);
-  steps = waiting.steps;
-  strips.resize(lines.size());
-  StripRange all = StripRange::None();
-  size_t line = 0;
-  for (const QueuedDraw& draw : draws) {
-    const Rect clip = draw.call.clip;
-    for (; line < draw.endLine; ++line) {
-      strips[line] = StripsOfLine(clip, lines[line][0].screen.y, lines[line][1].screen.y);
-      all.Add(strips[line]);
-    }
-  }
-  reach = all;
-}
-
 void SoftwareDevice::DrawWaitingLines() {
   size_t line = 0;
   for (QueuedDraw& draw : queuedLines_.draws) {
@@ -511,16 +534,18 @@ void SoftwareDevice::DrawWaitingLines() {
   queuedLines_.Clear();
 }
 
-void SoftwareDevice::DrawLinesIn(const LineQueue& queue, size_t band, const RowStrips& strips) noexcept {
-  if (!strips.TakesAny(queue.reach)) return;
+void SoftwareDevice::DrawLinesIn(const FillLines& lines, size_t band, const RowStrips& strips) noexcept {
+  if (!strips.TakesAny(lines.reach)) return;
+  const QueuedLine* const ends = lineRing_.lines.data() + lines.first;
+  const StripRange* const reach = lineRing_.strips.data() + lines.first;
   size_t line = 0;
-  for (const QueuedDraw& draw : queue.draws) {
+  for (const QueuedDraw& draw : lines.draws) {
     // Most draws have no line in most bands.
     std::optional<DrawCall> own;
     for (; line < draw.endLine; ++line) {
-      if (!strips.TakesAny(queue.strips[line])) continue;
+      if (!strips.TakesAny(reach[line])) continue;
       if (!own) own.emplace(draw.call.InBand(FragmentsOf(band), strips));
-      FillLineWithin(queue.lines[line][0], queue.lines[line][1], *own);
+      FillLineWithin(ends[line][0], ends[line][1], *own);
     }
     if (own) own->Flush();
   }

@@ -161,8 +161,8 @@ class SoftwareDevice final : public IRasterDevice {
   /// What the draws in hand may hold, in copies and in the records of their objects. A draw waits for older ones
   /// while they and it would hold more.
   static constexpr int64_t kMostBytesInHand = int64_t{64} << 20;
-  /// Lines queued beyond this many wait no more for triangles, but go to the bands alone. The queues of the fills
-  /// stay small.
+  /// Once this many lines are queued, they wait no more for triangles, but go to the bands alone: a fill holds no
+  /// more.
   static constexpr size_t kMostQueuedLines = 1024;
 
   enum class Primitive { Faces, Edges };
@@ -175,27 +175,39 @@ class SoftwareDevice final : public IRasterDevice {
     size_t endLine;
     uint64_t targets;  ///< The generation of the targets whose surfaces the call merges into.
   };
-  /// Lines that wait to be drawn, with their draws, in order.
+  /// Lines that wait to be drawn, with their draws, in order. No more than `kMostQueuedLines` wait at once.
   struct LineQueue {
     std::vector<QueuedLine> lines;
-    /// The strips of its draw's clip that each line may reach, found once the lines go to the bands: the caller that
-    /// draws them itself needs none. Kept apart from the lines, so that a band finds those it takes without reading
-    /// the others.
-    std::vector<StripRange> strips;
-    StripRange reach = StripRange::None();  ///< Of all the lines.
     std::vector<QueuedDraw> draws;
     int64_t steps = 0;  ///< Along the longer axis of each line, summed: the work of filling them, as rows are.
 
-    /// Takes the lines and draws of `waiting`, and finds their strips. Keeps what storage it has. A draw's call holds
-    /// a reference, so the queue cannot be assigned.
-    void CopyForBands(const LineQueue& waiting);
-
     void Clear() {
       lines.clear();
-      strips.clear();
       draws.clear();
       steps = 0;
-      reach = StripRange::None();
+    }
+  };
+  /// Where the bands read the lines of the fills in hand, and the strips of its draw's clip that each line may reach:
+  /// found as the lines are copied in, since the caller that draws lines itself needs none. A ring of a fixed size,
+  /// so that what it holds does not hang on how fast the bands are. The strips are kept apart from the lines, so that
+  /// a band finds those it takes without reading the others.
+  struct LineRing {
+    static constexpr size_t kLines = 8 * kMostQueuedLines;
+
+    std::vector<QueuedLine> lines;
+    std::vector<StripRange> strips;
+    size_t next = 0;  ///< Where the next fill's lines go, if they fit before the end.
+  };
+  /// The lines of a fill, in one piece of the ring, and their draws, whose lines are counted from the first.
+  struct FillLines {
+    size_t first = 0;
+    size_t count = 0;
+    std::vector<QueuedDraw> draws;
+    StripRange reach = StripRange::None();  ///< Of all the lines.
+    int64_t steps = 0;
+
+    bool Overlaps(size_t from, size_t lines) const {
+      return count > 0 && lines > 0 && from < first + count && first < from + lines;
     }
   };
   struct BandFill;
@@ -216,7 +228,7 @@ class SoftwareDevice final : public IRasterDevice {
     /// among the chunk's own.
     CornerIndices corners;
     std::vector<CulledPart> chunks;
-    LineQueue lines;
+    FillLines lines;
     FillTask task;
     std::optional<BandWorkers::Ticket> ticket;  ///< Of the last draw it held.
     int64_t bytes = 0;                          ///< What that draw held.
@@ -242,8 +254,12 @@ class SoftwareDevice final : public IRasterDevice {
   void DrawTrianglesInBands(DrawCall& call, const CornerIndices& corners);
   /// A fill that the bands are done with, once those in hand leave room for `bytes` more.
   BandFill& TakeFill(int64_t bytes);
+  /// Lets go of the fills in hand from the oldest that the bands are done with.
+  void LetGoOfDone();
   /// Queues the fill with the lines that wait, which it takes.
   void QueueFill(BandFill& fill, int64_t work);
+  /// Copies the lines that wait into the ring for the fill, once the bands are done with those that were there.
+  void CopyLinesForBands(FillLines& fill);
   /// Has the bands that the line reaches in `clip` fill it among the next draws.
   void QueueLine(const QueuedLine& line, const Rect& clip);
   /// Has the bands fill the lines queued since the last draw as `call`.
@@ -254,7 +270,7 @@ class SoftwareDevice final : public IRasterDevice {
   /// Fills a band's share of the fill's triangles.
   void FillTrianglesOf(const BandFill& fill, size_t band, const RowStrips& strips) noexcept;
   /// Draws a band's share of the lines.
-  void DrawLinesIn(const LineQueue& queue, size_t band, const RowStrips& strips) noexcept;
+  void DrawLinesIn(const FillLines& lines, size_t band, const RowStrips& strips) noexcept;
   /// Draws the lines that wait, here and now, each with its draw's own call, and empties their queue.
   void DrawWaitingLines();
   void FinishBands() { bands_.Wait(); }
@@ -294,6 +310,7 @@ class SoftwareDevice final : public IRasterDevice {
 
   std::vector<std::unique_ptr<Fragments>> bandFragments_;
   LineQueue queuedLines_;
+  LineRing lineRing_;
   /// Some are being drawn while the next is made ready. They are taken in turn, so that which fill a draw takes, and
   /// which buffers grow, does not hang on how fast the bands are.
   std::array<BandFill, BandWorkers::kQueueLength> fills_;

@@ -60,9 +60,9 @@ std::unique_ptr<raster::SoftwareDevice> MakeDevice(const Sharing& sharing) {
   return std::visit([](auto asked) { return std::make_unique<raster::SoftwareDevice>(asked); }, sharing);
 }
 
-/// Lit spheres, one of them cut by the near plane, their smooth edges sent as a scene sends them, a floor whose near
-/// cells need clipping, long lines that cross many strips at every slope, lines over the picture as labels draw them,
-/// and a veil over all.
+/// Lit spheres, one of them cut by the near plane, their smooth edges sent as a scene sends them or all in one draw,
+/// more lines than the bands keep at once, a floor whose near cells need clipping, long lines that cross many strips at
+/// every slope, lines over the picture as labels draw them, and a veil over all.
 Drawn DrawScene(const Sharing& sharing) {
   const auto owned = MakeDevice(sharing);
   raster::SoftwareDevice& device = *owned;
@@ -91,8 +91,10 @@ Drawn DrawScene(const Sharing& sharing) {
   device.SetVertexPositions(sphere.positions);
   device.SetVertexNormals(normals);
   device.SetVertexTexCoords(sphere.texCoords);
-  for (const Matrix34& placed :
-       {Placed({0.3f, 0.3f, 0.3f}, {0.1f, 0.05f, 1.5f}), Placed({1, 1, 1}, {0.4f, -0.3f, 0.6f})}) {
+  const std::pair<Matrix34, size_t> placings[] = {{Placed({0.3f, 0.3f, 0.3f}, {0.1f, 0.05f, 1.5f}), 32},
+                                                  {Placed({1, 1, 1}, {0.4f, -0.3f, 0.6f}), 32},
+                                                  {Placed({0.2f, 0.2f, 0.2f}, {-0.3f, 0.2f, 1.2f}), sides.size()}};
+  for (const auto& [placed, linesPerDraw] : placings) {
     device.SetObjectTransform(placed, {1, 1, 1}, {}, true);
     device.SetColor({0.9f, 0.5f, 0.2f});
     device.DrawTriangles(sphere.indices, faceNormals, {});
@@ -101,8 +103,8 @@ Drawn DrawScene(const Sharing& sharing) {
 
     device.SetColor({0.1f, 0.2f, 0.9f});
     device.SetFillMode(false);
-    for (size_t first = 0; first < sides.size(); first += 32) {
-      const size_t count = std::min<size_t>(32, sides.size() - first);
+    for (size_t first = 0; first < sides.size(); first += linesPerDraw) {
+      const size_t count = std::min(linesPerDraw, sides.size() - first);
       device.DrawEdges({sides.data() + first, count}, {sideNormals.data() + first, count}, {});
     }
     device.SetFillMode(true);
