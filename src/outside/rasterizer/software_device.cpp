@@ -27,11 +27,15 @@ Matrix34 Compose(Matrix34 matrix, const Point3& scale, const Point3& offset) {
 
 /// Filling this many pixels of a triangle takes about as long as a row that it reaches.
 constexpr int64_t kPixelsForARow = 4;
+/// Setting a triangle up takes about as long as filling this many rows: the draws of many small triangles cost far
+/// more than their rows say.
+constexpr int64_t kRowsForASetUp = 32;
 
 /// The work of filling the survivors of a chunk, in rows: those that they reach, summed, those that need clipping
-/// reaching all of the clip's, and one for every `kPixelsForARow` pixels that they may cover.
+/// reaching all of the clip's, `kRowsForASetUp` for each, and one for every `kPixelsForARow` pixels that they may
+/// cover.
 int64_t WorkOf(const CulledChunk& chunk, const Rect& clip) {
-  int64_t rows = chunk.pixels / kPixelsForARow;
+  int64_t rows = chunk.pixels / kPixelsForARow + kRowsForASetUp * static_cast<int64_t>(chunk.survivorCount);
   for (size_t i = 0; i < chunk.survivorCount; ++i) {
     if ((chunk.survivors[i] & CulledChunk::kNeedsClipping) != 0) {
       rows += clip.Height();
