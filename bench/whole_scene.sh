@@ -5,10 +5,12 @@
 #
 # Then the cost to the machine, for the picture, for examples/showcase.klx played for 2 s and for "cubes", 20,000 cube
 # instances of one material at 800x600, each run with the default threads and on one processor: "cpu NAME BANDS_S
-# ONE_S", the median processor seconds; "wall NAME BANDS_MS ONE_MS", the best time; and "loaded NAME BANDS_MS ONE_MS",
-# the best time of nine turns while a busy loop runs on every processor. "threads cubes ONE_MS TWO_MS FOUR_MS" gives the
-# best times of the cubes with --threads 1, 2 and 4. Last, "drag showcase BANDS_S ONE_S": the processor seconds of the
-# showcase in a window while the pointer drags it for 2.5 s.
+# ONE_S", the median processor seconds; "wall NAME BANDS_MS ONE_MS", the best time; and "loaded NAME BANDS_MS ONE_MS
+# MEDIAN_BANDS_MS MEDIAN_ONE_MS", the best and the median time of nine turns while a busy loop runs on every processor.
+# The two of a pair take turns to go first: memory that another program has just given back comes several times as
+# fast as older memory, and the second of a pair gets what the first gave back. "threads cubes ONE_MS TWO_MS FOUR_MS"
+# gives the best times of the cubes with --threads 1, 2 and 4. Last, "drag showcase BANDS_S ONE_S": the processor
+# seconds of the showcase in a window while the pointer drags it for 2.5 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages f3d assimp-testmodels time xdotool >&2
@@ -64,9 +66,27 @@ measure() {
   echo "$((end - start)) $peak $(awk "BEGIN { print int(($user + $system) * 1000) }")" >>"$scratch/$name"
 }
 
+# pair TURN NAME COMMAND...: measures the command as NAME and on one processor as NAME-one, the first of them first
+# on odd turns.
+pair() {
+  local turn=$1 name=$2
+  shift 2
+  if ((turn % 2)); then
+    measure "$name" "$@"
+    measure "$name-one" "${one[@]}" "$@"
+  else
+    measure "$name-one" "${one[@]}" "$@"
+    measure "$name" "$@"
+  fi
+}
+
 # best NAME FIELD and median NAME FIELD: of a file that measure wrote.
 best() { cut -d' ' -f"$2" "$scratch/$1" | sort -n | head -1; }
-median() { cut -d' ' -f"$2" "$scratch/$1" | sort -n | sed -n 3p; }
+median() {
+  local values
+  mapfile -t values < <(cut -d' ' -f"$2" "$scratch/$1" | sort -n)
+  echo "${values[${#values[@]} / 2]}"
+}
 
 player=build/release/bin/dioramix
 one=(taskset -c 0)
@@ -74,28 +94,24 @@ picture=("$player" "$scratch/picture.klx" --size 1280x720 --output "$scratch/pic
 showcase=("$player" examples/showcase.klx --time 2 --size 1280x720 --output "$scratch/showcase.png")
 cubes=("$player" "$scratch/cubes.klx" --size 800x600 --output "$scratch/cubes.png")
 
-for _ in 1 2 3 4 5; do
-  for view in picture close-up; do
-    measure $view "$player" "$scratch/$view.klx" --size 1280x720 --output build/engine-$view.png
-  done
+for turn in 1 2 3 4 5; do
+  measure close-up "$player" "$scratch/close-up.klx" --size 1280x720 --output build/engine-close-up.png
   DISPLAY=:$display measure peer f3d "$scratch/engine.glb" --resolution=1280,720 --output=build/engine-peer.png
-  measure picture-one "${one[@]}" "${picture[@]}"
-  measure showcase "${showcase[@]}"
-  measure showcase-one "${one[@]}" "${showcase[@]}"
-  measure cubes "${cubes[@]}"
-  measure cubes-one "${one[@]}" "${cubes[@]}"
+  pair $turn picture "${picture[@]}"
+  pair $turn showcase "${showcase[@]}"
+  pair $turn cubes "${cubes[@]}"
   for threads in 1 2 4; do measure cubes-$threads "${cubes[@]}" --threads $threads; done
 done
+cp "$scratch/picture.png" build/engine-picture.png
 
 for _ in $(seq "$(nproc)"); do
   timeout 300 bash -c 'while :; do :; done' &
   load+=($!)
 done
-for _ in $(seq 9); do
+for turn in $(seq 9); do
   for run in picture showcase cubes; do
     declare -n command=$run
-    measure $run-loaded "${command[@]}"
-    measure $run-one-loaded "${one[@]}" "${command[@]}"
+    pair "$turn" $run-loaded "${command[@]}"
   done
 done
 kill "${load[@]}" 2>/dev/null || true
@@ -127,7 +143,8 @@ done
 for run in picture showcase cubes; do
   echo "cpu $run $(awk "BEGIN { printf \"%.3f %.3f\", $(median $run 3) / 1000, $(median $run-one 3) / 1000 }")"
   echo "wall $run $(($(best $run 1) / 1000)) $(($(best $run-one 1) / 1000))"
-  echo "loaded $run $(($(best $run-loaded 1) / 1000)) $(($(best $run-one-loaded 1) / 1000))"
+  echo "loaded $run $(($(best $run-loaded 1) / 1000)) $(($(best $run-loaded-one 1) / 1000))" \
+    "$(($(median $run-loaded 1) / 1000)) $(($(median $run-loaded-one 1) / 1000))"
 done
 echo "threads cubes $(($(best cubes-1 1) / 1000)) $(($(best cubes-2 1) / 1000)) $(($(best cubes-4 1) / 1000))"
 echo "drag showcase $(drag "$player") $(drag "${one[@]}" "$player")"
