@@ -348,29 +348,28 @@ void SoftwareDevice::DrawTrianglesInBands(DrawCall& call, const CornerIndices& c
   object_.KeepRecords(*fill.ticket);
 }
 
-void SoftwareDevice::LetGoOfDone() {
-  for (; oldestFill_ != nextFill_; ++oldestFill_) {
-    const BandFill& oldest = fills_[oldestFill_ % fills_.size()];
-    if (oldest.ticket && !bands_.IsDone(*oldest.ticket)) break;
-    bytesInHand_ -= oldest.bytes;
-  }
-}
-
 SoftwareDevice::BandFill& SoftwareDevice::TakeFill(int64_t bytes) {
   // The draws in hand are waited for from the oldest while they and this one would hold too much, or while the next
   // fill is still in hand.
-  LetGoOfDone();
+  const auto letGoOfDone = [this] {
+    for (; oldestFill_ != nextFill_; ++oldestFill_) {
+      const BandFill& oldest = fills_[oldestFill_ % fills_.size()];
+      if (oldest.ticket && !bands_.IsDone(*oldest.ticket)) break;
+      bytesInHand_ -= oldest.bytes;
+    }
+  };
+  letGoOfDone();
   // Taken in turn, a draw this large would leave storage of its size behind in every fill. It takes the first once the
   // draws in hand are done, so that the large draws of a frame, one after another, share one fill's storage.
   if (bytes > kMostBytesInHand / static_cast<int64_t>(fills_.size())) {
     FinishBands();
-    LetGoOfDone();
+    letGoOfDone();
     oldestFill_ = nextFill_ = 0;
   }
   while (oldestFill_ != nextFill_ &&
          (nextFill_ - oldestFill_ == fills_.size() || bytesInHand_ + bytes > kMostBytesInHand)) {
     bands_.Wait(*fills_[oldestFill_ % fills_.size()].ticket);
-    LetGoOfDone();
+    letGoOfDone();
   }
   BandFill& fill = fills_[nextFill_++ % fills_.size()];
   fill.bytes = bytes;

@@ -254,8 +254,6 @@ class SoftwareDevice final : public IRasterDevice {
   void DrawTrianglesInBands(DrawCall& call, const CornerIndices& corners);
   /// A fill that the bands are done with, once those in hand leave room for `bytes` more.
   BandFill& TakeFill(int64_t bytes);
-  /// Lets go of the fills in hand from the oldest that the bands are done with.
-  void LetGoOfDone();
   /// Queues the fill with the lines that wait, which it takes.
   void QueueFill(BandFill& fill, int64_t work);
   /// Copies the lines that wait into the ring for the fill, once the bands are done with those that were there.
