@@ -56,13 +56,16 @@ awk 'BEGIN {
 }' >"$scratch/cubes.klx"
 
 # measure NAME COMMAND...: appends the command's wall time in microseconds, peak memory in KiB and processor time in
-# milliseconds to a file.
+# milliseconds to a file. The shell's own clock gives the processor time to the millisecond, where time(1) rounds it
+# to ten.
 measure() {
-  local name=$1 start=${EPOCHREALTIME/[.,]/}
+  local name=$1 start=${EPOCHREALTIME/[.,]/} TIMEFORMAT='%3U %3S'
   shift
-  command time -f '%M %e %U %S' -o "$scratch/usage" "$@" >/dev/null
-  local end=${EPOCHREALTIME/[.,]/} peak _ user system
-  read -r peak _ user system <"$scratch/usage"
+  { time command time -f '%M' -o "$scratch/usage" "$@" >/dev/null; } 2>"$scratch/errors"
+  local end=${EPOCHREALTIME/[.,]/} peak user system
+  head -n -1 "$scratch/errors" >&2
+  read -r user system < <(tail -n 1 "$scratch/errors")
+  read -r peak <"$scratch/usage"
   echo "$((end - start)) $peak $(awk "BEGIN { print int(($user + $system) * 1000) }")" >>"$scratch/$name"
 }
 
