@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 
@@ -10,7 +11,8 @@ namespace dioramix::raster {
 /// What `IRasterDevice::ResetState` resets. The interface says what each field means.
 struct DrawState {
   RenderMode mode = RenderMode::LightTexture;
-  Point3 color = {1, 1, 1};
+  /// The colour as a pixel of 32 bits, made once when it is set: draws take it far more often.
+  uint32_t color = 0xFFFFFF;
   float opacity = 1;
   bool zBuffer = true;
   bool fillMode = true;
@@ -22,11 +24,23 @@ struct DrawState {
   float mipBias = 1;
   Point2 textureScale = {1, 1};
   Point2 textureOffset;
+  /// The states numbered below `kInPlace`, which draws set and read all the time, by number; 0 for one never set.
+  static constexpr uint32_t kInPlace = 16;
+  std::array<uint32_t, kInPlace> inPlace = {};
+  /// The others that have been set.
   std::map<RasterState, uint32_t> values;
 
   uint32_t Get(RasterState id) const {
+    if (const auto number = static_cast<uint32_t>(id); number < kInPlace) return inPlace[number];
     const auto found = values.find(id);
     return found == values.end() ? 0 : found->second;
+  }
+  void Set(RasterState id, uint32_t value) {
+    if (const auto number = static_cast<uint32_t>(id); number < kInPlace) {
+      inPlace[number] = value;
+    } else {
+      values[id] = value;
+    }
   }
 };
 

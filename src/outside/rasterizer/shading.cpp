@@ -7,7 +7,6 @@
 #include "imaging/pixel_math.h"
 #include "outside/rasterizer/draw_state.h"
 #include "outside/rasterizer/texture_stages.h"
-#include "scene/render/pixel_color.h"
 
 namespace dioramix::raster {
 namespace {
@@ -78,7 +77,7 @@ Shading FlatShading(uint32_t color, float opacity) {
 
 Shading ChooseShading(const DrawState& state, TextureStages& stages, bool hasTexCoords) {
   const ModeTraits& traits = TraitsOf(state.mode);
-  Shading shading = FlatShading(ColorToRGB(state.color), state.opacity);
+  Shading shading = FlatShading(state.color, state.opacity);
   shading.style = traits.style;
   shading.lighting = traits.lighting;
   shading.tone = traits.tone;

@@ -123,12 +123,16 @@ SurfaceDesc* SoftwareDevice::GetSurfaceDesc() {
 
 void SoftwareDevice::EndScene() {
   Settle();
-  if (openScenes_ > 0 && --openScenes_ == 0) stages_.EndScene();
+  if (openScenes_ > 0 && --openScenes_ == 0) {
+    stages_.EndScene();
+    shading_.reset();
+  }
 }
 
 void SoftwareDevice::ForgetTextures() {
   Settle();
   stages_.ForgetImages();
+  shading_.reset();
 }
 
 bool SoftwareDevice::LockSurface() {
@@ -204,20 +208,26 @@ void SoftwareDevice::ResetState() {
   Settle();
   state_ = {};
   stages_.EndScene();
+  shading_.reset();
   stateValid_ = true;
 }
 
 void SoftwareDevice::SetState(RasterState id, uint32_t value) {
-  state_.values[id] = value;
+  if (state_.Get(id) != value) {
+    state_.Set(id, value);
+    shading_.reset();
+  }
   if (id == RasterState::RecordHit) {
     Settle();
     picks_.RecordInFront(targets_.Color(), targets_.Clip());
   }
 }
 
+void SoftwareDevice::SetColor(const Point3& color) { Change(&DrawState::color, ColorToRGB(color)); }
+
 void SoftwareDevice::SetStateFloat(RasterFloatState id, float value) {
-  if (id == RasterFloatState::BumpStrength) state_.bumpStrength = value;
-  if (id == RasterFloatState::MipBias) state_.mipBias = value;
+  if (id == RasterFloatState::BumpStrength) Change(&DrawState::bumpStrength, value);
+  if (id == RasterFloatState::MipBias) Change(&DrawState::mipBias, value);
 }
 
 void SoftwareDevice::SetTexture(const SurfaceDesc* surface, Flags<TextureHint> hints, TextureStage stage) {
@@ -225,7 +235,7 @@ void SoftwareDevice::SetTexture(const SurfaceDesc* surface, Flags<TextureHint> h
   if (surface && surface->bits == targets_.Color().bits) hints.Set(TextureHint::Changed);
   // A changed texture is made again in the place of its old image, which waiting lines may still read.
   if (surface && hints.Has(TextureHint::Changed)) Settle();
-  stages_.Set(stage, surface, hints);
+  if (stages_.Set(stage, surface, hints)) shading_.reset();
 }
 
 void SoftwareDevice::SetVertexPositions(std::span<const Point3> positions) { object_.SetPositions(positions); }
@@ -249,7 +259,12 @@ MergeTarget SoftwareDevice::ColorTarget(const Shading& shading) const {
 }
 
 DrawCall SoftwareDevice::PrepareDraw(Primitive primitive) {
-  Shading shading = ChooseShading(state_, stages_, object_.HasTexCoords());
+  const bool hasTexCoords = object_.HasTexCoords();
+  if (!shading_ || shadingHasTexCoords_ != hasTexCoords) {
+    shading_ = ChooseShading(state_, stages_, hasTexCoords);
+    shadingHasTexCoords_ = hasTexCoords;
+  }
+  Shading shading = *shading_;
   const bool drawsLines = primitive == Primitive::Edges || shading.style == FillStyle::Edges;
   shading.smoothLines = drawsLines && state_.antiAlias;
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "outside/rasterizer/accumulation_buffer.h"
@@ -92,22 +94,22 @@ class SoftwareDevice final : public IRasterDevice {
   void SetState(RasterState id, uint32_t value) override;
   uint32_t GetState(RasterState id) const override { return state_.Get(id); }
   void SetStateFloat(RasterFloatState id, float value) override;
-  void SetRenderMode(RenderMode mode) override { state_.mode = mode; }
+  void SetRenderMode(RenderMode mode) override { Change(&DrawState::mode, mode); }
   RenderMode GetMode() const override { return state_.mode; }
-  void SetColor(const Point3& color) override { state_.color = color; }
-  void SetOpacity(float opacity) override { state_.opacity = opacity; }
+  void SetColor(const Point3& color) override;
+  void SetOpacity(float opacity) override { Change(&DrawState::opacity, opacity); }
   float GetOpacity() const override { return state_.opacity; }
-  void SetZBuffer(bool on) override { state_.zBuffer = on; }
+  void SetZBuffer(bool on) override { Change(&DrawState::zBuffer, on); }
   bool GetZBuffer() const override { return state_.zBuffer; }
-  void SetFillMode(bool on) override { state_.fillMode = on; }
-  void SetCullSide(bool front) override { state_.frontSide = front; }
-  void SetAntiAlias(bool on) override { state_.antiAlias = on; }
-  void SetEdgeBias(float bias) override { state_.edgeBias = bias; }
+  void SetFillMode(bool on) override { Change(&DrawState::fillMode, on); }
+  void SetCullSide(bool front) override { Change(&DrawState::frontSide, front); }
+  void SetAntiAlias(bool on) override { Change(&DrawState::antiAlias, on); }
+  void SetEdgeBias(float bias) override { Change(&DrawState::edgeBias, bias); }
   float GetEdgeBias() const override { return state_.edgeBias; }
   void SetTexture(const SurfaceDesc* surface, Flags<TextureHint> hints, TextureStage stage) override;
-  void SetTextureScale(float u, float v) override { state_.textureScale = {u, v}; }
-  void SetTextureOffset(float u, float v) override { state_.textureOffset = {u, v}; }
-  void SetNoMipmaps(bool none) override { state_.noMipmaps = none; }
+  void SetTextureScale(float u, float v) override { Change(&DrawState::textureScale, Point2{u, v}); }
+  void SetTextureOffset(float u, float v) override { Change(&DrawState::textureOffset, Point2{u, v}); }
+  void SetNoMipmaps(bool none) override { Change(&DrawState::noMipmaps, none); }
   bool HasDefaultLightTexture() const override { return true; }
   const SurfaceDesc* GetDefaultLightTexture() override { return &stages_.GetDefaultLight(); }
 
@@ -242,6 +244,16 @@ class SoftwareDevice final : public IRasterDevice {
   }
 
   bool IsPicking() const { return state_.mode == RenderMode::Pick; }
+  /// Sets a field of the state. The shading is made again if it changes, to the bit: values that compare equal may
+  /// still shade apart, as 0 and -0 do.
+  template <class Field>
+  void Change(Field DrawState::*field, const Field& value) {
+    static_assert(std::has_unique_object_representations_v<Field> || std::is_floating_point_v<Field> ||
+                  std::is_same_v<Field, Point2>);
+    if (std::memcmp(&(state_.*field), &value, sizeof value) == 0) return;
+    state_.*field = value;
+    shading_.reset();
+  }
   void UpdateProjection();
   MergeTarget ColorTarget(const Shading& shading) const;
   DrawCall PrepareDraw(Primitive primitive);
@@ -294,6 +306,10 @@ class SoftwareDevice final : public IRasterDevice {
   Projection projection_;  ///< Without the jitter.
   Point2 jitter_;
   DrawState state_;
+  /// What `ChooseShading` makes of the state and the stages, and whether the object had texture coordinates then:
+  /// kept while neither changes, for many draws take the same.
+  std::optional<Shading> shading_;
+  bool shadingHasTexCoords_ = false;
   bool stateValid_ = false;
   TextureStages stages_;
 

@@ -60,15 +60,20 @@ void TextureCache::EndScene() {
     idleBytes += entry.second.image.Bytes();
     ++idleImages;
   }
-  if (idleBytes > kIdleBytesKept || idleImages > kIdleImagesKept) std::erase_if(entries_, isIdle);
+  if (idleBytes > kIdleBytesKept || idleImages > kIdleImagesKept) {
+    std::erase_if(entries_, isIdle);
+    last_ = nullptr;
+  }
   ++scene_;
 }
 
 TextureCache::Entry& TextureCache::FindOrAdd(const void* pixels, const Source& source) {
+  if (last_ && lastPixels_ == pixels && last_->source == source) return *last_;
+  lastPixels_ = pixels;
   for (auto [entry, end] = entries_.equal_range(pixels); entry != end; ++entry) {
-    if (entry->second.source == source) return entry->second;
+    if (entry->second.source == source) return *(last_ = &entry->second);
   }
-  return entries_.emplace(pixels, Entry{source})->second;
+  return *(last_ = &entries_.emplace(pixels, Entry{source})->second);
 }
 
 }  // namespace dioramix::raster

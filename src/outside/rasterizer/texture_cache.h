@@ -13,6 +13,10 @@ namespace dioramix::raster {
 /// checked against a fingerprint of its surface, once in each scene.
 class TextureCache {
  public:
+  TextureCache() = default;
+  TextureCache(TextureCache&&) = default;
+  TextureCache& operator=(TextureCache&&) = default;
+
   /// Valid until `EndScene`. `TextureImage::Accepts` must hold for the surface.
   const TextureImage& Get(const SurfaceDesc& surface, TexelFormat format, bool mipmapped);
 
@@ -43,6 +47,10 @@ class TextureCache {
   Entry& FindOrAdd(const void* pixels, const Source& source);
 
   std::unordered_multimap<const void*, Entry> entries_;
+  /// What `FindOrAdd` found last, and for which pixels: the draws of a frame mostly take the images of the draw before.
+  /// The map's entries stay where they are until erased.
+  Entry* last_ = nullptr;
+  const void* lastPixels_ = nullptr;
   uint64_t scene_ = 1;
 };
 

@@ -4,11 +4,16 @@
 
 namespace dioramix::raster {
 
-void TextureStages::Set(TextureStage stage, const SurfaceDesc* surface, Flags<TextureHint> hints) {
+bool TextureStages::Set(TextureStage stage, const SurfaceDesc* surface, Flags<TextureHint> hints) {
   const auto index = static_cast<size_t>(stage);
-  if (index >= stages_.size()) return;
-  stages_[index] = surface && TextureImage::Accepts(*surface) ? Stage{*surface, hints} : Stage{};
-  if (Has(stage) && hints.Has(TextureHint::Changed)) cache_.Invalidate(*surface);
+  if (index >= stages_.size()) return false;
+  Stage& current = stages_[index];
+  // Most draws set the stages as the draw before did. A stage holds only surfaces that were accepted.
+  const bool changes = hints.Has(TextureHint::Changed);
+  if (!changes && (surface ? current.hints == hints && current.surface == *surface : current == Stage{})) return false;
+  current = surface && TextureImage::Accepts(*surface) ? Stage{*surface, hints} : Stage{};
+  if (Has(stage) && changes) cache_.Invalidate(*surface);
+  return true;
 }
 
 void TextureStages::EndScene() {

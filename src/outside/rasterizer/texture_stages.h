@@ -12,8 +12,9 @@ namespace dioramix::raster {
 /// The surfaces set on a device's three stages, and the images that the shaders read in their place.
 class TextureStages {
  public:
-  /// Null, or a surface that cannot be a texture, empties the stage.
-  void Set(TextureStage stage, const SurfaceDesc* surface, Flags<TextureHint> hints);
+  /// Null, or a surface that cannot be a texture, empties the stage. Answers whether the stage or its surface's pixels
+  /// have changed.
+  bool Set(TextureStage stage, const SurfaceDesc* surface, Flags<TextureHint> hints);
   /// Empties every stage.
   void EndScene();
   void ForgetImages() { cache_ = {}; }
@@ -32,6 +33,8 @@ class TextureStages {
   struct Stage {
     SurfaceDesc surface;
     Flags<TextureHint> hints;
+
+    friend bool operator==(const Stage&, const Stage&) = default;
   };
 
   const Stage& At(TextureStage stage) const { return stages_[static_cast<size_t>(stage)]; }

@@ -1,5 +1,7 @@
 #include "test_device.h"
 
+#include <functional>
+
 namespace dioramix::testing {
 namespace {
 
@@ -207,6 +209,51 @@ TEST_F(RasterShading, ChangedPixelsAreNoticedAndStagesEndWithTheScene) {
   image.pixels[0] = 3;
   Bind(TextureStage::Diffuse, image, {});
   EXPECT_EQ(drawn(), 3u) << "a change between scenes needs no hint";
+}
+
+// Draws that follow one another without a change of state share their shading; each change reaches the next draw
+// as it would a first one.
+TEST_F(RasterShading, EveryChangeReachesTheNextDraw) {
+  TestImage<> checks = {2, {0xFF102030, 0x00405060, 0x80708090, 0xFFA0B0C0}};
+  TestImage<> other = {1, {0xFF0000FF}};
+  TestImage<> light = {1, {0xFF808080}};
+  const auto setUp = [&] {
+    device.ResetState();
+    device.SetRenderMode(RenderMode::LightTexMod);
+    device.SetColor({0.5f, 0.25f, 1});
+    Bind(TextureStage::Diffuse, checks, {});
+    Bind(TextureStage::Light, light, {});
+  };
+  const auto drawn = [&] {
+    Clear();
+    Draw(Quad());
+    return Pixels();
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"mode", [&] { device.SetRenderMode(RenderMode::Gouraud); }},
+      {"colour",
+       [&] {
+         device.SetColor({1, 0.5f, 0});
+       }},
+      {"opacity", [&] { device.SetOpacity(0.5f); }},
+      {"texture", [&] { Bind(TextureStage::Diffuse, other, {}); }},
+      {"no texture", [&] { device.SetTexture(nullptr, {}, TextureStage::Diffuse); }},
+      {"light", [&] { Bind(TextureStage::Light, other, {}); }},
+      {"texture scale", [&] { device.SetTextureScale(3, 1); }},
+      {"texture offset", [&] { device.SetTextureOffset(0.5f, 0); }},
+      {"filtering", [&] { device.SetState(RasterState::Effects, 1); }},
+      {"texel alpha", [&] { device.SetState(RasterState::DiffuseAlpha, 1); }},
+  };
+  for (const auto& [name, change] : changes) {
+    setUp();
+    const std::vector<uint32_t> before = drawn();
+    change();
+    const std::vector<uint32_t> after = drawn();
+    setUp();
+    change();
+    EXPECT_EQ(after, drawn()) << name;
+    EXPECT_NE(after, before) << name << " changes nothing here";
+  }
 }
 
 TEST_F(RasterShading, TheFrameAsATextureIsASnapshot) {
