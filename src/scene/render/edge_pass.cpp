@@ -327,12 +327,17 @@ class EdgePass {
     const bool withCorners = attributes.size() == edges.size();
     EdgeBatch batch(context_, withCorners);
     std::optional<uint32_t> currentMaterial;
+    std::optional<KLRMaterial*> currentLook;
 
     const auto draw = [&](size_t i, uint32_t face) {
       if (const uint32_t material = MaterialOf(face); material != currentMaterial) {
-        batch.Flush();
-        if (!wired_) SwitchToMaterial(MaterialAt(instance_, material));
         currentMaterial = material;
+        // Slots that hold the same material, or none, draw alike.
+        if (KLRMaterial* const look = MaterialAt(instance_, material); look != currentLook) {
+          batch.Flush();
+          if (!wired_) SwitchToMaterial(look);
+          currentLook = look;
+        }
       }
       batch.Add(edges[i], withCorners ? &attributes[i] : nullptr, face);
     };
@@ -436,20 +441,27 @@ class EdgePass {
     return true;
   }
 
-  /// Each run in its material, in draws of up to kMostEdgesPerDraw from its start.
+  /// Each run in its material, in draws of up to kMostEdgesPerDraw from its start. Runs one after another whose slots
+  /// hold the same material, or none, draw alike and are drawn as one.
   void DrawShownEnds(const ShownEnds& shown, bool withCorners) {
     const auto pairs = [](const AccountedVector<uint32_t>& ends, size_t first, size_t count) {
       return ends.empty() ? std::span<const uint32_t>{} : std::span(ends).subspan(2 * first, 2 * count);
     };
     size_t first = 0;
-    for (const ShownEnds::Run& run : shown.runs) {
-      if (!wired_) SwitchToMaterial(MaterialAt(instance_, run.material));
-      for (; first < run.end; first += kMostEdgesPerDraw) {
-        const size_t count = std::min<size_t>(kMostEdgesPerDraw, run.end - first);
+    for (auto run = shown.runs.begin(); run != shown.runs.end();) {
+      KLRMaterial* const look = MaterialAt(instance_, run->material);
+      const auto next = std::find_if(run + 1, shown.runs.end(), [&](const ShownEnds::Run& later) {
+        return MaterialAt(instance_, later.material) != look;
+      });
+      const size_t end = (next - 1)->end;
+      if (!wired_) SwitchToMaterial(look);
+      for (; first < end; first += kMostEdgesPerDraw) {
+        const size_t count = std::min<size_t>(kMostEdgesPerDraw, end - first);
         DrawEdgeRun(context_, withCorners, pairs(shown.positions, first, count), pairs(shown.normals, first, count),
                     pairs(shown.texCoords, first, count));
       }
-      first = run.end;
+      first = end;
+      run = next;
     }
   }
 

@@ -88,9 +88,22 @@ class SurfacePainter {
     if (!IsPicking() && !MaterialAt(instance_, faceMaterials.front())) ApplyFirstMaterial();
 
     bool translucent = instance_.GetOpacity() < 1;
+    // Runs without a material that follow one another look alike, so one draw fills them all: a primitive with a
+    // material slot for each side and one material comes as two draws, not one for each side. Their own coats and
+    // picks keep them apart.
+    const bool joinBare = !IsPicking() && geometry_.GetRenderStyle() != KLRGeometry3d::kOverlayStyle;
+    const auto endOfRun = [&](std::span<const uint32_t>::iterator run) {
+      const auto next = [&](auto from) {
+        return std::find_if(from, faceMaterials.end(), [from](uint32_t index) { return index != *from; });
+      };
+      auto end = next(run);
+      if (!joinBare || MaterialAt(instance_, *run)) return end;
+      while (end != faceMaterials.end() && !MaterialAt(instance_, *end)) end = next(end);
+      return end;
+    };
     ForEachSide([&] {
       for (auto run = faceMaterials.begin(); run != faceMaterials.end();) {
-        const auto end = std::find_if(run, faceMaterials.end(), [run](uint32_t index) { return index != *run; });
+        const auto end = endOfRun(run);
         const auto first = static_cast<uint32_t>(run - faceMaterials.begin());
         const auto count = static_cast<uint32_t>(end - run);
         translucent |= BeginRun(*run);

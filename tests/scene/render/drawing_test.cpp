@@ -59,6 +59,31 @@ TEST_F(Drawing, FacesWithoutAMaterialTakeTheLookOfTheirOwnInstance) {
   EXPECT_EQ(PixelAt(kMiddle), kGreen);
 }
 
+// A face without a material of its own takes the look of the last one before it.
+TEST_F(Drawing, FacesAfterAMaterialTakeItsLook) {
+  scene->SetRenderMode(RenderMode::Flat);
+  KLRInstance3d* cube = AddCube(0);
+  const Point3 turns[] = {{0, 0, 0}, {0, 90, 0}, {0, 180, 0}, {0, 270, 0}, {90, 0, 0}, {-90, 0, 0}};
+  // Which face each turn shows, told by a material of its own colour on every face.
+  std::vector<uint32_t> shown;
+  for (uint32_t face = 0; face < 6; ++face) cube->SetMaterial(static_cast<int32_t>(face), FlatMaterial(face + 1).Get());
+  for (const Point3& turn : turns) {
+    cube->SetValue("rot_"_cc, turn);
+    Paint();
+    shown.push_back(PixelAt(kMiddle) - 1);
+    ASSERT_LT(shown.back(), 6u);
+  }
+
+  cube->ClearMaterials();
+  cube->SetMaterial(0, FlatMaterial(kRed).Get());
+  cube->SetMaterial(3, FlatMaterial(kGreen).Get());
+  for (size_t i = 0; i < std::size(turns); ++i) {
+    cube->SetValue("rot_"_cc, turns[i]);
+    Paint();
+    EXPECT_EQ(PixelAt(kMiddle), shown[i] < 3 ? kRed : kGreen) << "face " << shown[i];
+  }
+}
+
 TEST_F(Drawing, BrokenArraysAreNotReadPastTheirEnds) {
   KLRInstance3d* cube = AddCube(kBlue);
   Mesh& mesh = cube->GetGeometry()->GetMesh();

@@ -1,5 +1,7 @@
 #include "../stage.h"
 
+#include <set>
+
 namespace dioramix {
 namespace {
 
@@ -138,6 +140,41 @@ TEST_F(EdgePass, TakesTheMaterialsThatTheFacesHaveNow) {
   geometry.GetEdgeTable()->KeepMemo(nullptr);
   Paint();
   EXPECT_EQ(CountDifferences(painted), 0);
+}
+
+// An edge is drawn in the look of the face that it shows with: the material of its slot, or for a slot without one
+// the look of the edges drawn before it. Without the surface, the edges alone show each look.
+TEST_F(EdgePass, EdgesShowTheMaterialOfTheirFacesSlot) {
+  KLRInstance3d* cube = AddCube(kRed);
+  cube->SetEdgeFlag(4);  // Edges, and no surface.
+  const auto huesWith = [&](const std::vector<uint32_t>& slots) {
+    cube->ClearMaterials();
+    for (size_t slot = 0; slot < slots.size(); ++slot) {
+      if (slots[slot] != 0) cube->SetMaterial(static_cast<int32_t>(slot), FlatMaterial(slots[slot]).Get());
+    }
+    Paint();
+    // The edges are smoothed: a pixel of one is its hue over the page, at some coverage.
+    std::set<uint32_t> hues;
+    for (const uint32_t pixel : Snapshot()) {
+      const int32_t green = static_cast<int32_t>(pixel >> 8 & 0xFF), blue = static_cast<int32_t>(pixel & 0xFF);
+      if (green > blue + 32) hues.insert(kGreen);
+      if (blue > green + 32) hues.insert(kBlue);
+    }
+    return hues;
+  };
+  size_t views = 0;
+  for (float yaw = 0; yaw < 360; yaw += 45) {
+    for (const float pitch : {-40.f, 40.f}) {
+      cube->SetValue("rot_"_cc, Point3{pitch, yaw, 0});
+      // Views that show edges of the first three slots' faces, which come first, and of the fourth's.
+      const std::set<uint32_t> both = {kGreen, kBlue};
+      if (huesWith({kGreen, kGreen, kGreen, kBlue, 0, 0}) != both) continue;
+      ++views;
+      EXPECT_TRUE(huesWith({kGreen, 0, 0, kBlue, 0, 0}).contains(kBlue)) << pitch << " " << yaw;
+      EXPECT_FALSE(huesWith({kGreen, 0, 0, 0, 0, 0}).contains(kBlue)) << pitch << " " << yaw;
+    }
+  }
+  EXPECT_GT(views, 0u) << "no view shows the edges of the fourth slot's faces after others";
 }
 
 TEST_F(EdgePass, OutlinesHaveTheColorOfTheirReason) {
