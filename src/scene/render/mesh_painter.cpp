@@ -89,8 +89,8 @@ class SurfacePainter {
 
     bool translucent = instance_.GetOpacity() < 1;
     // Runs without a material that follow one another look alike, so one draw fills them all: a primitive with a
-    // material slot for each side and one material comes as two draws, not one for each side. Their own coats and
-    // picks keep them apart.
+    // material slot for each side and one material comes as two draws, not one for each side. An overlay coats each
+    // run after it, and picking records each draw that it sees: both keep the runs apart.
     const bool joinBare = !IsPicking() && geometry_.GetRenderStyle() != KLRGeometry3d::kOverlayStyle;
     const auto endOfRun = [&](std::span<const uint32_t>::iterator run) {
       const auto next = [&](auto from) {
