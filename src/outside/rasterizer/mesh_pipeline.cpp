@@ -1,9 +1,34 @@
 #include "outside/rasterizer/mesh_pipeline.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace dioramix::raster {
+namespace {
+
+/// The numbers from 0 on, for the corners of ready triangles and for the triangles themselves.
+constexpr auto kInOrder = [] {
+  std::array<uint32_t, 3 * CulledChunk::kMaxTriangles> numbers{};
+  for (size_t i = 0; i < numbers.size(); ++i) numbers[i] = static_cast<uint32_t>(i);
+  return numbers;
+}();
+
+}  // namespace
+
+void FillReadyTriangles(const ReadyTriangles& ready, size_t first, size_t count, TriangleForm form, Indices numbers,
+                        DrawCall& call) {
+  const auto records = [&](const std::vector<VertexRecord>& list, bool has) {
+    return has ? Records{list.data() + 3 * first, static_cast<uint32_t>(3 * count)} : Records{};
+  };
+  const ScreenMesh mesh = {records(ready.positions, true), records(ready.normals, form.normals),
+                           records(ready.texCoords, form.texCoords)};
+  FillTriangles({mesh, CornerIndices::From({kInOrder.data(), 3 * count}), form.clockwise}, numbers, call);
+}
+
+void FillReadyTriangles(const ReadyTriangles& ready, size_t first, size_t count, TriangleForm form, DrawCall& call) {
+  FillReadyTriangles(ready, first, count, form, {kInOrder.data(), count}, call);
+}
 
 MeshPipeline::MeshPipeline(CurrentObject& object, bool frontSide, DrawCall& call)
     : object_(object),
@@ -160,6 +185,25 @@ void MeshPipeline::FillSurvivorsIn(const CornerIndices& corners, const CulledPar
     }
     next = clipped + 1;
   }
+}
+
+void MeshPipeline::ReadySurvivors(const CornerIndices& corners, const CulledChunk& chunk, ReadyTriangles& out,
+                                  std::vector<uint32_t>& rows) const {
+  const size_t first = out.count;
+  const size_t count = chunk.survivorCount;
+  out.count += count;
+  rows.insert(rows.end(), chunk.rows, chunk.rows + count);
+  const auto copy = [&](Records records, Indices indices, std::vector<VertexRecord>& to) {
+    if (records.count == 0) return;
+    VertexRecord* next = to.data() + 3 * first;
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t* const corner = indices.data() + 3 * size_t{chunk.survivors[i]};
+      for (size_t c = 0; c < 3; ++c) *next++ = records[corner[c]];
+    }
+  };
+  copy(mesh_.positions, corners.positions, out.positions);
+  copy(mesh_.normals, corners.normals, out.normals);
+  copy(mesh_.texCoords, corners.texCoords, out.texCoords);
 }
 
 bool MeshPipeline::IsFacing(const Triangle& triangle) const {

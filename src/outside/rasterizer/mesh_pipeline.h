@@ -30,6 +30,39 @@ struct CulledPart {
   std::vector<ClipPolygon> polygons;
 };
 
+/// Which way the triangles of a draw turn on the screen, and whether their corners have normals and texture
+/// coordinates.
+struct TriangleForm {
+  bool clockwise = true;
+  bool normals = false;
+  bool texCoords = false;
+
+  bool operator==(const TriangleForm&) const = default;
+};
+
+/// Triangles that read nothing from their object: for each, the records of its three corners, in each list that its
+/// draw's shading reads. Room for `Capacity` is made once.
+struct ReadyTriangles {
+  std::vector<VertexRecord> positions;
+  std::vector<VertexRecord> normals;
+  std::vector<VertexRecord> texCoords;
+  size_t count = 0;
+
+  size_t Capacity() const { return positions.size() / 3; }
+  void Reserve(size_t triangles) {
+    positions.resize(3 * triangles);
+    normals.resize(3 * triangles);
+    texCoords.resize(3 * triangles);
+  }
+};
+
+/// Fills those of the `count` ready triangles from `first` that `numbers` names, counted from the first. At most
+/// `CulledChunk::kMaxTriangles`.
+void FillReadyTriangles(const ReadyTriangles& ready, size_t first, size_t count, TriangleForm form, Indices numbers,
+                        DrawCall& call);
+/// The same for all of them, in order.
+void FillReadyTriangles(const ReadyTriangles& ready, size_t first, size_t count, TriangleForm form, DrawCall& call);
+
 /// Takes the primitives of one draw through the pipeline, as far as the draw's fragments.
 class MeshPipeline {
  public:
@@ -49,6 +82,12 @@ class MeshPipeline {
   /// object's own positions.
   void SettleClipped(const CornerIndices& corners, CulledPart& culled, NormalTally& tally) const;
   void FillSurvivors(const CornerIndices& corners, const CulledPart& culled);
+  /// Readies the survivors of a chunk that needs no clipping to be filled once the object has moved on: appends the
+  /// records of their corners to `out`, which has room for them, in the lists that `Form` gives, and their rows to
+  /// `rows`.
+  void ReadySurvivors(const CornerIndices& corners, const CulledChunk& chunk, ReadyTriangles& out,
+                      std::vector<uint32_t>& rows) const;
+  TriangleForm Form() const { return {clockwise_, mesh_.normals.count > 0, mesh_.texCoords.count > 0}; }
   void DrawQuads(Indices quads);
   /// A line has no face to say which way its normals should point: where they do not clearly point at the eye or away
   /// from it, `turnNormals` decides.

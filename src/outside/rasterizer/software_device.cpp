@@ -308,26 +308,32 @@ void SoftwareDevice::DrawTrianglesInBands(DrawCall& call, const CornerIndices& c
   SpareStorage(culled_, chunks);
   culled_.resize(chunks);
   int64_t work = 0;
+  size_t survivors = 0;
+  bool anyClipped = false;
   for (size_t chunk = 0; chunk < chunks; ++chunk) {
     const CornerIndices part = ChunkOf(corners, chunk);
-    CulledPart& survivors = culled_[chunk];
-    pipeline.Cull(part, survivors.chunk, tallies_[state_.frontSide]);
-    pipeline.SettleClipped(part, survivors, tallies_[state_.frontSide]);
-    faceFlags_.Write(faceBase_ + chunk * CulledChunk::kMaxTriangles, part.Count() / 3, survivors.chunk.facing);
-    work += WorkOf(survivors.chunk, call.clip);
+    CulledPart& culled = culled_[chunk];
+    pipeline.Cull(part, culled.chunk, tallies_[state_.frontSide]);
+    pipeline.SettleClipped(part, culled, tallies_[state_.frontSide]);
+    faceFlags_.Write(faceBase_ + chunk * CulledChunk::kMaxTriangles, part.Count() / 3, culled.chunk.facing);
+    work += WorkOf(culled.chunk, call.clip);
+    survivors += culled.chunk.survivorCount;
+    anyClipped = anyClipped || culled.chunk.anyNeedsClipping;
   }
+
+  // A small draw is readied to wait among the lines, and so needs neither a fill of its own nor the object's records:
+  // the small draws of a view of many objects go to the bands together.
+  if (!anyClipped && survivors <= kMostSurvivorsToWait) return QueueTriangles(pipeline, corners, survivors, work, call);
 
   // Work too small to share, while the bands hold nothing that could add up with it to work worth waking for, is
   // filled here at once, as one band would, from the caller's own lists and with the caller's own call.
-  if (bands_.TakeAtOnce(work + queuedLines_.steps)) {
+  if (bands_.TakeAtOnce(work + waiting_.work)) {
     FlushAccumulation();
-    if (!queuedLines_.draws.empty()) DrawWaitingLines();
+    if (!waiting_.IsEmpty()) DrawWaiting();
     for (size_t chunk = 0; chunk < chunks; ++chunk) pipeline.FillSurvivors(ChunkOf(corners, chunk), culled_[chunk]);
     return call.Flush();
   }
 
-  size_t survivors = 0;
-  for (size_t chunk = 0; chunk < chunks; ++chunk) survivors += culled_[chunk].chunk.survivorCount;
   const Indices lists[] = {corners.positions, corners.normals, corners.texCoords};
   const auto bytes = static_cast<int64_t>(std::size(lists) * 3 * survivors * sizeof(uint32_t) +
                                           chunks * sizeof(CulledPart) + object_.CountRecords() * sizeof(VertexRecord));
@@ -388,58 +394,87 @@ SoftwareDevice::BandFill& SoftwareDevice::TakeFill(int64_t bytes) {
   }
   BandFill& fill = fills_[nextFill_++ % fills_.size()];
   fill.bytes = bytes;
-  fill.lines.count = 0;
+  fill.waiting.lines.count = 0;
+  fill.waiting.triangles.count = 0;
   bytesInHand_ += bytes;
   return fill;
 }
 
 void SoftwareDevice::QueueFill(BandFill& fill, int64_t work) {
   FlushAccumulation();
-  CopyLinesForBands(fill.lines);
-  queuedLines_.Clear();
-  fill.ticket = bands_.Queue(fill.task, work + fill.lines.steps);
+  CopyWaitingForBands(fill.waiting);
+  waiting_.Clear();
+  fill.ticket = bands_.Queue(fill.task, work + fill.waiting.work);
 }
 
-void SoftwareDevice::CopyLinesForBands(FillLines& fill) {
-  // Copied, not swapped: the queue that lines are readied into then stays with this thread. Writing a line into memory
-  // that the bands have just read would wait for the other processors to give it up.
-  LineRing& ring = lineRing_;
+void SoftwareDevice::CopyWaitingForBands(FillWaiting& fill) {
+  // Copied, not swapped: the queue that lines and triangles are readied into then stays with this thread. Writing into
+  // memory that the bands have just read would wait for the other processors to give it up.
+  WaitingRing& ring = ring_;
   if (ring.lines.empty()) {
-    ring.lines.resize(LineRing::kLines);
-    ring.strips.resize(LineRing::kLines);
+    ring.lines.resize(WaitingRing::kSize);
+    ring.lineStrips.resize(WaitingRing::kSize);
+    ring.triangles.Reserve(WaitingRing::kSize);
+    ring.triangleStrips.resize(WaitingRing::kSize);
   }
-  const size_t count = queuedLines_.lines.size();
-  // The lines of a fill lie in one piece: those that would run past the end start again from the beginning, once the
-  // fills in hand whose lines are there are done.
-  const size_t first = ring.next + count <= LineRing::kLines ? ring.next : 0;
+  // The lines of a fill lie in one piece, and so do its triangles: those that would run past the end start again from
+  // the beginning, once the fills in hand that are there are done.
+  const auto place = [](size_t next, size_t count) {
+    return RingPiece{next + count <= WaitingRing::kSize ? next : 0, count};
+  };
+  const RingPiece lines = place(ring.nextLine, waiting_.lines.size());
+  const RingPiece triangles = place(ring.nextTriangle, waiting_.triangles.count);
+  // The fill itself is among those looked at, with nothing in the rings yet.
   for (size_t i = oldestFill_; i != nextFill_; ++i) {
     const BandFill& held = fills_[i % fills_.size()];
-    if (held.lines.Overlaps(first, count)) bands_.Wait(*held.ticket);
+    if (held.waiting.lines.Overlaps(lines) || held.waiting.triangles.Overlaps(triangles)) bands_.Wait(*held.ticket);
   }
-  std::copy(queuedLines_.lines.begin(), queuedLines_.lines.end(), ring.lines.begin() + static_cast<ptrdiff_t>(first));
-  ring.next = first + count;
+  fill.lines = lines;
+  fill.triangles = triangles;
+  ring.nextLine = fill.lines.first + fill.lines.count;
+  ring.nextTriangle = fill.triangles.first + fill.triangles.count;
+  std::copy(waiting_.lines.begin(), waiting_.lines.end(),
+            ring.lines.begin() + static_cast<ptrdiff_t>(fill.lines.first));
 
-  fill.first = first;
-  fill.count = count;
-  fill.draws.clear();
-  for (const QueuedDraw& draw : queuedLines_.draws) fill.draws.push_back(draw);
-  fill.steps = queuedLines_.steps;
+  // Swapped, since the fill's own were read by bands that are done with it, and not written.
+  fill.draws.swap(waiting_.draws);
+  fill.work = waiting_.work;
   StripRange all = StripRange::None();
-  size_t line = 0;
-  for (const QueuedDraw& draw : fill.draws) {
+  size_t line = 0, triangle = 0;
+  for (QueuedDraw& draw : fill.draws) {
     const Rect clip = draw.call.clip;
+    draw.reach = StripRange::None();
     for (; line < draw.endLine; ++line) {
-      const QueuedLine& ends = ring.lines[first + line];
-      ring.strips[first + line] = StripsOfLine(clip, ends[0].screen.y, ends[1].screen.y);
-      all.Add(ring.strips[first + line]);
+      const QueuedLine& ends = waiting_.lines[line];
+      StripRange& strips = ring.lineStrips[fill.lines.first + line];
+      strips = StripsOfLine(clip, ends[0].screen.y, ends[1].screen.y);
+      draw.reach.Add(strips);
     }
+    if (draw.triangles) {
+      const auto copy = [&](const std::vector<VertexRecord>& from, std::vector<VertexRecord>& to) {
+        std::copy(from.begin() + static_cast<ptrdiff_t>(3 * triangle),
+                  from.begin() + static_cast<ptrdiff_t>(3 * draw.endTriangle),
+                  to.begin() + static_cast<ptrdiff_t>(3 * (fill.triangles.first + triangle)));
+      };
+      copy(waiting_.triangles.positions, ring.triangles.positions);
+      if (draw.triangles->normals) copy(waiting_.triangles.normals, ring.triangles.normals);
+      if (draw.triangles->texCoords) copy(waiting_.triangles.texCoords, ring.triangles.texCoords);
+      for (; triangle < draw.endTriangle; ++triangle) {
+        const uint32_t rows = waiting_.triangleRows[triangle];
+        StripRange& strips = ring.triangleStrips[fill.triangles.first + triangle];
+        strips = {(CulledChunk::TopRow(rows) - clip.top) >> RowStrips::kHeightBits,
+                  (CulledChunk::EndRow(rows) - 1 - clip.top) >> RowStrips::kHeightBits};
+        draw.reach.Add(strips);
+      }
+    }
+    all.Add(draw.reach);
   }
   fill.reach = all;
 }
 
 void SoftwareDevice::FillBand(const BandFill& fill, size_t band, const RowStrips& strips) noexcept {
-  // The lines that waited come first.
-  DrawLinesIn(fill.lines, band, strips);
+  // What waited comes first.
+  DrawWaitingIn(fill.waiting, band, strips);
   FillTrianglesOf(fill, band, strips);
 }
 
@@ -488,9 +523,9 @@ void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCo
   pipeline.ForEachReadyLine(ends, NormalsWereTurned(), [&](const QueuedLine& line) {
     QueueLine(line, call.clip);
     // A fill holds no more lines than this, and so the lines of a long draw go to the bands in parts.
-    if (queuedLines_.lines.size() == kMostQueuedLines) QueueLineDraw(call);
+    if (waiting_.lines.size() == kMostQueuedLines) QueueWaitingDraw(call, std::nullopt);
   });
-  QueueLineDraw(call);
+  QueueWaitingDraw(call, std::nullopt);
 }
 
 void SoftwareDevice::QueueLine(const QueuedLine& line, const Rect& clip) {
@@ -500,26 +535,40 @@ void SoftwareDevice::QueueLine(const QueuedLine& line, const Rect& clip) {
     return;
   }
   const float steps = std::max(std::abs(line[1].screen.x - line[0].screen.x), high - low);
-  queuedLines_.lines.push_back(line);
+  waiting_.lines.push_back(line);
   constexpr auto kMostSteps = static_cast<float>(BandWorkers::kWorkWorthWaking);
-  queuedLines_.steps += steps < kMostSteps ? static_cast<int64_t>(steps) : BandWorkers::kWorkWorthWaking;
+  waiting_.work += steps < kMostSteps ? static_cast<int64_t>(steps) : BandWorkers::kWorkWorthWaking;
 }
 
-void SoftwareDevice::QueueLineDraw(const DrawCall& call) {
-  // A band fills the lines of draws one after another that fill alike in one go. The surfaces, the most of a call to
-  // compare, are known to be the same while the targets are of the same generation.
-  std::vector<QueuedDraw>& draws = queuedLines_.draws;
-  const size_t end = queuedLines_.lines.size();
-  if (!draws.empty() && draws.back().targets == targets_.Generation() &&
-      draws.back().call.FillsAsOnSameSurfaces(call)) {
-    draws.back().endLine = end;
-  } else if (draws.empty() ? end > 0 : end > draws.back().endLine) {
-    draws.push_back({call, end, targets_.Generation()});
+void SoftwareDevice::QueueTriangles(const MeshPipeline& pipeline, const CornerIndices& corners, size_t survivors,
+                                    int64_t work, const DrawCall& call) {
+  if (survivors == 0) return;
+  if (waiting_.triangles.Capacity() == 0) waiting_.triangles.Reserve(kMostQueuedLines);
+  if (waiting_.triangles.count + survivors > kMostQueuedLines) QueueWaiting();
+  for (size_t chunk = 0; chunk < culled_.size(); ++chunk) {
+    pipeline.ReadySurvivors(ChunkOf(corners, chunk), culled_[chunk].chunk, waiting_.triangles, waiting_.triangleRows);
   }
-  if (end >= kMostQueuedLines) QueueLines();
+  waiting_.work += work;
+  QueueWaitingDraw(call, pipeline.Form());
 }
 
-void SoftwareDevice::QueueLines() {
+void SoftwareDevice::QueueWaitingDraw(const DrawCall& call, std::optional<TriangleForm> triangles) {
+  // A band fills draws one after another that fill alike in one go. The surfaces, the most of a call to compare, are
+  // known to be the same while the targets are of the same generation.
+  std::vector<QueuedDraw>& draws = waiting_.draws;
+  const size_t endLine = waiting_.lines.size(), endTriangle = waiting_.triangles.count;
+  if (!draws.empty() && draws.back().triangles == triangles && draws.back().targets == targets_.Generation() &&
+      draws.back().call.FillsAsOnSameSurfaces(call)) {
+    draws.back().endLine = endLine;
+    draws.back().endTriangle = endTriangle;
+  } else if (draws.empty() ? endLine + endTriangle > 0
+                           : endLine + endTriangle > draws.back().endLine + draws.back().endTriangle) {
+    draws.push_back({call, endLine, endTriangle, targets_.Generation(), triangles});
+  }
+  if (endLine >= kMostQueuedLines || endTriangle >= kMostQueuedLines) QueueWaiting();
+}
+
+void SoftwareDevice::QueueWaiting() {
   BandFill& fill = TakeFill(0);
   fill.call.reset();
   fill.pipeline.reset();
@@ -527,7 +576,7 @@ void SoftwareDevice::QueueLines() {
 }
 
 void SoftwareDevice::FinishDrawing() {
-  if (!queuedLines_.draws.empty()) QueueLines();
+  if (!waiting_.IsEmpty()) QueueWaiting();
   FinishBands();
 }
 
@@ -542,28 +591,52 @@ void SoftwareDevice::FlushAccumulation() {
   accumulation_.Flush();
 }
 
-void SoftwareDevice::DrawWaitingLines() {
-  size_t line = 0;
-  for (QueuedDraw& draw : queuedLines_.draws) {
-    for (; line < draw.endLine; ++line)
-      FillLineWithin(queuedLines_.lines[line][0], queuedLines_.lines[line][1], draw.call);
+void SoftwareDevice::DrawWaiting() {
+  size_t line = 0, triangle = 0;
+  for (QueuedDraw& draw : waiting_.draws) {
+    for (; line < draw.endLine; ++line) FillLineWithin(waiting_.lines[line][0], waiting_.lines[line][1], draw.call);
+    if (draw.triangles) {
+      FillReadyTriangles(waiting_.triangles, triangle, draw.endTriangle - triangle, *draw.triangles, draw.call);
+      triangle = draw.endTriangle;
+    }
     draw.call.Flush();
   }
-  queuedLines_.Clear();
+  waiting_.Clear();
 }
 
-void SoftwareDevice::DrawLinesIn(const FillLines& lines, size_t band, const RowStrips& strips) noexcept {
-  if (!strips.TakesAny(lines.reach)) return;
-  const QueuedLine* const ends = lineRing_.lines.data() + lines.first;
-  const StripRange* const reach = lineRing_.strips.data() + lines.first;
-  size_t line = 0;
-  for (const QueuedDraw& draw : lines.draws) {
-    // Most draws have no line in most bands.
+void SoftwareDevice::DrawWaitingIn(const FillWaiting& waiting, size_t band, const RowStrips& strips) noexcept {
+  if (!strips.TakesAny(waiting.reach)) return;
+  const QueuedLine* const ends = ring_.lines.data() + waiting.lines.first;
+  const StripRange* const lineReach = ring_.lineStrips.data() + waiting.lines.first;
+  const StripRange* const triangleReach = ring_.triangleStrips.data() + waiting.triangles.first;
+  size_t line = 0, triangle = 0;
+  for (const QueuedDraw& draw : waiting.draws) {
+    // Most draws have nothing in most bands.
+    if (!strips.TakesAny(draw.reach)) {
+      line = draw.endLine;
+      triangle = draw.endTriangle;
+      continue;
+    }
     std::optional<DrawCall> own;
-    for (; line < draw.endLine; ++line) {
-      if (!strips.TakesAny(reach[line])) continue;
+    const auto call = [&]() -> DrawCall& {
       if (!own) own.emplace(draw.call.InBand(FragmentsOf(band), strips));
-      FillLineWithin(ends[line][0], ends[line][1], *own);
+      return *own;
+    };
+    for (; line < draw.endLine; ++line) {
+      if (strips.TakesAny(lineReach[line])) FillLineWithin(ends[line][0], ends[line][1], call());
+    }
+    if (draw.triangles) {
+      uint32_t numbers[kMostQueuedLines];
+      size_t count = 0;
+      const size_t from = triangle;
+      for (; triangle < draw.endTriangle; ++triangle) {
+        numbers[count] = static_cast<uint32_t>(triangle - from);
+        count += strips.TakesAny(triangleReach[triangle]);
+      }
+      if (count > 0) {
+        FillReadyTriangles(ring_.triangles, waiting.triangles.first + from, triangle - from, *draw.triangles,
+                           {numbers, count}, call());
+      }
     }
     if (own) own->Flush();
   }
@@ -585,7 +658,7 @@ void SoftwareDevice::DrawLine2D(float x0, float y0, float x1, float y1, uint32_t
   if (ClipLine(from, to, call.projection)) {
     QueueLine({ScreenEnd::Of(from, call.projection), ScreenEnd::Of(to, call.projection)}, call.clip);
   }
-  QueueLineDraw(call);
+  QueueWaitingDraw(call, std::nullopt);
 }
 
 Point3 SoftwareDevice::MakeJitter(const Point3& /*scale*/, uint32_t pass) const {

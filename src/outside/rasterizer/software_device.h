@@ -22,10 +22,10 @@ namespace dioramix::raster {
 
 /// Draws with the same pixels on every processor, and however many threads it has. See `DrawCall` for the pipeline.
 ///
-/// Draws of triangles are culled here and filled in bands of rows, side by side, while the caller goes on. Lines come
-/// in many small draws: they are readied here and wait in a queue, and the bands fill them before the next triangles,
-/// or once the device is asked for its pixels. Picking and outlines are drawn here, after all that the bands have in
-/// hand.
+/// Draws of triangles are culled here and filled in bands of rows, side by side, while the caller goes on. Lines, and
+/// the triangles of small draws, come in many small draws: they are readied here and wait in a queue, and the bands
+/// fill them before the next larger draw, or once the device is asked for its pixels. Picking and outlines are drawn
+/// here, after all that the bands have in hand.
 class SoftwareDevice final : public IRasterDevice {
  public:
   /// The most threads that draw, the caller's among them.
@@ -163,54 +163,77 @@ class SoftwareDevice final : public IRasterDevice {
   /// What the draws in hand may hold, in copies and in the records of their objects. A draw waits for older ones
   /// while they and it would hold more.
   static constexpr int64_t kMostBytesInHand = int64_t{64} << 20;
-  /// Once this many lines are queued, they wait no more for triangles, but go to the bands alone: a fill holds no
-  /// more.
+  /// Once this many lines, or this many triangles of small draws, wait, they wait no more for a larger draw but go to
+  /// the bands alone: a fill holds no more.
   static constexpr size_t kMostQueuedLines = 1024;
+  /// A draw of at most this many survivors, none of which needs clipping, is readied to wait among the lines. At most
+  /// `kMostQueuedLines`.
+  static constexpr size_t kMostSurvivorsToWait = 256;
 
   enum class Primitive { Faces, Edges };
 
   /// The ends of a line, readied on the calling thread: they read nothing from the object once they are queued.
   using QueuedLine = std::array<ScreenEnd, 2>;
-  /// A draw of lines, the last of which ends before `endLine`.
+  /// A draw of lines or of triangles, whose last ends before `endLine` or `endTriangle`. A draw has one or the other.
   struct QueuedDraw {
     DrawCall call;
     size_t endLine;
+    size_t endTriangle;
     uint64_t targets;  ///< The generation of the targets whose surfaces the call merges into.
+    /// For triangles: which way they turn, and whether they have normals and texture coordinates.
+    std::optional<TriangleForm> triangles;
+    StripRange reach;  ///< Of its lines or triangles, once they are copied for the bands.
   };
-  /// Lines that wait to be drawn, with their draws, in order. No more than `kMostQueuedLines` wait at once.
-  struct LineQueue {
+  /// Lines and small draws' triangles that wait to be drawn, with their draws, in order. No more than
+  /// `kMostQueuedLines` of each wait at once.
+  struct WaitingQueue {
     std::vector<QueuedLine> lines;
+    ReadyTriangles triangles;
+    std::vector<uint32_t> triangleRows;  ///< The rows of the clip that each triangle may cover, as culling found.
     std::vector<QueuedDraw> draws;
-    int64_t steps = 0;  ///< Along the longer axis of each line, summed: the work of filling them, as rows are.
+    /// Steps along the longer axis of each line, and the work of filling each triangle, summed.
+    int64_t work = 0;
 
+    bool IsEmpty() const { return draws.empty(); }
     void Clear() {
       lines.clear();
+      triangles.count = 0;
+      triangleRows.clear();
       draws.clear();
-      steps = 0;
+      work = 0;
     }
   };
-  /// Where the bands read the lines of the fills in hand, and the strips of its draw's clip that each line may reach:
-  /// found as the lines are copied in, since the caller that draws lines itself needs none. A ring of a fixed size,
-  /// so that what it holds does not hang on how fast the bands are. The strips are kept apart from the lines, so that
-  /// a band finds those it takes without reading the others.
-  struct LineRing {
-    static constexpr size_t kLines = 8 * kMostQueuedLines;
+  /// Where the bands read the lines and triangles of the fills in hand, and the strips of its draw's clip that each
+  /// may reach: found as they are copied in, since the caller that draws them itself needs none. Rings of a fixed
+  /// size, so that what they hold does not hang on how fast the bands are. The strips are kept apart, so that a band
+  /// finds those it takes without reading the others.
+  struct WaitingRing {
+    static constexpr size_t kSize = 8 * kMostQueuedLines;
 
     std::vector<QueuedLine> lines;
-    std::vector<StripRange> strips;
-    size_t next = 0;  ///< Where the next fill's lines go, if they fit before the end.
+    std::vector<StripRange> lineStrips;
+    ReadyTriangles triangles;
+    std::vector<StripRange> triangleStrips;
+    size_t nextLine = 0;  ///< Where the next fill's lines go, if they fit before the end.
+    size_t nextTriangle = 0;
   };
-  /// The lines of a fill, in one piece of the ring, and their draws, whose lines are counted from the first.
-  struct FillLines {
+  /// Some places of a ring, one after another.
+  struct RingPiece {
     size_t first = 0;
     size_t count = 0;
-    std::vector<QueuedDraw> draws;
-    StripRange reach = StripRange::None();  ///< Of all the lines.
-    int64_t steps = 0;
 
-    bool Overlaps(size_t from, size_t lines) const {
-      return count > 0 && lines > 0 && from < first + count && first < from + lines;
+    bool Overlaps(const RingPiece& other) const {
+      return count > 0 && other.count > 0 && other.first < first + count && first < other.first + other.count;
     }
+  };
+  /// The lines and triangles of a fill, each in one piece of its ring, and their draws, whose lines and triangles are
+  /// counted from the first of each.
+  struct FillWaiting {
+    RingPiece lines;
+    RingPiece triangles;
+    std::vector<QueuedDraw> draws;
+    StripRange reach = StripRange::None();  ///< Of all the lines and triangles.
+    int64_t work = 0;
   };
   struct BandFill;
   struct FillTask {
@@ -218,9 +241,9 @@ class SoftwareDevice final : public IRasterDevice {
     const BandFill* fill;
     void operator()(size_t band, const RowStrips& strips) const noexcept { device->FillBand(*fill, band, strips); }
   };
-  /// A draw of triangles whose strips the bands may still be filling, with all that they read: the lines that
-  /// waited for it, which they draw first, copies of its survivors' corner indices, and its culled chunks. Without a
-  /// call, it is the lines alone.
+  /// A draw of triangles whose strips the bands may still be filling, with all that they read: the lines and small
+  /// draws that waited for it, which they draw first, copies of its survivors' corner indices, and its culled chunks.
+  /// Without a call, it is those that waited alone.
   struct BandFill {
     std::optional<DrawCall> call;
     std::optional<MeshPipeline> pipeline;
@@ -230,7 +253,7 @@ class SoftwareDevice final : public IRasterDevice {
     /// among the chunk's own.
     CornerIndices corners;
     std::vector<CulledPart> chunks;
-    FillLines lines;
+    FillWaiting waiting;
     FillTask task;
     std::optional<BandWorkers::Ticket> ticket;  ///< Of the last draw it held.
     int64_t bytes = 0;                          ///< What that draw held.
@@ -266,25 +289,29 @@ class SoftwareDevice final : public IRasterDevice {
   void DrawTrianglesInBands(DrawCall& call, const CornerIndices& corners);
   /// A fill that the bands are done with, once those in hand leave room for `bytes` more.
   BandFill& TakeFill(int64_t bytes);
-  /// Queues the fill with the lines that wait, which it takes.
+  /// Queues the fill with the lines and triangles that wait, which it takes.
   void QueueFill(BandFill& fill, int64_t work);
-  /// Copies the lines that wait into the ring for the fill, once the bands are done with those that were there.
-  void CopyLinesForBands(FillLines& fill);
+  /// Copies what waits into the rings for the fill, once the bands are done with what was there.
+  void CopyWaitingForBands(FillWaiting& fill);
   /// Has the bands that the line reaches in `clip` fill it among the next draws.
   void QueueLine(const QueuedLine& line, const Rect& clip);
-  /// Has the bands fill the lines queued since the last draw as `call`.
-  void QueueLineDraw(const DrawCall& call);
-  /// Queues the lines that wait, alone.
-  void QueueLines();
+  /// Has the bands fill the survivors of a small draw, just culled and none of them to be clipped, among the next
+  /// draws: readies them here.
+  void QueueTriangles(const MeshPipeline& pipeline, const CornerIndices& corners, size_t survivors, int64_t work,
+                      const DrawCall& call);
+  /// Has the bands fill as `call` the lines queued since the last draw, or the triangles if they have a form.
+  void QueueWaitingDraw(const DrawCall& call, std::optional<TriangleForm> triangles);
+  /// Queues what waits, alone.
+  void QueueWaiting();
   void FillBand(const BandFill& fill, size_t band, const RowStrips& strips) noexcept;
   /// Fills a band's share of the fill's triangles.
   void FillTrianglesOf(const BandFill& fill, size_t band, const RowStrips& strips) noexcept;
-  /// Draws a band's share of the lines.
-  void DrawLinesIn(const FillLines& lines, size_t band, const RowStrips& strips) noexcept;
-  /// Draws the lines that wait, here and now, each with its draw's own call, and empties their queue.
-  void DrawWaitingLines();
+  /// Draws a band's share of what waited.
+  void DrawWaitingIn(const FillWaiting& waiting, size_t band, const RowStrips& strips) noexcept;
+  /// Draws what waits, here and now, each with its draw's own call, and empties the queue.
+  void DrawWaiting();
   void FinishBands() { bands_.Wait(); }
-  /// Finishes all drawing asked for so far, the lines that wait among it.
+  /// Finishes all drawing asked for so far, what waits among it.
   void FinishDrawing();
   /// Finishes all drawing, and the accumulation of what it drew.
   void Settle();
@@ -323,8 +350,8 @@ class SoftwareDevice final : public IRasterDevice {
   Fragments fragments_;
 
   std::vector<std::unique_ptr<Fragments>> bandFragments_;
-  LineQueue queuedLines_;
-  LineRing lineRing_;
+  WaitingQueue waiting_;
+  WaitingRing ring_;
   /// Some are being drawn while the next is made ready. They are taken in turn, so that which fill a draw takes, and
   /// which buffers grow, does not hang on how fast the bands are.
   std::array<BandFill, BandWorkers::kQueueLength> fills_;

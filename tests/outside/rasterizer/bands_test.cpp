@@ -61,8 +61,8 @@ std::unique_ptr<raster::SoftwareDevice> MakeDevice(const Sharing& sharing) {
 }
 
 /// Lit spheres, one of them cut by the near plane, their smooth edges sent as a scene sends them or all in one draw,
-/// more lines than the bands keep at once, a floor whose near cells need clipping, long lines that cross many strips at
-/// every slope, lines over the picture as labels draw them, and a veil over all.
+/// more lines than the bands keep at once, a crowd of small spheres, a floor whose near cells need clipping, long lines
+/// that cross many strips at every slope, lines over the picture as labels draw them, and a veil over all.
 Drawn DrawScene(const Sharing& sharing) {
   const auto owned = MakeDevice(sharing);
   raster::SoftwareDevice& device = *owned;
@@ -108,6 +108,30 @@ Drawn DrawScene(const Sharing& sharing) {
       device.DrawEdges({sides.data() + first, count}, {sideNormals.data() + first, count}, {});
     }
     device.SetFillMode(true);
+  }
+
+  // A crowd of small spheres, too small for a fill of their own, many more than the bands keep at once: lit, some
+  // without normals of their own, most with their edges.
+  const TestMesh small = TestMesh::Sphere(3);
+  const std::vector<uint32_t> smallSides = Sides(small);
+  device.SetRenderMode(RenderMode::Gouraud);
+  for (int row = 0; row < 36; ++row) {
+    for (int column = 0; column < 48; ++column) {
+      const float z = 1.5f + 0.4f * static_cast<float>((row + column) % 3);
+      const Point3 at = {z * (-0.55f + 1.1f * static_cast<float>(column) / 47), z * (-0.4f + 0.8f * row / 35.0f), z};
+      device.SetVertexPositions(small.positions);
+      device.SetVertexNormals(column % 5 == 0 ? std::span<const Point3>{} : small.normals);
+      device.SetObjectTransform(Placed({0.02f * z, 0.02f * z, 0.02f * z}, at), {1, 1, 1}, {}, true);
+      device.SetColor({0.2f + 0.015f * static_cast<float>(column), 0.6f, 0.9f - 0.02f * static_cast<float>(row)});
+      device.DrawTriangles(small.indices, {}, {});
+      if (row % 7 == 0) {
+        const FaceFlags flags = device.GetFaceFlags();
+        drawn.faceFlags.insert(drawn.faceFlags.end(), flags.bits.begin(), flags.bits.end());
+      }
+      if (column % 3 == 0) continue;
+      device.SetColor({0.1f, 0.1f, 0.1f});
+      device.DrawEdges(smallSides, {}, {});
+    }
   }
 
   // A floor in chunks of survivors of which some need clipping and some do not: its near cells cross the near plane
