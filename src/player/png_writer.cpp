@@ -10,10 +10,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <new>
-#include <optional>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -113,15 +114,27 @@ unsigned ThreadsFor(uint32_t asked) {
 std::vector<Piece> DeflatePieces(const WindowPixels& picture, unsigned threads) {
   const auto count = static_cast<size_t>((picture.height + kRowsPerPiece - 1) / kRowsPerPiece);
   std::vector<Piece> pieces(count);
+  // Every thread's deflater is made here, from memory that the frame has given back: made on a helper, it would come
+  // from memory of the helper's own, which the system has to make ready page by page. Helpers that memory is not
+  // found for leave their share to the others.
+  std::vector<std::unique_ptr<PieceDeflater>> deflaters;
+  const size_t wanted = std::min<size_t>(threads, count);
+  deflaters.reserve(wanted);
+  while (deflaters.size() < wanted) {
+    try {
+      deflaters.push_back(std::make_unique<PieceDeflater>(picture.width));
+    } catch (const std::bad_alloc&) {
+      if (deflaters.empty()) throw;
+      break;
+    }
+  }
   std::atomic<size_t> next = 0;
   std::mutex failureLock;
   std::exception_ptr failure;
-  const auto work = [&]() noexcept {
+  const auto work = [&](PieceDeflater& deflater) noexcept {
     try {
-      std::optional<PieceDeflater> deflater;
       for (size_t i; (i = next.fetch_add(1)) < count;) {
-        if (!deflater) deflater.emplace(picture.width);
-        deflater->Deflate(picture, static_cast<int32_t>(i) * kRowsPerPiece, i + 1 == count, pieces[i]);
+        deflater.Deflate(picture, static_cast<int32_t>(i) * kRowsPerPiece, i + 1 == count, pieces[i]);
       }
     } catch (...) {
       next = count;
@@ -129,21 +142,20 @@ std::vector<Piece> DeflatePieces(const WindowPixels& picture, unsigned threads) 
       if (!failure) failure = std::current_exception();
     }
   };
-  {
+  if (!deflaters.empty()) {
     std::vector<std::jthread> helpers;
-    const size_t helperCount = std::min<size_t>(threads, count) - 1;
-    helpers.reserve(helperCount);
-    for (size_t i = 0; i < helperCount; ++i) {
+    helpers.reserve(deflaters.size() - 1);
+    for (size_t i = 1; i < deflaters.size(); ++i) {
       // A helper that cannot be started leaves its share to the others.
       try {
-        helpers.emplace_back(work);
+        helpers.emplace_back(work, std::ref(*deflaters[i]));
       } catch (const std::system_error&) {
         break;
       } catch (const std::bad_alloc&) {
         break;
       }
     }
-    work();
+    work(*deflaters[0]);
   }
   if (failure) std::rethrow_exception(failure);
   return pieces;
