@@ -41,7 +41,7 @@ struct TriangleForm {
 };
 
 /// Triangles that read nothing from their object: for each, the records of its three corners, in each list that its
-/// draw's shading reads. Room for `Capacity` is made once.
+/// draw's shading reads. The lists keep their size, room for `Capacity`, of which the first `count` are in use.
 struct ReadyTriangles {
   std::vector<VertexRecord> positions;
   std::vector<VertexRecord> normals;
@@ -49,7 +49,7 @@ struct ReadyTriangles {
   size_t count = 0;
 
   size_t Capacity() const { return positions.size() / 3; }
-  void Reserve(size_t triangles) {
+  void Resize(size_t triangles) {
     positions.resize(3 * triangles);
     normals.resize(3 * triangles);
     texCoords.resize(3 * triangles);

@@ -414,7 +414,7 @@ void SoftwareDevice::CopyWaitingForBands(FillWaiting& fill) {
   if (ring.lines.empty()) {
     ring.lines.resize(WaitingRing::kSize);
     ring.lineStrips.resize(WaitingRing::kSize);
-    ring.triangles.Reserve(WaitingRing::kSize);
+    ring.triangles.Resize(WaitingRing::kSize);
     ring.triangleStrips.resize(WaitingRing::kSize);
   }
   // The lines of a fill lie in one piece, and so do its triangles: those that would run past the end start again from
@@ -543,7 +543,7 @@ void SoftwareDevice::QueueLine(const QueuedLine& line, const Rect& clip) {
 void SoftwareDevice::QueueTriangles(const MeshPipeline& pipeline, const CornerIndices& corners, size_t survivors,
                                     int64_t work, const DrawCall& call) {
   if (survivors == 0) return;
-  if (waiting_.triangles.Capacity() == 0) waiting_.triangles.Reserve(kMostQueuedLines);
+  if (waiting_.triangles.Capacity() == 0) waiting_.triangles.Resize(kMostQueuedLines);
   if (waiting_.triangles.count + survivors > kMostQueuedLines) QueueWaiting();
   for (size_t chunk = 0; chunk < culled_.size(); ++chunk) {
     pipeline.ReadySurvivors(ChunkOf(corners, chunk), culled_[chunk].chunk, waiting_.triangles, waiting_.triangleRows);
