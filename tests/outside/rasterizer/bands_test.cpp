@@ -111,24 +111,27 @@ Drawn DrawScene(const Sharing& sharing) {
   }
 
   // A crowd of small spheres, too small for a fill of their own, many more than the bands keep at once: lit, some
-  // without normals of their own, most with their edges.
+  // without normals of their own, most with their edges, and some of many more triangles than culling takes at once,
+  // of which few cover a pixel centre.
   const TestMesh small = TestMesh::Sphere(3);
+  const TestMesh fine = TestMesh::Sphere(24);
   const std::vector<uint32_t> smallSides = Sides(small);
   device.SetRenderMode(RenderMode::Gouraud);
   for (int row = 0; row < 36; ++row) {
     for (int column = 0; column < 48; ++column) {
       const float z = 1.5f + 0.4f * static_cast<float>((row + column) % 3);
       const Point3 at = {z * (-0.55f + 1.1f * static_cast<float>(column) / 47), z * (-0.4f + 0.8f * row / 35.0f), z};
-      device.SetVertexPositions(small.positions);
-      device.SetVertexNormals(column % 5 == 0 ? std::span<const Point3>{} : small.normals);
+      const TestMesh& mesh = column % 7 == 3 ? fine : small;
+      device.SetVertexPositions(mesh.positions);
+      device.SetVertexNormals(column % 5 == 0 ? std::span<const Point3>{} : mesh.normals);
       device.SetObjectTransform(Placed({0.02f * z, 0.02f * z, 0.02f * z}, at), {1, 1, 1}, {}, true);
       device.SetColor({0.2f + 0.015f * static_cast<float>(column), 0.6f, 0.9f - 0.02f * static_cast<float>(row)});
-      device.DrawTriangles(small.indices, {}, {});
+      device.DrawTriangles(mesh.indices, {}, {});
       if (row % 7 == 0) {
         const FaceFlags flags = device.GetFaceFlags();
         drawn.faceFlags.insert(drawn.faceFlags.end(), flags.bits.begin(), flags.bits.end());
       }
-      if (column % 3 == 0) continue;
+      if (column % 3 == 0 || &mesh == &fine) continue;
       device.SetColor({0.1f, 0.1f, 0.1f});
       device.DrawEdges(smallSides, {}, {});
     }
