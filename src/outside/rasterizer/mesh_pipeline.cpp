@@ -157,9 +157,7 @@ void MeshPipeline::FillSurvivors(const CornerIndices& corners, const CulledPart&
   size_t bandCount = 0;
   for (size_t i = 0; i < chunk.survivorCount; ++i) {
     const uint32_t rows = chunk.rows[i];
-    const int32_t top = (CulledChunk::TopRow(rows) - clip.top) >> RowStrips::kHeightBits;
-    const int32_t last = (CulledChunk::EndRow(rows) - 1 - clip.top) >> RowStrips::kHeightBits;
-    const bool reaches = strips.TakesAny({top, last});
+    const bool reaches = strips.TakesAny(RowStrips::OfRows(clip, CulledChunk::TopRow(rows), CulledChunk::EndRow(rows)));
     inBand[bandCount] = chunk.survivors[i];
     bandCount += reaches || (chunk.survivors[i] & CulledChunk::kNeedsClipping) != 0;
   }

@@ -38,6 +38,11 @@ struct RowStrips {
     return clip.bottom > clip.top ? (clip.bottom - clip.top + kHeight - 1) >> kHeightBits : 0;
   }
 
+  /// The strips of `clip` that its rows from `top` up to `end` lie in.
+  static StripRange OfRows(const Rect& clip, int32_t top, int32_t end) {
+    return {(top - clip.top) >> kHeightBits, (end - 1 - clip.top) >> kHeightBits};
+  }
+
   /// Whether any strip of `range` is one of these.
   bool TakesAny(const StripRange& range) const {
     return range.first <= range.last && range.first + ((first - range.first) & mask) <= range.last;

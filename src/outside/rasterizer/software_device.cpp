@@ -52,8 +52,7 @@ void AddStripsReached(const CulledChunk& chunk, const Rect& clip, StripRange& re
     if ((chunk.survivors[i] & CulledChunk::kNeedsClipping) != 0) {
       reach.Add({0, RowStrips::CountOf(clip) - 1});
     } else {
-      const int32_t top = CulledChunk::TopRow(chunk.rows[i]), end = CulledChunk::EndRow(chunk.rows[i]);
-      reach.Add({(top - clip.top) >> RowStrips::kHeightBits, (end - 1 - clip.top) >> RowStrips::kHeightBits});
+      reach.Add(RowStrips::OfRows(clip, CulledChunk::TopRow(chunk.rows[i]), CulledChunk::EndRow(chunk.rows[i])));
     }
   }
 }
@@ -462,8 +461,7 @@ void SoftwareDevice::CopyWaitingForBands(FillWaiting& fill) {
       for (; triangle < draw.endTriangle; ++triangle) {
         const uint32_t rows = waiting_.triangleRows[triangle];
         StripRange& strips = ring.triangleStrips[fill.triangles.first + triangle];
-        strips = {(CulledChunk::TopRow(rows) - clip.top) >> RowStrips::kHeightBits,
-                  (CulledChunk::EndRow(rows) - 1 - clip.top) >> RowStrips::kHeightBits};
+        strips = RowStrips::OfRows(clip, CulledChunk::TopRow(rows), CulledChunk::EndRow(rows));
         draw.reach.Add(strips);
       }
     }
