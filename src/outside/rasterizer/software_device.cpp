@@ -439,15 +439,16 @@ void SoftwareDevice::CopyWaitingForBands(FillWaiting& fill) {
   fill.draws.swap(waiting_.draws);
   fill.work = waiting_.work;
   StripRange all = StripRange::None();
+  fill.reaches.clear();
   size_t line = 0, triangle = 0;
-  for (QueuedDraw& draw : fill.draws) {
+  for (const QueuedDraw& draw : fill.draws) {
     const Rect clip = draw.call.clip;
-    draw.reach = StripRange::None();
+    StripRange reach = StripRange::None();
     for (; line < draw.endLine; ++line) {
       const QueuedLine& ends = waiting_.lines[line];
       StripRange& strips = ring.lineStrips[fill.lines.first + line];
       strips = StripsOfLine(clip, ends[0].screen.y, ends[1].screen.y);
-      draw.reach.Add(strips);
+      reach.Add(strips);
     }
     if (draw.triangles) {
       const auto copy = [&](const std::vector<VertexRecord>& from, std::vector<VertexRecord>& to) {
@@ -462,10 +463,11 @@ void SoftwareDevice::CopyWaitingForBands(FillWaiting& fill) {
         const uint32_t rows = waiting_.triangleRows[triangle];
         StripRange& strips = ring.triangleStrips[fill.triangles.first + triangle];
         strips = RowStrips::OfRows(clip, CulledChunk::TopRow(rows), CulledChunk::EndRow(rows));
-        draw.reach.Add(strips);
+        reach.Add(strips);
       }
     }
-    all.Add(draw.reach);
+    fill.reaches.push_back({reach, static_cast<uint32_t>(draw.endLine), static_cast<uint32_t>(draw.endTriangle)});
+    all.Add(reach);
   }
   fill.reach = all;
 }
@@ -607,36 +609,35 @@ void SoftwareDevice::DrawWaitingIn(const FillWaiting& waiting, size_t band, cons
   const QueuedLine* const ends = ring_.lines.data() + waiting.lines.first;
   const StripRange* const lineReach = ring_.lineStrips.data() + waiting.lines.first;
   const StripRange* const triangleReach = ring_.triangleStrips.data() + waiting.triangles.first;
+  Fragments& fragments = FragmentsOf(band);
   size_t line = 0, triangle = 0;
-  for (const QueuedDraw& draw : waiting.draws) {
+  for (size_t i = 0; i < waiting.draws.size(); ++i) {
     // Most draws have nothing in most bands.
-    if (!strips.TakesAny(draw.reach)) {
-      line = draw.endLine;
-      triangle = draw.endTriangle;
+    const DrawReach& reach = waiting.reaches[i];
+    if (!strips.TakesAny(reach.strips)) {
+      line = reach.endLine;
+      triangle = reach.endTriangle;
       continue;
     }
-    std::optional<DrawCall> own;
-    const auto call = [&]() -> DrawCall& {
-      if (!own) own.emplace(draw.call.InBand(FragmentsOf(band), strips));
-      return *own;
-    };
-    for (; line < draw.endLine; ++line) {
-      if (strips.TakesAny(lineReach[line])) FillLineWithin(ends[line][0], ends[line][1], call());
+    const QueuedDraw& draw = waiting.draws[i];
+    DrawCall own = draw.call.InBand(fragments, strips);
+    for (; line < reach.endLine; ++line) {
+      if (strips.TakesAny(lineReach[line])) FillLineWithin(ends[line][0], ends[line][1], own);
     }
     if (draw.triangles) {
       uint32_t numbers[kMostQueuedLines];
       size_t count = 0;
       const size_t from = triangle;
-      for (; triangle < draw.endTriangle; ++triangle) {
+      for (; triangle < reach.endTriangle; ++triangle) {
         numbers[count] = static_cast<uint32_t>(triangle - from);
         count += strips.TakesAny(triangleReach[triangle]);
       }
       if (count > 0) {
         FillReadyTriangles(ring_.triangles, waiting.triangles.first + from, triangle - from, *draw.triangles,
-                           {numbers, count}, call());
+                           {numbers, count}, own);
       }
     }
-    if (own) own->Flush();
+    own.Flush();
   }
 }
 

@@ -182,7 +182,13 @@ class SoftwareDevice final : public IRasterDevice {
     uint64_t targets;  ///< The generation of the targets whose surfaces the call merges into.
     /// For triangles: which way they turn, and whether they have normals and texture coordinates.
     std::optional<TriangleForm> triangles;
-    StripRange reach;  ///< Of its lines or triangles, once they are copied for the bands.
+  };
+  /// The strips that a waiting draw's lines or triangles reach, with where they end, so that a band passes over the
+  /// draws that it does not take without reading them.
+  struct DrawReach {
+    StripRange strips;
+    uint32_t endLine;
+    uint32_t endTriangle;
   };
   /// Lines and small draws' triangles that wait to be drawn, with their draws, in order. No more than
   /// `kMostQueuedLines` of each wait at once.
@@ -232,6 +238,7 @@ class SoftwareDevice final : public IRasterDevice {
     RingPiece lines;
     RingPiece triangles;
     std::vector<QueuedDraw> draws;
+    std::vector<DrawReach> reaches;         ///< One for each draw, found as they are copied for the bands.
     StripRange reach = StripRange::None();  ///< Of all the lines and triangles.
     int64_t work = 0;
   };
