@@ -563,7 +563,7 @@ void SoftwareDevice::QueueWaitingDraw(const DrawCall& call, std::optional<Triang
     draws.back().endTriangle = endTriangle;
   } else if (draws.empty() ? endLine + endTriangle > 0
                            : endLine + endTriangle > draws.back().endLine + draws.back().endTriangle) {
-    draws.push_back({call, endLine, endTriangle, targets_.Generation(), triangles});
+    draws.emplace_back(call, endLine, endTriangle, targets_.Generation(), triangles);
   }
   if (endLine >= kMostQueuedLines || endTriangle >= kMostQueuedLines) QueueWaiting();
 }

@@ -176,6 +176,11 @@ class SoftwareDevice final : public IRasterDevice {
   using QueuedLine = std::array<ScreenEnd, 2>;
   /// A draw of lines or of triangles, whose last ends before `endLine` or `endTriangle`. A draw has one or the other.
   struct QueuedDraw {
+    /// Made in its list: the call is most of it, and the draws of many small objects are each a new one.
+    QueuedDraw(const DrawCall& call, size_t endLine, size_t endTriangle, uint64_t targets,
+               std::optional<TriangleForm> triangles)
+        : call(call), endLine(endLine), endTriangle(endTriangle), targets(targets), triangles(triangles) {}
+
     DrawCall call;
     size_t endLine;
     size_t endTriangle;
