@@ -166,9 +166,10 @@ class SoftwareDevice final : public IRasterDevice {
   /// Once this many lines, or this many triangles of small draws, wait, they wait no more for a larger draw but go to
   /// the bands alone: a fill holds no more.
   static constexpr size_t kMostQueuedLines = 1024;
-  /// A draw of at most this many survivors, none of which needs clipping, is readied to wait among the lines. At most
-  /// `kMostQueuedLines`.
+  /// A draw of at most this many survivors, none of which needs clipping, is readied to wait among the lines.
   static constexpr size_t kMostSurvivorsToWait = 256;
+  // The triangles of a fill's waiting draws are filled as one chunk's, and a small draw fits in one fill.
+  static_assert(kMostQueuedLines <= CulledChunk::kMaxTriangles && kMostSurvivorsToWait <= kMostQueuedLines);
 
   enum class Primitive { Faces, Edges };
 
