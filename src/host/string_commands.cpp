@@ -86,7 +86,7 @@ constexpr AnimationVerb kAnimationVerbs[] = {
 
 Outcome ControlAnimation(const Call& call) {
   // "Reverse" answers "0" before it looks at the object, so one without a time base leaves that. Pages rely on it.
-  const Outcome withoutTime = Contains(call.prefix, "Reverse") ? Outcome(Code::Ok) : Silence();
+  Outcome withoutTime = Contains(call.prefix, "Reverse") ? Outcome(Code::Ok) : Silence();
   const ComPtr<IKLRComponent> object = ResolveObjectPath(&call.target, call.arguments);
   if (!object) return Code::NoSuchObject;
   IKLRTimeBase* time = AsTimeElement(object.Get());

@@ -286,6 +286,7 @@ class SoftwareDevice final : public IRasterDevice {
   void Change(Field DrawState::*field, const Field& value) {
     static_assert(std::has_unique_object_representations_v<Field> || std::is_floating_point_v<Field> ||
                   std::is_same_v<Field, Point2>);
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are what is compared, as said above.
     if (std::memcmp(&(state_.*field), &value, sizeof value) == 0) return;
     state_.*field = value;
     shading_.reset();
