@@ -117,6 +117,9 @@ class MeshPipeline {
   /// Calls `use(LineCorners)` for each line of `ends` that has all it needs.
   template <class Use>
   void ForEachLine(const CornerIndices& ends, Use use) const;
+  /// The same for a mesh that has normals, and texture coordinates, as it says.
+  template <bool kNormals, bool kTexCoords, class Use>
+  void ForEachLineWith(const CornerIndices& ends, Use& use) const;
   /// The ends of a line, clipped; none if nothing is left.
   std::optional<std::array<ScreenEnd, 2>> ReadyLine(const LineCorners& line, bool turnNormals) const;
   /// Turns the normals `a` and `b` of a line whose first end is at `q` in q space, if they point away from the eye,
@@ -154,11 +157,23 @@ void MeshPipeline::ForEachPiece(const ClipPolygon& polygon, const Rect& clip, Us
 
 template <class Use>
 void MeshPipeline::ForEachLine(const CornerIndices& ends, Use use) const {
-  const auto isMissing = [](Records records, Indices indices, size_t corner) {
-    return records.count > 0 && indices[corner] >= records.count;
-  };
-  const auto attribute = [](Records records, Indices indices, size_t corner) {
-    return records.count > 0 ? records[indices[corner]].value : Point3{};
+  // Which lists the mesh has holds for all its lines, and is looked at once.
+  const bool normals = mesh_.normals.count > 0;
+  const bool texCoords = mesh_.texCoords.count > 0;
+  if (normals && texCoords) return ForEachLineWith<true, true>(ends, use);
+  if (normals) return ForEachLineWith<true, false>(ends, use);
+  if (texCoords) return ForEachLineWith<false, true>(ends, use);
+  ForEachLineWith<false, false>(ends, use);
+}
+
+template <bool kNormals, bool kTexCoords, class Use>
+void MeshPipeline::ForEachLineWith(const CornerIndices& ends, Use& use) const {
+  // Reads an end's value from a list that the mesh has; false if its index lies outside the list.
+  const auto take = [](Records records, Indices indices, size_t corner, Point3& value) {
+    const uint32_t index = indices[corner];
+    if (index >= records.count) return false;
+    value = records.data[index].value;
+    return true;
   };
   // Made once for all the lines: one is used only once both its ends are written, and clearing it for each would cost
   // much of what readying it does.
@@ -169,13 +184,14 @@ void MeshPipeline::ForEachLine(const CornerIndices& ends, Use use) const {
       const size_t corner = i + end;
       const uint32_t index = ends.positions[corner];
       const VertexRecord& screen = mesh_.positions[index];
-      valid = valid && (screen.outcodes & outcode::kInvalid) == 0 && !isMissing(mesh_.normals, ends.normals, corner) &&
-              !isMissing(mesh_.texCoords, ends.texCoords, corner);
+      Point3 normal, texCoord;
+      valid = (screen.outcodes & outcode::kInvalid) == 0 &&
+              (!kNormals || take(mesh_.normals, ends.normals, corner, normal)) &&
+              (!kTexCoords || take(mesh_.texCoords, ends.texCoords, corner, texCoord));
       if (!valid) break;
       line.indices[end] = index;
       line.outcodes[end] = screen.outcodes;
-      line.ends[end] = {screen.value, attribute(mesh_.normals, ends.normals, corner),
-                        attribute(mesh_.texCoords, ends.texCoords, corner)};
+      line.ends[end] = {screen.value, normal, texCoord};
     }
     if (valid) use(line);
   }

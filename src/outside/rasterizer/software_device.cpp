@@ -222,7 +222,12 @@ void SoftwareDevice::SetState(RasterState id, uint32_t value) {
   }
 }
 
-void SoftwareDevice::SetColor(const Point3& color) { Change(&DrawState::color, ColorToRGB(color)); }
+void SoftwareDevice::SetColor(const Point3& color) {
+  // Equal colours, 0 and -0 among them, come to the same pixel.
+  if (!(color == colorSet_)) colorSetPixel_ = ColorToRGB(color);
+  colorSet_ = color;
+  Change(&DrawState::color, colorSetPixel_);
+}
 
 void SoftwareDevice::SetStateFloat(RasterFloatState id, float value) {
   if (id == RasterFloatState::BumpStrength) Change(&DrawState::bumpStrength, value);

@@ -8,9 +8,12 @@ bool TextureStages::Set(TextureStage stage, const SurfaceDesc* surface, Flags<Te
   const auto index = static_cast<size_t>(stage);
   if (index >= stages_.size()) return false;
   Stage& current = stages_[index];
-  // Most draws set the stages as the draw before did. A stage holds only surfaces that were accepted.
+  // Most draws set the stages as the draw before did. A stage holds only surfaces that were accepted, which are valid,
+  // or none.
   const bool changes = hints.Has(TextureHint::Changed);
-  if (!changes && (surface ? current.hints == hints && current.surface == *surface : current == Stage{})) return false;
+  if (!changes && (surface ? current.hints == hints && current.surface == *surface : !current.surface.valid)) {
+    return false;
+  }
   current = surface && TextureImage::Accepts(*surface) ? Stage{*surface, hints} : Stage{};
   if (Has(stage) && changes) cache_.Invalidate(*surface);
   return true;

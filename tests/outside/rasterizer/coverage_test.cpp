@@ -81,6 +81,7 @@ TEST_F(RasterCoverage, BadPrimitivesAreSkipped) {
     device.DrawEdges(std::vector<uint32_t>{0, bad}, zeros, {});
   }
   device.DrawTriangles(mesh.indices, std::vector<uint32_t>{0, 0, 1, 0, 9, 0}, {});
+  device.DrawEdges(std::vector<uint32_t>{0, 1}, std::vector<uint32_t>{0, 9}, {});
   EXPECT_EQ(CountDrawn(), 0);
 
   device.DrawTriangles(std::vector<uint32_t>{0, 1, 7, 1, 3, 2, 0}, std::vector<uint32_t>(7), {});
