@@ -30,9 +30,12 @@ std::optional<Box3> Projection::ProjectBox(const Matrix34& toView, const Box3& b
     if (!bounds) bounds = Box3::Around(point);
     bounds->Include(point);
   };
+  // Most boxes lie wholly beyond the near plane, and have no edge to cut.
+  const bool anyBehind = std::any_of(corners.begin(), corners.end(), [](Point3 q) { return q.z < kNearPlane; });
   for (int i = 0; i < kBoxCorners; ++i) {
     if (corners[i].z < kNearPlane) continue;
     include(corners[i]);
+    if (!anyBehind) continue;
     for (const int neighbor : {i ^ 1, i ^ 2, i ^ 4}) {
       if (corners[neighbor].z < kNearPlane) include(CutAtNearPlane(corners[i], corners[neighbor]));
     }

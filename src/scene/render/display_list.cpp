@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <utility>
 
 namespace dioramix {
@@ -53,7 +54,21 @@ void DisplayList::Add(DisplayListEntry entry) {
   ranks_.push_back(rank);
 }
 
-void DisplayList::Sort() { std::sort(ranks_.begin(), ranks_.end()); }
+void DisplayList::Sort() {
+  // The passes of a still frame, and the frames of most scenes, list their entries in the order that they were drawn in
+  // the last time. No two ranks are equal, so an order in which every rank is below the next is the sorted order.
+  const size_t count = ranks_.size();
+  bool sorted = false;
+  if (lastOrder_.size() == count && count > 1) {
+    reordered_.resize(count);
+    for (size_t i = 0; i < count; ++i) reordered_[i] = ranks_[lastOrder_[i]];
+    sorted = std::adjacent_find(reordered_.begin(), reordered_.end(), std::greater_equal<>()) == reordered_.end();
+    if (sorted) ranks_.swap(reordered_);
+  }
+  if (!sorted) std::sort(ranks_.begin(), ranks_.end());
+  lastOrder_.resize(count);
+  for (size_t i = 0; i < count; ++i) lastOrder_[i] = ranks_[i].index;
+}
 
 std::span<const DisplayList::Rank> DisplayList::TakeTopLayer(std::span<const Rank>& ranks) const {
   const std::span<const Rank> all = std::exchange(ranks, {});

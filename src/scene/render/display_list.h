@@ -64,6 +64,9 @@ class DisplayList {
   DisplayOrder order_;
   std::vector<DisplayListEntry> entries_;
   std::vector<Rank> ranks_;
+  /// The entries' indices in the last sorted order, and the ranks put in that order again.
+  std::vector<uint32_t> lastOrder_;
+  std::vector<Rank> reordered_;
 };
 
 }  // namespace dioramix

@@ -322,9 +322,19 @@ class EdgePass {
 
   void Draw(const KLREdgeTable& table) {
     Begin();
+    const bool withCorners = table.GetAttributes().size() == table.GetEdges().size();
+    const ChoiceRule rule = MakeRule(withCorners);
+    if (!IsChosenByFacing(table, withCorners) || !DrawChosenByFacing(table, rule, withCorners)) {
+      DrawEachShown(table, rule, withCorners);
+    }
+    End();
+  }
+
+ private:
+  /// Decides edge by edge what ShownFace shows, and draws it in batches.
+  void DrawEachShown(const KLREdgeTable& table, const ChoiceRule& rule, bool withCorners) {
     const std::span<const KLREdge> edges = table.GetEdges();
     const std::span<const KLREdgeAttrs> attributes = table.GetAttributes();
-    const bool withCorners = attributes.size() == edges.size();
     EdgeBatch batch(context_, withCorners);
     std::optional<uint32_t> currentMaterial;
     std::optional<KLRMaterial*> currentLook;
@@ -341,26 +351,21 @@ class EdgePass {
       }
       batch.Add(edges[i], withCorners ? &attributes[i] : nullptr, face);
     };
-    const ChoiceRule rule = MakeRule(withCorners);
-    if (!IsChosenByFacing(table, withCorners) || !DrawChosenByFacing(table, rule, withCorners)) {
-      const auto drawShown = [&](const auto& away) {
-        for (size_t i = 0; i < edges.size(); ++i) {
-          const uint32_t face = ShownFace(rule, away, edges[i], withCorners ? &attributes[i] : nullptr);
-          if (face != kNoIndex) draw(i, face);
-        }
-      };
-      // A face in range has a flag unless the device flagged fewer faces than the mesh has.
-      if (faceCount_ <= faces_.bits.size() * 8) {
-        drawShown([this](uint32_t face) -> uint32_t { return (faces_.bits[face / 8] >> (face % 8)) & 1; });
-      } else {
-        drawShown([this](uint32_t face) -> uint32_t { return faces_.FacesAway(face); });
+    const auto drawShown = [&](const auto& away) {
+      for (size_t i = 0; i < edges.size(); ++i) {
+        const uint32_t face = ShownFace(rule, away, edges[i], withCorners ? &attributes[i] : nullptr);
+        if (face != kNoIndex) draw(i, face);
       }
+    };
+    // A face in range has a flag unless the device flagged fewer faces than the mesh has.
+    if (faceCount_ <= faces_.bits.size() * 8) {
+      drawShown([this](uint32_t face) -> uint32_t { return (faces_.bits[face / 8] >> (face % 8)) & 1; });
+    } else {
+      drawShown([this](uint32_t face) -> uint32_t { return faces_.FacesAway(face); });
     }
     batch.Flush();
-    End();
   }
 
- private:
   void Begin() {
     if (prelit_) {
       const bool ownColor = instance_.TestFlag(InstanceFlag::OwnPreliteColor);

@@ -19,8 +19,7 @@ struct Item {
 };
 
 /// The names in sorted order, layer after layer as they are drawn, with a blank after each.
-std::string Sorted(const std::vector<Item>& items, const DisplayOrder& order) {
-  DisplayList list;
+std::string SortedIn(DisplayList& list, const std::vector<Item>& items, const DisplayOrder& order) {
   list.Reset(order);
   for (const Item& item : items) {
     const ComPtr<KLRInstance3d> instance = MakeObject<KLRInstance3d>();
@@ -37,6 +36,11 @@ std::string Sorted(const std::vector<Item>& items, const DisplayOrder& order) {
   return names;
 }
 
+std::string Sorted(const std::vector<Item>& items, const DisplayOrder& order) {
+  DisplayList list;
+  return SortedIn(list, items, order);
+}
+
 TEST(DisplayList, TheSortModeChoosesTheDepthAndTiesKeepTheirOrder) {
   const std::vector<Item> items{{'a', 0, 0, 1, 9}, {'b', 0, 0, 2, 3}, {'c', 0, 0, 4, 5}, {'d', 0, 0, 2, 3}};
   EXPECT_EQ(Sorted(items, {.sortMode = SortMode::Farthest}), "abdc ");
@@ -51,6 +55,20 @@ TEST(DisplayList, LayersAreDrawnFromTheHighestWhateverTheirNumbersAndSortKeys) {
   EXPECT_EQ(Sorted(items, {.highestFirst = false}), "c bd a ");
   EXPECT_EQ(Sorted(items, {.byLayer = false}), "adcb ");
   EXPECT_EQ(Sorted(items, {.highestFirst = false, .byLayer = false}), "bcda ");
+}
+
+TEST(DisplayList, AListFilledAgainSortsAsANewOneDoes) {
+  // The same frame again, then one whose order has changed, one with an entry more, and one of ties.
+  const std::vector<std::vector<Item>> frames{
+      {{'a', 0, 0, 1}, {'b', 0, 0, 2}, {'c', 0, 0, 3}},
+      {{'a', 0, 0, 1}, {'b', 0, 0, 2}, {'c', 0, 0, 3}},
+      {{'a', 0, 0, 1}, {'b', 0, 0, 2}, {'c', 0, 0, 0}},
+      {{'a', 0, 0, 1}, {'b', 0, 0, 2}, {'c', 0, 0, 0}, {'d', 0, 0, 5}},
+      {{'a', 0, 0, 2}, {'b', 0, 0, 2}, {'c', 0, 0, 2}, {'d', 0, 0, 2}},
+  };
+  DisplayList list;
+  for (const std::vector<Item>& items : frames) EXPECT_EQ(SortedIn(list, items, {}), Sorted(items, {}));
+  EXPECT_EQ(SortedIn(list, frames[2], {}), "cab ");
 }
 
 using Listing = Stage;
