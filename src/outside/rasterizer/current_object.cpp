@@ -22,10 +22,11 @@ bool Mirrors(const Matrix34& matrix) {
   return m.Determinant() < -kRoundingError * Length(m.Row(0)) * Length(m.Row(1)) * Length(m.Row(2));
 }
 
-/// The inverse transpose but for a positive factor, which also exists for a matrix that flattens.
-Matrix34 NormalMatrix(const Matrix34& matrix) {
+/// The inverse transpose but for a positive factor, which also exists for a matrix that flattens. `mirrors` says
+/// whether `matrix` does.
+Matrix34 NormalMatrix(const Matrix34& matrix, bool mirrors) {
   const Matrix34 m = WithUnitSize(matrix);
-  const float sign = Mirrors(matrix) ? -1.0f : 1.0f;
+  const float sign = mirrors ? -1.0f : 1.0f;
   return {Cross(m.Row(1), m.Row(2)) * sign, Cross(m.Row(2), m.Row(0)) * sign, Cross(m.Row(0), m.Row(1)) * sign, {}};
 }
 
@@ -37,6 +38,7 @@ void CopyTexCoords(std::span<const Point3> texCoords, VertexRecord* out) {
 
 void CurrentObject::SetTransform(const Matrix34& toView) {
   toView_ = toView;
+  mirrors_ = Mirrors(toView);
   normals_.records.reset();
   texCoords_.records.reset();
   SetProjection(projection_);
@@ -48,7 +50,7 @@ void CurrentObject::SetProjection(const Projection& projection) {
   toQ_.Scale(projection.scale);
   // The usual projection mirrors once, since y runs down the screen.
   const Point3 scale = projection.scale;
-  frontIsClockwise_ = (scale.x < 0) ^ (scale.y < 0) ^ (scale.z < 0) ^ Mirrors(toView_);
+  frontIsClockwise_ = (scale.x < 0) ^ (scale.y < 0) ^ (scale.z < 0) ^ mirrors_;
   positions_.records.reset();
 }
 
@@ -57,8 +59,8 @@ ScreenMesh CurrentObject::GetMesh(const Shading& shading) {
   mesh.positions =
       positions_.Get(bands_, [this](auto source, auto out) { ProjectPositions(source, toQ_, projection_, out); });
   if (shading.IsLit()) {
-    mesh.normals =
-        normals_.Get(bands_, [this](auto source, auto out) { TransformNormals(source, NormalMatrix(toView_), out); });
+    mesh.normals = normals_.Get(
+        bands_, [this](auto source, auto out) { TransformNormals(source, NormalMatrix(toView_, mirrors_), out); });
   }
   if (shading.IsTextured()) mesh.texCoords = texCoords_.Get(bands_, CopyTexCoords);
   return mesh;

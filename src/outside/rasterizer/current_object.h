@@ -88,6 +88,7 @@ class CurrentObject {
   Array normals_;
   Array texCoords_;
   Matrix34 toView_ = Matrix34::Identity();
+  bool mirrors_ = false;  ///< Whether `toView_` mirrors.
   Matrix34 toQ_ = Matrix34::Identity();
   Projection projection_;
   bool frontIsClockwise_ = false;
