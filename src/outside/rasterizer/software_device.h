@@ -99,12 +99,12 @@ class SoftwareDevice final : public IRasterDevice {
   void SetColor(const Point3& color) override;
   void SetOpacity(float opacity) override { Change(&DrawState::opacity, opacity); }
   float GetOpacity() const override { return state_.opacity; }
-  void SetZBuffer(bool on) override { Change(&DrawState::zBuffer, on); }
+  void SetZBuffer(bool on) override { state_.zBuffer = on; }
   bool GetZBuffer() const override { return state_.zBuffer; }
-  void SetFillMode(bool on) override { Change(&DrawState::fillMode, on); }
-  void SetCullSide(bool front) override { Change(&DrawState::frontSide, front); }
-  void SetAntiAlias(bool on) override { Change(&DrawState::antiAlias, on); }
-  void SetEdgeBias(float bias) override { Change(&DrawState::edgeBias, bias); }
+  void SetFillMode(bool on) override { state_.fillMode = on; }
+  void SetCullSide(bool front) override { state_.frontSide = front; }
+  void SetAntiAlias(bool on) override { state_.antiAlias = on; }
+  void SetEdgeBias(float bias) override { state_.edgeBias = bias; }
   float GetEdgeBias() const override { return state_.edgeBias; }
   void SetTexture(const SurfaceDesc* surface, Flags<TextureHint> hints, TextureStage stage) override;
   void SetTextureScale(float u, float v) override { Change(&DrawState::textureScale, Point2{u, v}); }
@@ -280,8 +280,8 @@ class SoftwareDevice final : public IRasterDevice {
   }
 
   bool IsPicking() const { return state_.mode == RenderMode::Pick; }
-  /// Sets a field of the state. The shading is made again if it changes, to the bit: values that compare equal may
-  /// still shade apart, as 0 and -0 do.
+  /// Sets a field of the state that the shading reads. The shading is made again if it changes, to the bit: values
+  /// that compare equal may still shade apart, as 0 and -0 do. Fields that only each draw reads are set as they are.
   template <class Field>
   void Change(Field DrawState::*field, const Field& value) {
     static_assert(std::has_unique_object_representations_v<Field> || std::is_floating_point_v<Field> ||
