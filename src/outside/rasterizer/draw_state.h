@@ -14,14 +14,13 @@ struct DrawState {
   /// The colour as a pixel of 32 bits, made once when it is set: draws take it far more often.
   uint32_t color = 0xFFFFFF;
   float opacity = 1;
-  /// Read by each draw, not by the shading that `ChooseShading` makes of the state: faces and their edges, drawn one
-  /// after the other, differ in these.
+  /// `zBuffer`, `fillMode`, `frontSide`, `antiAlias` and `edgeBias` are read by each draw for itself, not by the
+  /// shading that `ChooseShading` makes of the state: faces and their edges, drawn one after the other, differ in them.
   bool zBuffer = true;
   bool fillMode = true;
   bool frontSide = true;
   bool antiAlias = false;
   float edgeBias = 1;
-  /// Read by the shading again.
   bool noMipmaps = false;
   float bumpStrength = 1;
   float mipBias = 1;

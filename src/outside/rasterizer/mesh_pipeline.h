@@ -117,7 +117,7 @@ class MeshPipeline {
   /// Calls `use(LineCorners)` for each line of `ends` that has all it needs.
   template <class Use>
   void ForEachLine(const CornerIndices& ends, Use use) const;
-  /// The same for a mesh that has normals, and texture coordinates, as it says.
+  /// `ForEachLine` for a mesh that has normals if `kNormals`, and texture coordinates if `kTexCoords`.
   template <bool kNormals, bool kTexCoords, class Use>
   void ForEachLineWith(const CornerIndices& ends, Use& use) const;
   /// The ends of a line, clipped; none if nothing is left.
