@@ -347,9 +347,10 @@ class SoftwareDevice final : public IRasterDevice {
   Projection projection_;  ///< Without the jitter.
   Point2 jitter_;
   DrawState state_;
-  /// The colour last set, and what it came to: most draws set the one that the draw before did.
+  /// The colour last set, and what it came to: most draws set the one that the draw before did. White at first, the
+  /// state's own.
   Point3 colorSet_{1, 1, 1};
-  uint32_t colorSetPixel_ = 0xFFFFFF;
+  uint32_t colorSetPixel_ = DrawState{}.color;
   /// What `ChooseShading` makes of the state and the stages, and whether the object had texture coordinates then:
   /// kept while neither changes, for many draws take the same.
   std::optional<Shading> shading_;
