@@ -10,6 +10,7 @@
 #include "foundation/cpu.h"
 #include "imaging/device_context.h"
 #include "outside/rasterizer/line_fill.h"
+#include "outside/rasterizer/streaming_stores.h"
 #include "scene/render/pixel_color.h"
 
 namespace dioramix::raster {
@@ -58,13 +59,14 @@ void AddStripsReached(const CulledChunk& chunk, const Rect& clip, StripRange& re
 }
 
 /// Writes the corners of the survivors of each chunk that `list` indexes, chunk after chunk, to `copy`, which holds
-/// room for them all.
+/// room for them all. Only the bands read the copy, once the fill is queued: it goes around this processor's cache.
 void CopySurvivorCorners(Indices list, std::span<const CulledPart> chunks, uint32_t* copy) {
   for (size_t chunk = 0; chunk < chunks.size(); ++chunk) {
     const CulledChunk& culled = chunks[chunk].chunk;
     const uint32_t* const first = list.data() + 3 * chunk * CulledChunk::kMaxTriangles;
     for (size_t i = 0; i < culled.survivorCount; ++i, copy += 3) {
-      std::memcpy(copy, first + 3 * (culled.survivors[i] & ~CulledChunk::kNeedsClipping), 3 * sizeof(uint32_t));
+      const uint32_t* const corners = first + 3 * (culled.survivors[i] & ~CulledChunk::kNeedsClipping);
+      for (size_t c = 0; c < 3; ++c) StreamStore(copy + c, corners[c]);
     }
   }
 }
@@ -413,7 +415,8 @@ void SoftwareDevice::QueueFill(BandFill& fill, int64_t work) {
 
 void SoftwareDevice::CopyWaitingForBands(FillWaiting& fill) {
   // Copied, not swapped: the queue that lines and triangles are readied into then stays with this thread. Writing into
-  // memory that the bands have just read would wait for the other processors to give it up.
+  // memory that the bands have just read would wait for the other processors to give it up; the copy, which only the
+  // bands read, goes around this processor's cache.
   WaitingRing& ring = ring_;
   if (ring.lines.empty()) {
     ring.lines.resize(WaitingRing::kSize);
@@ -437,8 +440,7 @@ void SoftwareDevice::CopyWaitingForBands(FillWaiting& fill) {
   fill.triangles = triangles;
   ring.nextLine = fill.lines.first + fill.lines.count;
   ring.nextTriangle = fill.triangles.first + fill.triangles.count;
-  std::copy(waiting_.lines.begin(), waiting_.lines.end(),
-            ring.lines.begin() + static_cast<ptrdiff_t>(fill.lines.first));
+  StreamCopy(waiting_.lines.data(), waiting_.lines.data() + waiting_.lines.size(), ring.lines.data() + lines.first);
 
   // Swapped, since the fill's own were read by bands that are done with it, and not written.
   fill.draws.swap(waiting_.draws);
@@ -451,23 +453,22 @@ void SoftwareDevice::CopyWaitingForBands(FillWaiting& fill) {
     StripRange reach = StripRange::None();
     for (; line < draw.endLine; ++line) {
       const QueuedLine& ends = waiting_.lines[line];
-      StripRange& strips = ring.lineStrips[fill.lines.first + line];
-      strips = StripsOfLine(clip, ends[0].screen.y, ends[1].screen.y);
+      const StripRange strips = StripsOfLine(clip, ends[0].screen.y, ends[1].screen.y);
+      StreamStore(&ring.lineStrips[lines.first + line], strips);
       reach.Add(strips);
     }
     if (draw.triangles) {
       const auto copy = [&](const std::vector<VertexRecord>& from, std::vector<VertexRecord>& to) {
-        std::copy(from.begin() + static_cast<ptrdiff_t>(3 * triangle),
-                  from.begin() + static_cast<ptrdiff_t>(3 * draw.endTriangle),
-                  to.begin() + static_cast<ptrdiff_t>(3 * (fill.triangles.first + triangle)));
+        StreamCopy(from.data() + 3 * triangle, from.data() + 3 * draw.endTriangle,
+                   to.data() + 3 * (triangles.first + triangle));
       };
       copy(waiting_.triangles.positions, ring.triangles.positions);
       if (draw.triangles->normals) copy(waiting_.triangles.normals, ring.triangles.normals);
       if (draw.triangles->texCoords) copy(waiting_.triangles.texCoords, ring.triangles.texCoords);
       for (; triangle < draw.endTriangle; ++triangle) {
         const uint32_t rows = waiting_.triangleRows[triangle];
-        StripRange& strips = ring.triangleStrips[fill.triangles.first + triangle];
-        strips = RowStrips::OfRows(clip, CulledChunk::TopRow(rows), CulledChunk::EndRow(rows));
+        const StripRange strips = RowStrips::OfRows(clip, CulledChunk::TopRow(rows), CulledChunk::EndRow(rows));
+        StreamStore(&ring.triangleStrips[triangles.first + triangle], strips);
         reach.Add(strips);
       }
     }
@@ -475,6 +476,7 @@ void SoftwareDevice::CopyWaitingForBands(FillWaiting& fill) {
     all.Add(reach);
   }
   fill.reach = all;
+  FinishStreaming();
 }
 
 void SoftwareDevice::FillBand(const BandFill& fill, size_t band, const RowStrips& strips) noexcept {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,6 +24,7 @@
 #include "outside/rasterizer/band_workers.h"
 #include "outside/rasterizer/rest_schedule.h"
 #include "outside/rasterizer/software_device.h"
+#include "outside/rasterizer/streaming_stores.h"
 #include "test_device.h"
 
 namespace dioramix::testing {
@@ -515,6 +517,35 @@ TEST(Bands, StripsShareOutTheRowsOfAClip) {
   }
   EXPECT_EQ(RowStrips::At(kClip, -50), 0);
   EXPECT_EQ(RowStrips::At(kClip, 1e9f), 5);
+}
+
+// What is readied for the bands is copied around the cache, in words of 8 and 16 bytes, to places aligned to 8.
+TEST(Bands, StreamEveryByteOfWhatTheyRead) {
+  struct alignas(8) Line {
+    uint8_t bytes[72];
+  };
+  std::vector<Line> from(9), to(11);
+  for (size_t i = 0; i < from.size(); ++i) std::iota(std::begin(from[i].bytes), std::end(from[i].bytes), 3 * i);
+  for (size_t at = 0; at < 2; ++at) {
+    for (size_t count = 0; count <= from.size(); ++count) {
+      const Line blank = {};
+      std::fill(to.begin(), to.end(), blank);
+      raster::StreamCopy(from.data(), from.data() + count, to.data() + at);
+      raster::FinishStreaming();
+      for (size_t i = 0; i < to.size(); ++i) {
+        const Line& expected = i >= at && i < at + count ? from[i - at] : blank;
+        EXPECT_EQ(std::memcmp(&to[i], &expected, sizeof(Line)), 0) << count << " from " << at << ", line " << i;
+      }
+    }
+  }
+  uint32_t word = 0;
+  raster::StripRange range;
+  raster::StreamStore(&word, 0xCAFEF00Du);
+  raster::StreamStore(&range, raster::StripRange{3, -7});
+  raster::FinishStreaming();
+  EXPECT_EQ(word, 0xCAFEF00Du);
+  EXPECT_EQ(range.first, 3);
+  EXPECT_EQ(range.last, -7);
 }
 
 }  // namespace
