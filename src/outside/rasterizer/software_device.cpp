@@ -419,18 +419,18 @@ void SoftwareDevice::CopyWaitingForBands(FillWaiting& fill) {
   // bands read, goes around this processor's cache.
   WaitingRing& ring = ring_;
   if (ring.lines.empty()) {
-    ring.lines.resize(WaitingRing::kSize);
-    ring.lineStrips.resize(WaitingRing::kSize);
-    ring.triangles.Resize(WaitingRing::kSize);
-    ring.triangleStrips.resize(WaitingRing::kSize);
+    ring.lines.resize(WaitingRing::kLines);
+    ring.lineStrips.resize(WaitingRing::kLines);
+    ring.triangles.Resize(WaitingRing::kTriangles);
+    ring.triangleStrips.resize(WaitingRing::kTriangles);
   }
   // The lines of a fill lie in one piece, and so do its triangles: those that would run past the end start again from
   // the beginning, once the fills in hand that are there are done.
-  const auto place = [](size_t next, size_t count) {
-    return RingPiece{next + count <= WaitingRing::kSize ? next : 0, count};
+  const auto place = [](size_t next, size_t count, size_t size) {
+    return RingPiece{next + count <= size ? next : 0, count};
   };
-  const RingPiece lines = place(ring.nextLine, waiting_.lines.size());
-  const RingPiece triangles = place(ring.nextTriangle, waiting_.triangles.count);
+  const RingPiece lines = place(ring.nextLine, waiting_.lines.size(), WaitingRing::kLines);
+  const RingPiece triangles = place(ring.nextTriangle, waiting_.triangles.count, WaitingRing::kTriangles);
   // The fill itself is among those looked at, with nothing in the rings yet.
   for (size_t i = oldestFill_; i != nextFill_; ++i) {
     const BandFill& held = fills_[i % fills_.size()];

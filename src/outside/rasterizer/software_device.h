@@ -220,7 +220,10 @@ class SoftwareDevice final : public IRasterDevice {
   /// size, so that what they hold does not hang on how fast the bands are. The strips are kept apart, so that a band
   /// finds those it takes without reading the others.
   struct WaitingRing {
-    static constexpr size_t kSize = 8 * kMostQueuedLines;
+    static constexpr size_t kLines = 8 * kMostQueuedLines;
+    /// The caller readies the small draws of a view of many objects faster than a band fills its share of them while
+    /// it falls behind for a moment, and waits for that band once the ring comes round to what it has not yet filled.
+    static constexpr size_t kTriangles = 32 * kMostQueuedLines;
 
     std::vector<QueuedLine> lines;
     std::vector<StripRange> lineStrips;
