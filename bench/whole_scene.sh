@@ -3,8 +3,9 @@
 # Prints "ratio NAME OURS_MS PEER_MS" and "memory NAME OURS_MIB PEER_MIB". In "picture" we frame the model as the peer
 # does; in "close-up" it fills our view, which is several times as many pixels to shade.
 #
-# Then the cost to the machine, for the picture, for examples/showcase.klx played for 2 s and for "cubes", 20,000 cube
-# instances of one material at 800x600, each run with the default threads and on one processor: "cpu NAME BANDS_S
+# Then the cost to the machine, for the picture, for examples/showcase.klx played for 2 s, for "cubes", 20,000 cube
+# instances of one material at 800x600, and for "spheres", 2,000 sphere instances of 544 triangles at 1280x720, each
+# run with the default threads and on one processor: "cpu NAME BANDS_S
 # ONE_S", the median processor seconds; "wall NAME BANDS_MS ONE_MS", the best time; and "loaded NAME BANDS_MS ONE_MS
 # MEDIAN_BANDS_MS MEDIAN_ONE_MS", the best and the median time of nine turns while a busy loop runs on every processor.
 # The two of a pair take turns to go first: memory that another program has just given back comes several times as
@@ -37,23 +38,33 @@ END
 scene picture 1550 0 0
 scene close-up 900 25 30
 
-# A grid of small cubes, 200 by 100, that share one geometry and one material: many small draws.
-awk 'BEGIN {
-  print "<KLRScene Version=\"308\">"
-  print "  <KLRCamera OrbitDist=\"360\"><Rotate x=\"35\" y=\"0\" z=\"0\"/></KLRCamera>"
-  for (i = 0; i < 20000; ++i) {
-    printf "  <KLRInstance Name=\"c%d\"><Transform><Scale Uniform=\"0.8\"/>", i
-    printf "<Position x=\"%g\" y=\"0\" z=\"%g\"/></Transform>", (i % 200 - 100) * 1.5, (int(i / 200) - 50) * 1.5
-    if (i == 0) {
-      printf "<KLRGeometry Name=\"box\" Type=\"KLRCube\"/>"
-      printf "<KLRMaterial Name=\"clay\"><KLRColor r=\"0.8\" g=\"0.5\" b=\"0.3\"/></KLRMaterial>"
-    } else {
-      printf "<KLRGeometry Name=\"box\"/><KLRMaterial Name=\"clay\"/>"
+# grid NAME COLUMNS ROWS SPACING DISTANCE PITCH SCALE GEOMETRY KIND MATERIAL COLOUR: a grid of instances that share one
+# geometry and one material, seen from DISTANCE at PITCH degrees; with no SCALE they keep their size.
+grid() {
+  awk -v prefix="${1:0:1}" -v columns="$2" -v rows="$3" -v spacing="$4" -v distance="$5" -v pitch="$6" -v scale="$7" \
+    -v geometry="$8" -v kind="$9" -v material="${10}" -v colour="${11}" 'BEGIN {
+    print "<KLRScene Version=\"308\">"
+    printf "  <KLRCamera OrbitDist=\"%s\"><Rotate x=\"%s\" y=\"0\" z=\"0\"/></KLRCamera>\n", distance, pitch
+    for (i = 0; i < columns * rows; ++i) {
+      printf "  <KLRInstance Name=\"%s%d\"><Transform>", prefix, i
+      if (scale != "") printf "<Scale Uniform=\"%s\"/>", scale
+      x = (i % columns - columns / 2) * spacing
+      z = (int(i / columns) - rows / 2) * spacing
+      printf "<Position x=\"%g\" y=\"0\" z=\"%g\"/></Transform>", x, z
+      if (i == 0) {
+        printf "<KLRGeometry Name=\"%s\" %s/>", geometry, kind
+        printf "<KLRMaterial Name=\"%s\"><KLRColor %s/></KLRMaterial>", material, colour
+      } else {
+        printf "<KLRGeometry Name=\"%s\"/><KLRMaterial Name=\"%s\"/>", geometry, material
+      }
+      print "</KLRInstance>"
     }
-    print "</KLRInstance>"
-  }
-  print "</KLRScene>"
-}' >"$scratch/cubes.klx"
+    print "</KLRScene>"
+  }' >"$scratch/$1.klx"
+}
+# Many small draws: small cubes, 200 by 100. Many draws of a few hundred triangles each: spheres, 50 by 40.
+grid cubes 200 100 1.5 360 35 0.8 box 'Type="KLRCube"' clay 'r="0.8" g="0.5" b="0.3"'
+grid spheres 50 40 2.5 120 30 "" ball 'Type="KLRSphere" Resolution="16"' glaze 'r="0.3" g="0.5" b="0.8"'
 
 # measure NAME COMMAND...: appends the command's wall time in microseconds, peak memory in KiB and processor time in
 # milliseconds to a file. The shell's own clock gives the processor time to the millisecond, where time(1) rounds it
@@ -96,6 +107,7 @@ one=(taskset -c 0)
 picture=("$player" "$scratch/picture.klx" --size 1280x720 --output "$scratch/picture.png")
 showcase=("$player" examples/showcase.klx --time 2 --size 1280x720 --output "$scratch/showcase.png")
 cubes=("$player" "$scratch/cubes.klx" --size 800x600 --output "$scratch/cubes.png")
+spheres=("$player" "$scratch/spheres.klx" --size 1280x720 --output "$scratch/spheres.png")
 
 for turn in 1 2 3 4 5; do
   measure close-up "$player" "$scratch/close-up.klx" --size 1280x720 --output build/engine-close-up.png
@@ -103,6 +115,7 @@ for turn in 1 2 3 4 5; do
   pair $turn picture "${picture[@]}"
   pair $turn showcase "${showcase[@]}"
   pair $turn cubes "${cubes[@]}"
+  pair $turn spheres "${spheres[@]}"
   for threads in 1 2 4; do measure cubes-$threads "${cubes[@]}" --threads $threads; done
 done
 cp "$scratch/picture.png" build/engine-picture.png
@@ -112,7 +125,7 @@ for _ in $(seq "$(nproc)"); do
   load+=($!)
 done
 for turn in $(seq 9); do
-  for run in picture showcase cubes; do
+  for run in picture showcase cubes spheres; do
     declare -n command=$run
     pair "$turn" $run-loaded "${command[@]}"
   done
@@ -143,7 +156,7 @@ for view in picture close-up; do
   echo "ratio $view $(($(best $view 1) / 1000)) $((peer_time / 1000))"
   echo "memory $view $(($(best $view 2) / 1024)) $(($(best peer 2) / 1024))"
 done
-for run in picture showcase cubes; do
+for run in picture showcase cubes spheres; do
   echo "cpu $run $(awk "BEGIN { printf \"%.3f %.3f\", $(median $run 3) / 1000, $(median $run-one 3) / 1000 }")"
   echo "wall $run $(($(best $run 1) / 1000)) $(($(best $run-one 1) / 1000))"
   echo "loaded $run $(($(best $run-loaded 1) / 1000)) $(($(best $run-loaded-one 1) / 1000))" \
