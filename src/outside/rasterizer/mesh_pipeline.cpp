@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "outside/rasterizer/streaming_stores.h"
+
 namespace dioramix::raster {
 namespace {
 
@@ -186,17 +188,13 @@ void MeshPipeline::FillSurvivorsIn(const CornerIndices& corners, const CulledPar
 }
 
 void MeshPipeline::ReadySurvivors(const CornerIndices& corners, const CulledChunk& chunk, ReadyTriangles& out,
-                                  std::vector<uint32_t>& rows) const {
-  const size_t first = out.count;
-  const size_t count = chunk.survivorCount;
-  out.count += count;
-  rows.insert(rows.end(), chunk.rows, chunk.rows + count);
+                                  size_t first) const {
   const auto copy = [&](Records records, Indices indices, std::vector<VertexRecord>& to) {
     if (records.count == 0) return;
     VertexRecord* next = to.data() + 3 * first;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < chunk.survivorCount; ++i) {
       const uint32_t* const corner = indices.data() + 3 * size_t{chunk.survivors[i]};
-      for (size_t c = 0; c < 3; ++c) *next++ = records[corner[c]];
+      for (size_t c = 0; c < 3; ++c) StreamStore(next++, records[corner[c]]);
     }
   };
   copy(mesh_.positions, corners.positions, out.positions);

@@ -46,9 +46,7 @@ struct ReadyTriangles {
   std::vector<VertexRecord> positions;
   std::vector<VertexRecord> normals;
   std::vector<VertexRecord> texCoords;
-  size_t count = 0;
 
-  size_t Capacity() const { return positions.size() / 3; }
   void Resize(size_t triangles) {
     positions.resize(3 * triangles);
     normals.resize(3 * triangles);
@@ -82,11 +80,10 @@ class MeshPipeline {
   /// object's own positions.
   void SettleClipped(const CornerIndices& corners, CulledPart& culled, NormalTally& tally) const;
   void FillSurvivors(const CornerIndices& corners, const CulledPart& culled);
-  /// Readies the survivors of a chunk that needs no clipping to be filled once the object has moved on: appends the
-  /// records of their corners to `out`, which has room for them, in the lists that `Form` gives, and their rows to
-  /// `rows`.
-  void ReadySurvivors(const CornerIndices& corners, const CulledChunk& chunk, ReadyTriangles& out,
-                      std::vector<uint32_t>& rows) const;
+  /// Readies the survivors of a chunk that needs no clipping to be filled once the object has moved on: writes the
+  /// records of their corners into `out` from triangle `first` on, in the lists that `Form` gives, around this
+  /// processor's cache.
+  void ReadySurvivors(const CornerIndices& corners, const CulledChunk& chunk, ReadyTriangles& out, size_t first) const;
   TriangleForm Form() const { return {clockwise_, mesh_.normals.count > 0, mesh_.texCoords.count > 0}; }
   void DrawQuads(Indices quads);
   /// A line has no face to say which way its normals should point: where they do not clearly point at the eye or away

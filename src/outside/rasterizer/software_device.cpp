@@ -408,75 +408,32 @@ SoftwareDevice::BandFill& SoftwareDevice::TakeFill(int64_t bytes) {
 
 void SoftwareDevice::QueueFill(BandFill& fill, int64_t work) {
   FlushAccumulation();
-  CopyWaitingForBands(fill.waiting);
+  HandWaitingToBands(fill.waiting);
   waiting_.Clear();
   fill.ticket = bands_.Queue(fill.task, work + fill.waiting.work);
 }
 
-void SoftwareDevice::CopyWaitingForBands(FillWaiting& fill) {
-  // Copied, not swapped: the queue that lines and triangles are readied into then stays with this thread. Writing into
-  // memory that the bands have just read would wait for the other processors to give it up; the copy, which only the
-  // bands read, goes around this processor's cache.
-  WaitingRing& ring = ring_;
-  if (ring.lines.empty()) {
-    ring.lines.resize(WaitingRing::kLines);
-    ring.lineStrips.resize(WaitingRing::kLines);
-    ring.triangles.Resize(WaitingRing::kTriangles);
-    ring.triangleStrips.resize(WaitingRing::kTriangles);
+void SoftwareDevice::HandWaitingToBands(FillWaiting& fill) {
+  if (waiting_.lines.count > 0) ring_.nextLine = waiting_.lines.first + waiting_.lines.count;
+  if (waiting_.triangles.count > 0) ring_.nextTriangle = waiting_.triangles.first + waiting_.triangles.count;
+  // Swapped, since the fill's own were read by bands that are done with it, and not written.
+  std::swap(fill, waiting_);
+  FinishStreaming();
+}
+
+SoftwareDevice::RingPiece SoftwareDevice::TakeRingPiece(size_t next, size_t size, RingPiece FillWaiting::*piece) {
+  if (ring_.lines.empty()) {
+    ring_.lines.resize(WaitingRing::kLines);
+    ring_.lineStrips.resize(WaitingRing::kLines);
+    ring_.triangles.Resize(WaitingRing::kTriangles);
+    ring_.triangleStrips.resize(WaitingRing::kTriangles);
   }
-  // The lines of a fill lie in one piece, and so do its triangles: those that would run past the end start again from
-  // the beginning, once the fills in hand that are there are done.
-  const auto place = [](size_t next, size_t count, size_t size) {
-    return RingPiece{next + count <= size ? next : 0, count};
-  };
-  const RingPiece lines = place(ring.nextLine, waiting_.lines.size(), WaitingRing::kLines);
-  const RingPiece triangles = place(ring.nextTriangle, waiting_.triangles.count, WaitingRing::kTriangles);
-  // The fill itself is among those looked at, with nothing in the rings yet.
+  const RingPiece room = {next + kMostQueuedLines <= size ? next : 0, kMostQueuedLines};
   for (size_t i = oldestFill_; i != nextFill_; ++i) {
     const BandFill& held = fills_[i % fills_.size()];
-    if (held.waiting.lines.Overlaps(lines) || held.waiting.triangles.Overlaps(triangles)) bands_.Wait(*held.ticket);
+    if ((held.waiting.*piece).Overlaps(room)) bands_.Wait(*held.ticket);
   }
-  fill.lines = lines;
-  fill.triangles = triangles;
-  ring.nextLine = fill.lines.first + fill.lines.count;
-  ring.nextTriangle = fill.triangles.first + fill.triangles.count;
-  StreamCopy(waiting_.lines.data(), waiting_.lines.data() + waiting_.lines.size(), ring.lines.data() + lines.first);
-
-  // Swapped, since the fill's own were read by bands that are done with it, and not written.
-  fill.draws.swap(waiting_.draws);
-  fill.work = waiting_.work;
-  StripRange all = StripRange::None();
-  fill.reaches.clear();
-  size_t line = 0, triangle = 0;
-  for (const QueuedDraw& draw : fill.draws) {
-    const Rect clip = draw.call.clip;
-    StripRange reach = StripRange::None();
-    for (; line < draw.endLine; ++line) {
-      const QueuedLine& ends = waiting_.lines[line];
-      const StripRange strips = StripsOfLine(clip, ends[0].screen.y, ends[1].screen.y);
-      StreamStore(&ring.lineStrips[lines.first + line], strips);
-      reach.Add(strips);
-    }
-    if (draw.triangles) {
-      const auto copy = [&](const std::vector<VertexRecord>& from, std::vector<VertexRecord>& to) {
-        StreamCopy(from.data() + 3 * triangle, from.data() + 3 * draw.endTriangle,
-                   to.data() + 3 * (triangles.first + triangle));
-      };
-      copy(waiting_.triangles.positions, ring.triangles.positions);
-      if (draw.triangles->normals) copy(waiting_.triangles.normals, ring.triangles.normals);
-      if (draw.triangles->texCoords) copy(waiting_.triangles.texCoords, ring.triangles.texCoords);
-      for (; triangle < draw.endTriangle; ++triangle) {
-        const uint32_t rows = waiting_.triangleRows[triangle];
-        const StripRange strips = RowStrips::OfRows(clip, CulledChunk::TopRow(rows), CulledChunk::EndRow(rows));
-        StreamStore(&ring.triangleStrips[triangles.first + triangle], strips);
-        reach.Add(strips);
-      }
-    }
-    fill.reaches.push_back({reach, static_cast<uint32_t>(draw.endLine), static_cast<uint32_t>(draw.endTriangle)});
-    all.Add(reach);
-  }
-  fill.reach = all;
-  FinishStreaming();
+  return {room.first, 0};
 }
 
 void SoftwareDevice::FillBand(const BandFill& fill, size_t band, const RowStrips& strips) noexcept {
@@ -530,7 +487,7 @@ void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCo
   pipeline.ForEachReadyLine(ends, NormalsWereTurned(), [&](const QueuedLine& line) {
     QueueLine(line, call.clip);
     // A fill holds no more lines than this, and so the lines of a long draw go to the bands in parts.
-    if (waiting_.lines.size() == kMostQueuedLines) QueueWaitingDraw(call, std::nullopt);
+    if (waiting_.lines.count == kMostQueuedLines) QueueWaitingDraw(call, std::nullopt);
   });
   QueueWaitingDraw(call, std::nullopt);
 }
@@ -541,8 +498,14 @@ void SoftwareDevice::QueueLine(const QueuedLine& line, const Rect& clip) {
         low - kLineRowReach < static_cast<float>(clip.bottom))) {
     return;
   }
+  RingPiece& lines = waiting_.lines;
+  if (lines.count == 0) lines = TakeRingPiece(ring_.nextLine, WaitingRing::kLines, &FillWaiting::lines);
+  const size_t at = lines.first + lines.count++;
+  StreamCopy(&line, &line + 1, &ring_.lines[at]);
+  const StripRange strips = StripsOfLine(clip, line[0].screen.y, line[1].screen.y);
+  StreamStore(&ring_.lineStrips[at], strips);
+  waiting_.undrawn.Add(strips);
   const float steps = std::max(std::abs(line[1].screen.x - line[0].screen.x), high - low);
-  waiting_.lines.push_back(line);
   constexpr auto kMostSteps = static_cast<float>(BandWorkers::kWorkWorthWaking);
   waiting_.work += steps < kMostSteps ? static_cast<int64_t>(steps) : BandWorkers::kWorkWorthWaking;
 }
@@ -550,10 +513,22 @@ void SoftwareDevice::QueueLine(const QueuedLine& line, const Rect& clip) {
 void SoftwareDevice::QueueTriangles(const MeshPipeline& pipeline, const CornerIndices& corners, size_t survivors,
                                     int64_t work, const DrawCall& call) {
   if (survivors == 0) return;
-  if (waiting_.triangles.Capacity() == 0) waiting_.triangles.Resize(kMostQueuedLines);
-  if (waiting_.triangles.count + survivors > kMostQueuedLines) QueueWaiting();
+  RingPiece& triangles = waiting_.triangles;
+  if (triangles.count + survivors > kMostQueuedLines) QueueWaiting();
+  if (triangles.count == 0) {
+    triangles = TakeRingPiece(ring_.nextTriangle, WaitingRing::kTriangles, &FillWaiting::triangles);
+  }
   for (size_t chunk = 0; chunk < culled_.size(); ++chunk) {
-    pipeline.ReadySurvivors(ChunkOf(corners, chunk), culled_[chunk].chunk, waiting_.triangles, waiting_.triangleRows);
+    const CulledChunk& culled = culled_[chunk].chunk;
+    const size_t at = triangles.first + triangles.count;
+    pipeline.ReadySurvivors(ChunkOf(corners, chunk), culled, ring_.triangles, at);
+    for (size_t i = 0; i < culled.survivorCount; ++i) {
+      const uint32_t rows = culled.rows[i];
+      const StripRange strips = RowStrips::OfRows(call.clip, CulledChunk::TopRow(rows), CulledChunk::EndRow(rows));
+      StreamStore(&ring_.triangleStrips[at + i], strips);
+      waiting_.undrawn.Add(strips);
+    }
+    triangles.count += culled.survivorCount;
   }
   waiting_.work += work;
   QueueWaitingDraw(call, pipeline.Form());
@@ -563,15 +538,23 @@ void SoftwareDevice::QueueWaitingDraw(const DrawCall& call, std::optional<Triang
   // A band fills draws one after another that fill alike in one go. The surfaces, the most of a call to compare, are
   // known to be the same while the targets are of the same generation.
   std::vector<QueuedDraw>& draws = waiting_.draws;
-  const size_t endLine = waiting_.lines.size(), endTriangle = waiting_.triangles.count;
+  const size_t endLine = waiting_.lines.count, endTriangle = waiting_.triangles.count;
+  const DrawReach reach = {waiting_.undrawn, static_cast<uint32_t>(endLine), static_cast<uint32_t>(endTriangle)};
   if (!draws.empty() && draws.back().triangles == triangles && draws.back().targets == targets_.Generation() &&
       draws.back().call.FillsAsOnSameSurfaces(call)) {
     draws.back().endLine = endLine;
     draws.back().endTriangle = endTriangle;
+    DrawReach& last = waiting_.reaches.back();
+    last.strips.Add(reach.strips);
+    last.endLine = reach.endLine;
+    last.endTriangle = reach.endTriangle;
   } else if (draws.empty() ? endLine + endTriangle > 0
                            : endLine + endTriangle > draws.back().endLine + draws.back().endTriangle) {
     draws.emplace_back(call, endLine, endTriangle, targets_.Generation(), triangles);
+    waiting_.reaches.push_back(reach);
   }
+  waiting_.reach.Add(waiting_.undrawn);
+  waiting_.undrawn = StripRange::None();
   if (endLine >= kMostQueuedLines || endTriangle >= kMostQueuedLines) QueueWaiting();
 }
 
@@ -599,11 +582,13 @@ void SoftwareDevice::FlushAccumulation() {
 }
 
 void SoftwareDevice::DrawWaiting() {
+  const QueuedLine* const lines = ring_.lines.data() + waiting_.lines.first;
   size_t line = 0, triangle = 0;
   for (QueuedDraw& draw : waiting_.draws) {
-    for (; line < draw.endLine; ++line) FillLineWithin(waiting_.lines[line][0], waiting_.lines[line][1], draw.call);
+    for (; line < draw.endLine; ++line) FillLineWithin(lines[line][0], lines[line][1], draw.call);
     if (draw.triangles) {
-      FillReadyTriangles(waiting_.triangles, triangle, draw.endTriangle - triangle, *draw.triangles, draw.call);
+      FillReadyTriangles(ring_.triangles, waiting_.triangles.first + triangle, draw.endTriangle - triangle,
+                         *draw.triangles, draw.call);
       triangle = draw.endTriangle;
     }
     draw.call.Flush();

@@ -196,29 +196,9 @@ class SoftwareDevice final : public IRasterDevice {
     uint32_t endLine;
     uint32_t endTriangle;
   };
-  /// Lines and small draws' triangles that wait to be drawn, with their draws, in order. No more than
-  /// `kMostQueuedLines` of each wait at once.
-  struct WaitingQueue {
-    std::vector<QueuedLine> lines;
-    ReadyTriangles triangles;
-    std::vector<uint32_t> triangleRows;  ///< The rows of the clip that each triangle may cover, as culling found.
-    std::vector<QueuedDraw> draws;
-    /// Steps along the longer axis of each line, and the work of filling each triangle, summed.
-    int64_t work = 0;
-
-    bool IsEmpty() const { return draws.empty(); }
-    void Clear() {
-      lines.clear();
-      triangles.count = 0;
-      triangleRows.clear();
-      draws.clear();
-      work = 0;
-    }
-  };
   /// Where the bands read the lines and triangles of the fills in hand, and the strips of its draw's clip that each
-  /// may reach: found as they are copied in, since the caller that draws them itself needs none. Rings of a fixed
-  /// size, so that what they hold does not hang on how fast the bands are. The strips are kept apart, so that a band
-  /// finds those it takes without reading the others.
+  /// may reach. Rings of a fixed size, so that what they hold does not hang on how fast the bands are. The strips are
+  /// kept apart, so that a band finds those it takes without reading the others.
   struct WaitingRing {
     static constexpr size_t kLines = 8 * kMostQueuedLines;
     /// The caller readies the small draws of a view of many objects faster than a band fills its share of them while
@@ -241,15 +221,29 @@ class SoftwareDevice final : public IRasterDevice {
       return count > 0 && other.count > 0 && other.first < first + count && first < other.first + other.count;
     }
   };
-  /// The lines and triangles of a fill, each in one piece of its ring, and their draws, whose lines and triangles are
-  /// counted from the first of each.
+  /// Lines and small draws' triangles that wait to be drawn, each in one piece of its ring, and their draws, whose
+  /// lines and triangles are counted from the first of each, in order. No more than `kMostQueuedLines` of each wait
+  /// at once. A fill takes them as they are.
   struct FillWaiting {
     RingPiece lines;
     RingPiece triangles;
     std::vector<QueuedDraw> draws;
-    std::vector<DrawReach> reaches;         ///< One for each draw, found as they are copied for the bands.
+    std::vector<DrawReach> reaches;         ///< One for each draw.
     StripRange reach = StripRange::None();  ///< Of all the lines and triangles.
+    /// Steps along the longer axis of each line, and the work of filling each triangle, summed.
     int64_t work = 0;
+    /// Of the lines and triangles readied since the last draw was noted, which are that draw's.
+    StripRange undrawn = StripRange::None();
+
+    bool IsEmpty() const { return draws.empty(); }
+    void Clear() {
+      lines.count = 0;
+      triangles.count = 0;
+      draws.clear();
+      reaches.clear();
+      reach = undrawn = StripRange::None();
+      work = 0;
+    }
   };
   struct BandFill;
   struct FillTask {
@@ -308,8 +302,12 @@ class SoftwareDevice final : public IRasterDevice {
   BandFill& TakeFill(int64_t bytes);
   /// Queues the fill with the lines and triangles that wait, which it takes.
   void QueueFill(BandFill& fill, int64_t work);
-  /// Copies what waits into the rings for the fill, once the bands are done with what was there.
-  void CopyWaitingForBands(FillWaiting& fill);
+  /// Hands what waits to the fill, and lets what this thread wrote into the rings reach the bands.
+  void HandWaitingToBands(FillWaiting& fill);
+  /// Where what waits may take `kMostQueuedLines` places of a ring of `size`, whose next fill's piece would begin at
+  /// `next`: there, if it does not run past the end, else at the start; once the bands are done with the fills in hand
+  /// whose `piece` is there.
+  RingPiece TakeRingPiece(size_t next, size_t size, RingPiece FillWaiting::*piece);
   /// Has the bands that the line reaches in `clip` fill it among the next draws.
   void QueueLine(const QueuedLine& line, const Rect& clip);
   /// Has the bands fill the survivors of a small draw, just culled and none of them to be clipped, among the next
@@ -371,7 +369,8 @@ class SoftwareDevice final : public IRasterDevice {
   Fragments fragments_;
 
   std::vector<std::unique_ptr<Fragments>> bandFragments_;
-  WaitingQueue waiting_;
+  /// What waits is readied straight into the rings: only the bands read it, unless the caller draws it at once.
+  FillWaiting waiting_;
   WaitingRing ring_;
   /// Some are being drawn while the next is made ready. They are taken in turn, so that which fill a draw takes, and
   /// which buffers grow, does not hang on how fast the bands are.

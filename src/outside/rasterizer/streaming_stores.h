@@ -41,12 +41,16 @@ void StreamCopy(const T* from, const T* end, T* to) {
 #endif
 }
 
-/// Writes `value`, of 4 or 8 bytes, to `to`, which is aligned to its size.
+/// Writes `value`, of 4, 8 or 16 bytes, to `to`, which is aligned to its size.
 template <class T>
 void StreamStore(T* to, const T& value) {
-  static_assert(std::is_trivially_copyable_v<T> && (sizeof(T) == 4 || sizeof(T) == 8));
+  static_assert(std::is_trivially_copyable_v<T> && (sizeof(T) == 4 || sizeof(T) == 8 || sizeof(T) == 16));
 #if defined(__SSE2__)
-  if constexpr (sizeof(T) == 4) {
+  if constexpr (sizeof(T) == 16) {
+    __m128i lanes;
+    std::memcpy(&lanes, &value, sizeof lanes);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to), lanes);
+  } else if constexpr (sizeof(T) == 4) {
     int word;
     std::memcpy(&word, &value, sizeof word);
     _mm_stream_si32(reinterpret_cast<int*>(to), word);
