@@ -200,7 +200,9 @@ class SoftwareDevice final : public IRasterDevice {
   /// may reach. Rings of a fixed size, so that what they hold does not hang on how fast the bands are. The strips are
   /// kept apart, so that a band finds those it takes without reading the others.
   struct WaitingRing {
-    static constexpr size_t kLines = 8 * kMostQueuedLines;
+    /// Room for the lines of 16 fills: on a busy machine, where a band's worker loses its processor for a while, the
+    /// caller would otherwise soon wait for that band.
+    static constexpr size_t kLines = 16 * kMostQueuedLines;
     /// The caller readies the small draws of a view of many objects faster than a band fills its share of them while
     /// it falls behind for a moment, and waits for that band once the ring comes round to what it has not yet filled.
     static constexpr size_t kTriangles = 32 * kMostQueuedLines;
