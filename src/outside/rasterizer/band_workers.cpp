@@ -73,6 +73,7 @@ void BandWorkers::Start(size_t workers) {
   held_.store(first, std::memory_order_relaxed);
   doneBefore_ = first;
   heldWork_ = 0;
+  heldBands_ = 0;
   stopping_.store(false, std::memory_order_relaxed);
   threads_.reserve(count);
   for (size_t band = 0; band < count; ++band) {
@@ -89,12 +90,12 @@ void BandWorkers::Start(size_t workers) {
 void BandWorkers::Stop() {
   Wait();
   stopping_.store(true, std::memory_order_release);
-  posted_.Raise(true);
+  for (size_t band = 0; band < threads_.size(); ++band) progress_[band].posted.Raise(false);
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
 }
 
-BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call, int64_t work) {
+BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call, int64_t work, BandSet bands) {
   const Ticket ticket = queued_.load(std::memory_order_relaxed);
   if (threads_.empty()) {
     call(task, 0, {});
@@ -107,12 +108,14 @@ BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call, int64_
   if (ticket >= kQueueLength) Wait(ticket - kQueueLength);
   queue_[ticket % kQueueLength] = {task, call, work};
   queued_.store(ticket + 1, std::memory_order_release);
+  heldBands_ |= bands;
   if (fitToWork_) {
     // Workers that are kept from their processors only hold the picture back: for a while, the caller draws alone.
     if (rest_.CountTask()) {
       TakeWhole(ticket);
       held_.store(ticket + 1, std::memory_order_release);
       heldWork_ = 0;
+      heldBands_ = 0;
       return ticket;
     }
     heldWork_ += std::max<int64_t>(work, 0);
@@ -125,7 +128,10 @@ BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call, int64_
 void BandWorkers::Wake() {
   held_.store(queued_.load(std::memory_order_relaxed), std::memory_order_release);
   heldWork_ = 0;
-  posted_.Raise(true);
+  for (size_t band = 0; band < threads_.size(); ++band) {
+    if ((heldBands_ >> (band & 63) & 1) != 0) progress_[band].posted.Raise(false);
+  }
+  heldBands_ = 0;
 }
 
 bool BandWorkers::TakeHeldAtOnce(int64_t work) {
@@ -255,7 +261,7 @@ void BandWorkers::Work(size_t band) {
   for (;;) {
     // Held tasks are left to the caller.
     Ticket shared = 0;
-    Await(posted_, [&] {
+    Await(progress.posted, [&] {
       const Ticket turn = progress.turn.load(std::memory_order_acquire);
       shared = held_.load(std::memory_order_acquire);
       return stopping_.load(std::memory_order_acquire) || ((turn & 1) == 0 && (turn >> 1) < shared);

@@ -57,6 +57,9 @@ class BandWorkers {
 
   /// Names a queued task.
   using Ticket = uint64_t;
+  /// Names bands, a bit for each: band `i` by bit `i % 64`.
+  using BandSet = uint64_t;
+  static constexpr BandSet kEveryBand = ~BandSet{0};
 
   /// Work that takes longer than waking the workers: in rows that a draw fills, with a quarter for each pixel, or in
   /// pixels that a strip task does.
@@ -95,15 +98,28 @@ class BandWorkers {
   /// sleeping workers are woken only once the `work` of the tasks held for them reaches `kWorkWorthWaking`, or
   /// `kWorkWorthSharing` when the caller has to wait for them. Else the caller does a held task as `task(0, {})`, every
   /// row in one call, if every band is free. While the bands rest, the caller does each task at once. `task` must not
-  /// throw, and must live, and what it reads stay as it is, until every band is done with it.
+  /// throw, and must live, and what it reads stay as it is, until every band is done with it. Only the workers of
+  /// `bands` are woken for it: in the others it draws nothing, and whoever comes to it there first passes over it.
   template <class Task>
-  Ticket Queue(const Task& task, int64_t work = kWorkWorthWaking) {
+  Ticket Queue(const Task& task, int64_t work = kWorkWorthWaking, BandSet bands = kEveryBand) {
     return QueueErased(
         &task,
         [](const void* erased, size_t band, const RowStrips& strips) noexcept {
           (*static_cast<const Task*>(erased))(band, strips);
         },
-        work);
+        work, bands);
+  }
+
+  /// The bands that take some of `strips`, of any clip.
+  BandSet BandsOf(const StripRange& strips) const {
+    if (strips.first > strips.last) return 0;
+    const size_t bands = Count();
+    const auto count = static_cast<size_t>(strips.last - strips.first) + 1;
+    if (count >= bands || bands >= 64) return kEveryBand;
+    // The bands of the strips one after another, from the first strip's and round past the last band to band 0.
+    const BandSet run = (BandSet{1} << count) - 1;
+    const size_t first = static_cast<size_t>(strips.first) & (bands - 1);
+    return (run << first | run >> (bands - first)) & ((BandSet{1} << bands) - 1);
   }
 
   /// Whether a task of this much work, queued now, would only be held and then done by the caller all the same: the
@@ -141,8 +157,10 @@ class BandWorkers {
   /// area of one strip is one band's alone, and so no work to share.
   template <class Task>
   void ForEachStrip(const Rect& area, const Task& task) {
-    const int64_t work = RowStrips::CountOf(area) > 1 ? int64_t{area.Width()} * area.Height() : 0;
-    Wait(Queue([&](size_t, const RowStrips& strips) noexcept { strips.ForEach(area, task); }, work));
+    const int32_t count = RowStrips::CountOf(area);
+    const int64_t work = count > 1 ? int64_t{area.Width()} * area.Height() : 0;
+    Wait(Queue([&](size_t, const RowStrips& strips) noexcept { strips.ForEach(area, task); }, work,
+               BandsOf({0, count - 1})));
   }
 
   /// Calls `task(begin, end)` for pieces of the `size` bytes at `memory` that cover them all, each band taking its
@@ -163,7 +181,7 @@ class BandWorkers {
             task(begin + from, begin + std::min(size, (page + 1) * kHugePageSize - into));
           }
         },
-        work));
+        work, BandsOf({0, static_cast<int32_t>(std::min<size_t>(pages, Count())) - 1})));
   }
 
   /// Zeroes fresh memory, its first writes shared out by pages.
@@ -180,17 +198,19 @@ class BandWorkers {
     int64_t work = 0;
   };
   /// A band's place in the queue, alone in its cache line. `turn` is twice the ticket of the next task that the band
-  /// is to do, plus one while some thread does it; `finished` counts the tasks done, for the caller to sleep on.
+  /// is to do, plus one while some thread does it; `finished` counts the tasks done, for the caller to sleep on, and
+  /// `posted` the times that the band's worker was woken for a task or to stop, for the worker to sleep on.
   struct alignas(64) Progress {
     std::atomic<Ticket> turn = 0;
     WakeSignal finished;
+    WakeSignal posted;
     /// One more than the last task during which the band's worker had to give up its processor; 0 for none.
     std::atomic<Ticket> keptDuring = 0;
 
     Ticket Next() const { return turn.load(std::memory_order_acquire) >> 1; }
   };
 
-  Ticket QueueErased(const void* task, Call call, int64_t work);
+  Ticket QueueErased(const void* task, Call call, int64_t work, BandSet bands);
   /// `TakeAtOnce` for a small task while some band may not be done with all that is queued.
   bool TakeHeldAtOnce(int64_t work);
   /// The first held task; for the caller, who alone moves it.
@@ -202,7 +222,7 @@ class BandWorkers {
   bool TryTakeWhole(Ticket ticket);
   /// The same for each held task up to `last`, in order, while every band is free.
   void TakeWhole(Ticket last);
-  /// Wakes the workers for every task queued.
+  /// Shares every task queued with the workers, and wakes those of the bands that the held tasks draw in.
   void Wake();
   void Finish(Progress& progress, Ticket ticket);
   /// Does every band's tasks up to `last` that no worker has begun, and waits for those that one has.
@@ -218,15 +238,15 @@ class BandWorkers {
   std::unique_ptr<Progress[]> progress_;
   Entry queue_[kQueueLength];
   std::atomic<Ticket> queued_ = 0;  ///< Written by the caller alone.
-  /// Moves on whenever workers are woken for a task, or to stop; idle workers sleep on it.
-  alignas(64) WakeSignal posted_;
-  std::atomic<bool> stopping_ = false;
+  alignas(64) std::atomic<bool> stopping_ = false;
   bool fitToWork_ = false;
   /// The tasks before it are the workers' to take; those from it on are held for the caller. Written by the caller
   /// alone.
   alignas(64) std::atomic<Ticket> held_ = 0;
   /// The work of the tasks from `held_` on, less those that the caller has done.
   int64_t heldWork_ = 0;
+  /// The bands that the tasks from `held_` on draw in, and maybe others.
+  BandSet heldBands_ = 0;
   RestSchedule rest_;
   ProcessorWatch watch_;
   /// Every band was done with the tasks before it when the caller last looked.

@@ -410,7 +410,9 @@ void SoftwareDevice::QueueFill(BandFill& fill, int64_t work) {
   FlushAccumulation();
   HandWaitingToBands(fill.waiting);
   waiting_.Clear();
-  fill.ticket = bands_.Queue(fill.task, work + fill.waiting.work);
+  StripRange reach = fill.waiting.reach;
+  if (fill.call) reach.Add(fill.reach);
+  fill.ticket = bands_.Queue(fill.task, work + fill.waiting.work, bands_.BandsOf(reach));
 }
 
 void SoftwareDevice::HandWaitingToBands(FillWaiting& fill) {

@@ -206,7 +206,8 @@ TEST(Bands, DrawEveryPixelAsOneThreadDoes) {
 }
 
 // Tasks that wake the workers, tasks held until enough have come, and tasks too small to share even when the caller
-// waits for them, which it then does in every band at once when it can.
+// waits for them, which it then does in every band at once when it can; tasks that wake every band's worker, one
+// band's or none.
 TEST(Bands, EachBandDoesEveryTaskOnceAndInOrder) {
   constexpr size_t kBands = 4, kTasks = 200;
   raster::BandWorkers workers(kBands, true);
@@ -225,13 +226,33 @@ TEST(Bands, EachBandDoesEveryTaskOnceAndInOrder) {
   }
   for (size_t task = 0; task < kTasks; ++task) {
     constexpr int64_t kWaking = raster::BandWorkers::kWorkWorthWaking;
-    workers.Queue(tasks[task], task >= kTasks / 2 ? 1 : task % 7 == 0 ? kWaking : kWaking / 5);
+    const raster::BandWorkers::BandSet wakes[] = {raster::BandWorkers::kEveryBand, uint64_t{1} << task % kBands, 0};
+    workers.Queue(tasks[task], task >= kTasks / 2 ? 1 : task % 7 == 0 ? kWaking : kWaking / 5, wakes[task % 3]);
     if (task % 50 == 49) workers.Wait();
   }
   workers.Wait();
   std::vector<size_t> all(kTasks);
   std::iota(all.begin(), all.end(), 0);
   for (const std::vector<size_t>& each : done) EXPECT_EQ(each, all);
+}
+
+TEST(Bands, NameTheBandsOfSomeStrips) {
+  const raster::BandWorkers four(4), one(0);
+  const struct {
+    raster::StripRange strips;
+    raster::BandWorkers::BandSet bands;
+  } cases[] = {{{0, 0}, 0b0001},
+               {{1, 2}, 0b0110},
+               {{3, 4}, 0b1001},
+               {{6, 8}, 0b1101},
+               {{-1, -1}, 0b1000},
+               {{5, 5}, 0b0010},
+               {{2, 5}, raster::BandWorkers::kEveryBand},
+               {{3, 2}, 0}};
+  for (const auto& [strips, bands] : cases) {
+    EXPECT_EQ(four.BandsOf(strips), bands) << strips.first << " to " << strips.last;
+  }
+  EXPECT_EQ(one.BandsOf({7, 7}), raster::BandWorkers::kEveryBand);
 }
 
 // However many workers there are, tasks too small to wake them for are done by the caller, in one call for all rows,
