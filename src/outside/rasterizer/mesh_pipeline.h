@@ -41,7 +41,7 @@ struct TriangleForm {
 };
 
 /// Triangles that read nothing from their object: for each, the records of its three corners, in each list that its
-/// draw's shading reads. The lists keep their size, room for `Capacity`, of which the first `count` are in use.
+/// draw's shading reads. The lists keep the size that `Resize` gave them.
 struct ReadyTriangles {
   std::vector<VertexRecord> positions;
   std::vector<VertexRecord> normals;
