@@ -619,16 +619,22 @@ void SoftwareDevice::DrawWaitingIn(const FillWaiting& waiting, size_t band, cons
       if (strips.TakesAny(lineReach[line])) FillLineWithin(ends[line][0], ends[line][1], own);
     }
     if (draw.triangles) {
-      uint32_t numbers[kMostQueuedLines];
-      size_t count = 0;
       const size_t from = triangle;
-      for (; triangle < reach.endTriangle; ++triangle) {
-        numbers[count] = static_cast<uint32_t>(triangle - from);
-        count += strips.TakesAny(triangleReach[triangle]);
-      }
-      if (count > 0) {
-        FillReadyTriangles(ring_.triangles, waiting.triangles.first + from, triangle - from, *draw.triangles,
-                           {numbers, count}, own);
+      const size_t first = waiting.triangles.first + from;
+      // A draw within one strip, the band's, is the band's whole, as is every draw in one band: those of its
+      // triangles that reach no row fill nothing.
+      if (strips.Step() == 1 || reach.strips.first == reach.strips.last) {
+        triangle = reach.endTriangle;
+        FillReadyTriangles(ring_.triangles, first, triangle - from, *draw.triangles, own);
+      } else {
+        uint32_t numbers[kMostQueuedLines];
+        size_t count = 0;
+        for (; triangle < reach.endTriangle; ++triangle) {
+          numbers[count] = static_cast<uint32_t>(triangle - from);
+          count += strips.TakesAny(triangleReach[triangle]);
+        }
+        if (count > 0)
+          FillReadyTriangles(ring_.triangles, first, triangle - from, *draw.triangles, {numbers, count}, own);
       }
     }
     own.Flush();
