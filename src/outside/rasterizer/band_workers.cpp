@@ -129,7 +129,7 @@ void BandWorkers::Wake() {
   held_.store(queued_.load(std::memory_order_relaxed), std::memory_order_release);
   heldWork_ = 0;
   for (size_t band = 0; band < threads_.size(); ++band) {
-    if ((heldBands_ >> (band & 63) & 1) != 0) progress_[band].posted.Raise(false);
+    if ((heldBands_ >> band % kBandBits & 1) != 0) progress_[band].posted.Raise(false);
   }
   heldBands_ = 0;
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <thread>
@@ -57,8 +58,9 @@ class BandWorkers {
 
   /// Names a queued task.
   using Ticket = uint64_t;
-  /// Names bands, a bit for each: band `i` by bit `i % 64`.
+  /// Names bands, a bit for each: band `i` by bit `i % kBandBits`.
   using BandSet = uint64_t;
+  static constexpr size_t kBandBits = std::numeric_limits<BandSet>::digits;
   static constexpr BandSet kEveryBand = ~BandSet{0};
 
   /// Work that takes longer than waking the workers: in rows that a draw fills, with a quarter for each pixel, or in
@@ -115,7 +117,7 @@ class BandWorkers {
     if (strips.first > strips.last) return 0;
     const size_t bands = Count();
     const auto count = static_cast<size_t>(strips.last - strips.first) + 1;
-    if (count >= bands || bands >= 64) return kEveryBand;
+    if (count >= bands || bands >= kBandBits) return kEveryBand;
     // The bands of the strips one after another, from the first strip's and round past the last band to band 0.
     const BandSet run = (BandSet{1} << count) - 1;
     const size_t first = static_cast<size_t>(strips.first) & (bands - 1);
