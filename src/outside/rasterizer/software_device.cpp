@@ -633,8 +633,9 @@ void SoftwareDevice::DrawWaitingIn(const FillWaiting& waiting, size_t band, cons
           numbers[count] = static_cast<uint32_t>(triangle - from);
           count += strips.TakesAny(triangleReach[triangle]);
         }
-        if (count > 0)
+        if (count > 0) {
           FillReadyTriangles(ring_.triangles, first, triangle - from, *draw.triangles, {numbers, count}, own);
+        }
       }
     }
     own.Flush();

@@ -86,6 +86,7 @@ Drawn DrawScene(const Sharing& sharing) {
   const std::vector<Point3> normals(sphere.normals.rbegin(), sphere.normals.rend());
   const auto normalIndices = [&](const std::vector<uint32_t>& indices) {
     std::vector<uint32_t> turned;
+    turned.reserve(indices.size());
     for (const uint32_t index : indices) turned.push_back(static_cast<uint32_t>(normals.size()) - 1 - index);
     return turned;
   };
@@ -226,7 +227,8 @@ TEST(Bands, EachBandDoesEveryTaskOnceAndInOrder) {
   }
   for (size_t task = 0; task < kTasks; ++task) {
     constexpr int64_t kWaking = raster::BandWorkers::kWorkWorthWaking;
-    const raster::BandWorkers::BandSet wakes[] = {raster::BandWorkers::kEveryBand, uint64_t{1} << task % kBands, 0};
+    using BandSet = raster::BandWorkers::BandSet;
+    const BandSet wakes[] = {raster::BandWorkers::kEveryBand, BandSet{1} << task % kBands, 0};
     workers.Queue(tasks[task], task >= kTasks / 2 ? 1 : task % 7 == 0 ? kWaking : kWaking / 5, wakes[task % 3]);
     if (task % 50 == 49) workers.Wait();
   }
