@@ -114,10 +114,13 @@ int main() {
   const std::vector<uint32_t> pixels = Render(*host);
   KLRUnregisterComponent(host.Get());
 
+  // A row ends at its last mark, as it shows on a page.
   constexpr std::string_view kRamp = " .:-=+*#%@";
   for (int32_t y = 0; y < kSide; y += 2) {
-    for (int32_t x = 0; x < kSide; ++x) std::putchar(kRamp[(pixels[y * kSide + x] & 0xFF) * kRamp.size() / 256]);
-    std::putchar('\n');
+    std::string row;
+    for (int32_t x = 0; x < kSide; ++x) row += kRamp[(pixels[y * kSide + x] & 0xFF) * kRamp.size() / 256];
+    row.erase(row.find_last_not_of(' ') + 1);
+    std::puts(row.c_str());
   }
   return KLRCanUnloadNow() ? 0 : 1;
 }

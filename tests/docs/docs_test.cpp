@@ -90,10 +90,6 @@ Session ReadSession(const std::string& text) {
   return session;
 }
 
-std::string WithoutTrailingBlanks(const std::string& text) {
-  return std::regex_replace(text, std::regex(" +\n"), "\n");
-}
-
 class Page : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
@@ -144,8 +140,7 @@ TEST_P(Page, RunsAsWritten) {
     if (block.language == "sh") RunShell(block, block.text);
     if (block.language == "console") {
       const Session session = ReadSession(block.text);
-      EXPECT_EQ(WithoutTrailingBlanks(RunShell(block, session.script)), WithoutTrailingBlanks(session.output))
-          << GetParam() << ':' << block.line;
+      EXPECT_EQ(RunShell(block, session.script), session.output) << GetParam() << ':' << block.line;
     }
   }
 }
