@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "component/live_objects.h"
+
 namespace dioramix {
 namespace {
 

@@ -11,9 +11,6 @@
 
 namespace dioramix {
 
-/// The objects alive in this module. The library may be unloaded when there are none.
-int32_t GetLiveObjectCount();
-
 /// The reference count and the live-object count behind every object. Classes derive from it through Implements or
 /// Component, and objects are made with MakeObject.
 ///

@@ -3,6 +3,7 @@
 #include "component/class_registry.h"
 #include "component/component_object.h"
 #include "component/host_services.h"
+#include "component/live_objects.h"
 
 using namespace dioramix;
 

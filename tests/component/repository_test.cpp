@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "component/live_objects.h"
 #include "lamp.h"
 
 namespace dioramix {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "component/class_registry.h"
+#include "component/live_objects.h"
 #include "stage.h"
 #include "support/fake_services.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "component/component_object.h"
+#include "component/live_objects.h"
 #include "platform/window.h"
 
 namespace dioramix {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "component/host_services.h"
+#include "component/live_objects.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "support/media_files.h"
