@@ -3,8 +3,8 @@
 // What a page's fenced blocks are:
 //
 //   ```sh        commands, run from the repository's root; they must succeed and write nothing to standard error
-//   ```console   the same, with a `$ ` before each command and below it what the block prints, which must match;
-//                the lines up to the end of a here-document belong to its command
+//   ```console   the same, with a `$ ` before each command and below it what the block prints, which must match
+//                to the last blank; the lines up to the end of a here-document belong to its command
 //   ```xml       a scene: whole if it begins with <KLRScene, else a fragment that goes inside <KLRScene Version="308">.
 //                The player must load it without an error line or a word on standard error. Its `assets/` are those
 //                of examples/, beside which it is saved. A paragraph that ends "Save this as `NAME`:" before it
