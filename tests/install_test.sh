@@ -26,21 +26,22 @@ examples=$scratch/prefix/share/dioramix/examples
 
 export PKG_CONFIG_PATH
 PKG_CONFIG_PATH=$(dirname "$(find "$scratch/prefix" -name dioramix.pc)")
-read -ra flags < <(pkg-config --cflags --libs dioramix)
+read -ra cflags < <(pkg-config --cflags dioramix)
+read -ra libs < <(pkg-config --libs dioramix)
 
 # Every installed header compiles from what was installed, and none offers a call that would answer for the host's
 # own copy of the object model rather than for the library.
 headers=$(pkg-config --variable=includedir dioramix)/dioramix
 (cd "$headers" && find . -name '*.h' | sort | sed 's|^\./\(.*\)|#include "\1"|') >"$scratch/headers.cpp"
-"$@" -fsyntax-only "${flags[@]}" "$scratch/headers.cpp"
+"$@" -fsyntax-only "${cflags[@]}" "$scratch/headers.cpp"
 if grep -rnwE 'GetLiveObjectCount|ClassRegistry|CreateLibraryObject|SetGlobalServicesImpl|GetGlobalComponentManager' \
   "$headers"; then
   echo "an installed header offers a call that answers for the host's copy" >&2
   exit 1
 fi
 
-"$@" -Wall -Wextra -Wno-missing-field-initializers -Werror "$examples/hosting/minimal_host.cpp" -o "$scratch/host" "${flags[@]}" \
-  -Wl,-rpath,"$(pkg-config --variable=libdir dioramix)"
+"$@" -Wall -Wextra -Wno-missing-field-initializers -Werror "$examples/hosting/minimal_host.cpp" -o "$scratch/host" "${cflags[@]}" \
+  "${libs[@]}" -Wl,-rpath,"$(pkg-config --variable=libdir dioramix)"
 "$scratch/host" | tee "$scratch/picture"
 
 # What the host printed is what the installed guide shows, to the last blank.
