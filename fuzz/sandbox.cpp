@@ -1,6 +1,7 @@
 #include "sandbox.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "foundation/numeric.h"
+#include "foundation/rect.h"
 #include "foundation/text_scan.h"
 #include "host/exports.h"
 #include "imaging/pixel_math.h"
@@ -25,6 +27,9 @@ namespace fs = std::filesystem;
 constexpr int32_t kViewWidth = 32;
 /// Every draw is drawn in this many bands, even where only one processor may be used, so that hostile scenes meet them.
 constexpr int32_t kDrawingBands = 2;
+static_assert(std::has_single_bit(unsigned{kDrawingBands}), "bands come in powers of two");
+/// The caller, which culls, and a worker for each band, which fills it.
+constexpr uint32_t kDrawingThreads = kDrawingBands + 1;
 /// Each band takes a strip of rows, the last a quarter of one: tall enough for draws to cross from band to band, and
 /// small enough to keep runs short.
 constexpr int32_t kViewHeight = raster::RowStrips::kHeight * (kDrawingBands - 1) + raster::RowStrips::kHeight / 4;
@@ -73,7 +78,7 @@ PlayerSettings MakeSettings(std::string_view sceneName) {
           .page = {.documentUrl = GetFolder().UrlOf("page.html"),
                    .sourceUrl = GetFolder().UrlOf(sceneName),
                    .allowsUrl = [](std::string_view url) { return GetFolder().Holds(url); }},
-          .drawingThreads = kDrawingBands,
+          .drawingThreads = kDrawingThreads,
           .everyDrawInBands = true};
 }
 
@@ -99,9 +104,10 @@ ComPtr<ClassCatalog> MakeClasses() {
   return classes;
 }
 
-size_t CountThreads() { return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/task"), {})); }
+int64_t CountThreads() { return std::distance(fs::directory_iterator("/proc/self/task"), {}); }
 
-/// Fails unless the player draws on threads of its own, and a wall that covers the view reaches the rows of every band.
+/// Fails unless the player draws in `kDrawingBands` bands, and a wall that covers the view fills every row that each
+/// of them takes.
 void CheckThatEveryBandDraws() {
   constexpr std::string_view kWall = R"(<KLRScene Version="308">
   <KLRSceneParms BackColor="0 0 1" DoShadow="0"/>
@@ -113,16 +119,26 @@ void CheckThatEveryBandDraws() {
   constexpr uint32_t kRed = 0xFF0000;
   PutFile("bands.klx", kWall);
   const ScopedVirtualClock clock;
-  const size_t threadsBefore = CountThreads();
+  const int64_t threadsBefore = CountThreads();
   Player player(MakeClasses(), MakeSettings("bands.klx"));
   RunLine(player, "@settle");
-  if (CountThreads() <= threadsBefore) Fail("the player draws on no threads of its own");
+  // Each band has a worker of its own, and the player starts no other thread: its threads are its bands. One worker
+  // beside the caller is one band that holds every row.
+  const int64_t bands = CountThreads() - threadsBefore;
+  if (bands != kDrawingBands) {
+    Fail("the player's drawing bands: " + std::to_string(bands) + ", not " + std::to_string(kDrawingBands));
+  }
   const auto frame = player.GetFrame();
+  if (!frame || frame->width != kViewWidth || frame->height != kViewHeight) Fail("the player draws no frame");
+  const auto isRed = [&](int32_t y) { return (frame->data[y * kViewWidth + kViewWidth / 2] & kRgbMask) == kRed; };
   for (int32_t band = 0; band < kDrawingBands; ++band) {
-    const int32_t top = band * raster::RowStrips::kHeight;
-    if (top >= kViewHeight || !frame || (frame->data[top * kViewWidth + kViewWidth / 2] & kRgbMask) != kRed) {
-      Fail("band " + std::to_string(band) + " does not draw");
-    }
+    int32_t rows = 0;
+    bool filled = true;
+    const raster::RowStrips strips = {.first = band, .mask = kDrawingBands - 1};
+    strips.ForEach(Rect::FromSize(kViewWidth, kViewHeight), [&](const Rect& strip) {
+      for (int32_t y = strip.top; y < strip.bottom; ++y, ++rows) filled = filled && isRed(y);
+    });
+    if (rows == 0 || !filled) Fail("band " + std::to_string(band) + " does not fill its rows");
   }
 }
 
