@@ -46,6 +46,11 @@ class IMessageHandler : public virtual IUnknown {
   virtual bool HandleMessage(Word context, MessageKind kind, Word id, Word data) = 0;
 };
 
+/// The name under which load errors are posted to the host with MessageKind::PostText, each text one or more lines, and
+/// the text of a description that cannot be had or read.
+inline constexpr const char* kLoadErrorsName = "XMLErrors";
+inline constexpr int32_t kLoadFailedCode = 1020;
+
 // ---- Listeners, which the library implements
 
 /// Hears how a request ended. Never called from inside the request.

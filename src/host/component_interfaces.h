@@ -41,10 +41,6 @@ inline constexpr FourCC kForceFloating = "frcd"_cc;   ///< An integer: open it e
 
 }  // namespace dioramix_parameter
 
-/// The name under which the component posts load errors to its host, and the code for a file that cannot be had.
-inline constexpr const char* kLoadErrorsName = "XMLErrors";
-inline constexpr int32_t kLoadFailedCode = 1020;
-
 /// The answers of the operations that take an event.
 inline constexpr int32_t kEventHandled = 0;
 inline constexpr int32_t kEventNotHandled = -1;

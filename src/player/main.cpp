@@ -83,7 +83,7 @@ class Session {
     const bool failed = text == std::to_string(kLoadFailedCode);
     transcript_.Problem(SceneName(), failed ? "cannot be loaded" : text);
     hadErrors_ = true;
-    loadFailed_ |= failed;
+    loadFailed_ |= failed && player_.GetHost().IsLatestSceneTheSource();
   }
 
   /// Each box but the information box tells of a file that cannot be had, read or played. The XML parser does not know
@@ -102,7 +102,7 @@ class Session {
   const Options& options_;
   Transcript& transcript_;
   bool hadErrors_ = false;
-  bool loadFailed_ = false;
+  bool loadFailed_ = false;  ///< The page's own scene could not be loaded.
   Player player_;
 };
 

@@ -135,6 +135,7 @@ void SceneHost::NoteArrival(const Fetched& fetched, const std::string& namedBy) 
     ShowMessageBox(namedBy.empty() || namedBy == name ? name : namedBy + ": " + name, fetched.error);
   } else if (MayBeSceneDescription(fetched.file)) {
     latestSceneName_ = arrivedSceneName_ = name;
+    latestIsSource_ = false;
     hasRemoteScene_ |= IsNetworkUrl(fetched.url);
     if (hasRemoteScene_) movies_.RefuseFiles();
   }
@@ -176,6 +177,7 @@ void SceneHost::DeliverScene(Fetched fetched, IDownloadCallback& callback) {
   }
   latestSceneName_ = fetched.DisplayName();
   NoteArrival(fetched, {});  // The page named it.
+  latestIsSource_ = fetched.url == site_->GetSettings().sourceUrl;
   if (!fetched.error.empty()) return callback.OnDownload({.kind = DownloadNotice::Kind::Ended, .result = kFailed});
   callback.OnDownload({.kind = DownloadNotice::Kind::File, .path = fetched.file, .url = fetched.baseUrl});
   callback.OnDownload({.kind = DownloadNotice::Kind::Complete});

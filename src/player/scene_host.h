@@ -39,6 +39,8 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
 
   /// The scene description that arrived last, or failed to, for messages; empty before the first.
   const std::string& GetLatestSceneName() const { return latestSceneName_; }
+  /// Whether that is the page's source, the scene that the page shows.
+  bool IsLatestSceneTheSource() const { return latestIsSource_; }
 
   bool AllowsLocalFiles() const { return !hasRemoteScene_; }
 
@@ -114,6 +116,7 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   /// The scene description that arrived whole last. Requests do not say which scene made them, so the next ones are
   /// taken to come from this one.
   std::string arrivedSceneName_;
+  bool latestIsSource_ = false;
   bool hasRemoteScene_ = false;
   uint64_t activity_ = 0;
   std::optional<uint32_t> drawingThreads_;

@@ -1,10 +1,12 @@
 #include "scene/pending_loads.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "component/class_registry.h"
 #include "foundation/url.h"
+#include "scene/load_errors.h"
 #include "scene/scene.h"
 #include "scene/scene_load_listener.h"
 
@@ -41,8 +43,12 @@ SceneLoadListener* PendingLoads::Start(KLRScene& scene) {
 
 bool PendingLoads::Open(KLRScene& scene, std::string_view path, std::string_view base, std::function<void()> completion,
                         std::function<void()> ready) {
-  if (listeners_.size() >= kMaxPendingLoads) return false;
   const ComPtr<IHostServices> services = scene.GetServices();
+  if (listeners_.size() >= kMaxPendingLoads) {
+    const std::string reason = "more than " + std::to_string(kMaxPendingLoads) + " descriptions waiting";
+    PostLoadErrors(services.Get(), DescribeRefusedLoad(path, reason));
+    return false;
+  }
   const std::optional<String> url = services ? UrlToRequest(*services, path, base) : std::nullopt;
   const ComPtr<SceneLoadListener> listener = url ? Start(scene) : nullptr;
   if (!listener) return false;

@@ -19,7 +19,8 @@ class PendingLoads {
 
   /// Adds a listener with a loader of its own; null when no loader can be made.
   SceneLoadListener* Start(KLRScene& scene);
-  /// Adds one and sends its request. False, with nothing added, when the request cannot be made or is refused.
+  /// Adds one and sends its request. False, with nothing added, when the request cannot be made or is refused; the host
+  /// hears of one refused because too many wait.
   bool Open(KLRScene& scene, std::string_view path, std::string_view base, std::function<void()> completion,
             std::function<void()> ready);
 

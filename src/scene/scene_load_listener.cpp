@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "scene/load_errors.h"
 #include "scene/scene.h"
 
 namespace dioramix {
@@ -24,10 +25,19 @@ ResultCode SceneLoadListener::Notify(int32_t status) {
   if (status == 0) {
     if (const Callback ready = std::exchange(ready_, nullptr)) ready();
     const bool canceled = !loader_;
-    if (!canceled && scene && !localPath_.IsEmpty()) loader->Load(scene.Get(), &localPath_, base_, nullptr, nullptr);
+    if (!canceled && scene && !localPath_.IsEmpty()) Load(*loader, *scene);
   }
   loader->SetLoadDone(true);
   return kOk;
+}
+
+/// The host hears of what went wrong as it does for the descriptions that it names itself. A download that failed it
+/// knows of already.
+void SceneLoadListener::Load(IKLRLoadKLX& loader, KLRScene& scene) {
+  String errors;
+  const bool loaded = loader.Load(&scene, &localPath_, base_, nullptr, &errors);
+  PostLoadErrors(scene.GetServices(), errors);
+  if (!loaded) PostLoadFailure(scene.GetServices());
 }
 
 void SceneLoadListener::SetCallback(Callback completion, Callback ready) {

@@ -9,7 +9,8 @@
 
 namespace dioramix {
 
-/// Waits for the host to fetch a scene description, then loads it into the scene that asked for it.
+/// Waits for the host to fetch a scene description, then loads it into the scene that asked for it, and posts the
+/// load's errors to the host.
 class SceneLoadListener : public Implements<SceneLoadListener, IHostCallback, IHostCallbackText> {
  public:
   using Callback = std::function<void()>;
@@ -35,6 +36,8 @@ class SceneLoadListener : public Implements<SceneLoadListener, IHostCallback, IH
   bool IsDone() const { return !loader_ || loader_->IsLoadDone(); }
 
  private:
+  void Load(IKLRLoadKLX& loader, KLRScene& scene);
+
   WeakPtr<KLRScene> scene_;
   ComPtr<IKLRLoadKLX> loader_;
   FilePath localPath_;

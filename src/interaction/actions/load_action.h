@@ -11,7 +11,8 @@ namespace dioramix {
 /// Loads more description into the scene: the file "Path", once the host has fetched it, or without that parameter the
 /// children of its element, at once. In those, an attribute value that names a parameter becomes that parameter's text.
 ///
-/// Answers kOk however the load ends; kBadArgument for an empty path, and kFailed with nothing to load.
+/// Answers kOk however the load ends, and the host hears of its errors; kBadArgument for an empty path and for a load
+/// beyond KLRInterpreter::kMaxLoadsPerFrame, of which the host hears too; kFailed with nothing to load.
 class KLRLoadKLXAction : public Implements<KLRLoadKLXAction, IKLRAction> {
  public:
   static constexpr Guid kId{"F6442BEC-7E13-4596-8023-261644FE9619"};
