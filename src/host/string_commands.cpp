@@ -63,7 +63,9 @@ Outcome LoadSceneText(const Call& call) {
   String errors;
   const bool loaded = loader->LoadText(&call.target, *WrapInlineXml(call.text), &errors);
   call.scene.SetLoaded(true);
-  return loaded ? TextOr(errors, Code::Ok) : Silence();
+  // A text that is refused whole still says why.
+  if (!loaded && errors.IsEmpty()) return Silence();
+  return TextOr(errors, Code::Ok);
 }
 
 Outcome LoadUrl(const Call& call) { return OkOr(call.loading.AddUrl(call.arguments), Code::CannotAddUrl); }

@@ -40,11 +40,16 @@ bool IgnoresText(const KLRXmlNode& parent) {
 
 constexpr XmlParseOptions kSceneParsing = {.dropsText = IgnoresText};
 
+/// The one error line of a description that is refused whole; it has no line of its own.
+void RefuseDescription(const std::string& reason, String* errors) {
+  if (errors) *errors = reason + " \n";
+}
+
 /// Without a message box from the parser, `errors` gets the reason why the file could not be read, if it has one.
 bool ParseSceneFile(KLRXmlDocument& document, const FilePath& file, IHostServices* services, String* errors) {
   SceneFileReader reader(file, services);
   if (document.Parse([&] { return reader.Next(); }, file.Str(), kSceneParsing)) return true;
-  if (errors && !reader.GetRefusal().empty()) *errors = reader.GetRefusal() + " \n";
+  if (!reader.GetRefusal().empty()) RefuseDescription(reader.GetRefusal(), errors);
   return false;
 }
 
@@ -101,6 +106,10 @@ bool KLRLoadKLX::Load(KLRScene* scene, const FilePath* path, std::string_view ur
 }
 
 bool KLRLoadKLX::LoadText(KLRScene* scene, std::string_view text, String* errors) {
+  if (text.size() > kMaxDescriptionSize) {
+    RefuseDescription(DescribeSizeLimit(), errors);
+    return false;
+  }
   KLRXmlDocument document;
   if (!document.Parse(text, "Tree", kSceneParsing) || !scene) return false;
   KLRXmlNode* first = EnterRootElement(document.GetRoot());

@@ -52,11 +52,12 @@ bool IsCompressed(const FilePath& path) {
   return extension == ".klz" || extension == ".KLZ";
 }
 
-std::string DescribeLimit(std::string_view end = {}) {
-  return "scene description larger than " + std::to_string(kMaxDescriptionSize >> 20) + " MiB" + std::string(end);
-}
-
 }  // namespace
+
+std::string DescribeSizeLimit(bool unpacked) {
+  return "scene description larger than " + std::to_string(kMaxDescriptionSize >> 20) + " MiB" +
+         (unpacked ? " when unpacked" : "");
+}
 
 SceneFileReader::SceneFileReader(const FilePath& path, IHostServices* services) : path_(path), services_(services) {}
 SceneFileReader::~SceneFileReader() = default;
@@ -76,7 +77,7 @@ std::optional<std::string_view> SceneFileReader::Unpack() {
   if (!decompressor) return std::nullopt;
   switch (decompressor->Decompress(path_, kMaxDescriptionSize, piece_)) {
     case ISceneDecompressor::Outcome::Unpacked: return piece_;
-    case ISceneDecompressor::Outcome::TooLarge: return Refuse(DescribeLimit(" when unpacked"));
+    case ISceneDecompressor::Outcome::TooLarge: return Refuse(DescribeSizeLimit(/*unpacked=*/true));
     default: return std::nullopt;
   }
 }
@@ -93,7 +94,7 @@ std::optional<std::string_view> SceneFileReader::ReadStart() {
 
 std::optional<std::string_view> SceneFileReader::ReadRest() {
   const uint64_t size = file_->GetSize();
-  if (size > kMaxDescriptionSize) return Refuse(DescribeLimit());
+  if (size > kMaxDescriptionSize) return Refuse(DescribeSizeLimit());
 
   // As when the whole is read at once, what the file has grown by since it was measured is left out.
   piece_.resize(size - std::min<uint64_t>(size, piece_.size()));

@@ -24,6 +24,10 @@ bool IsXmlFile(const FilePath& path);
 /// this at its height, and the scene's names and texts keep part of it.
 inline constexpr size_t kMaxDescriptionSize = size_t{64} << 20;
 
+/// The message of the error line for a description, a file or a text, that is longer than kMaxDescriptionSize, or a
+/// ".klz" file that unpacks to more with `unpacked`.
+std::string DescribeSizeLimit(bool unpacked = false);
+
 /// Gives the parser a scene file's text. A plain file comes in two pieces, so that a file that is no XML is told by its
 /// first bytes before the rest is read. A ".klz" file comes whole from the decompressor of `services`, and fails
 /// without one.

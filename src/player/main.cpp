@@ -96,7 +96,7 @@ class Session {
 
   std::string SceneName() const {
     const std::string& name = player_.GetHost().GetLatestSceneName();
-    return name.empty() || player_.IsExecuting() ? "scene text" : name;
+    return name.empty() || player_.IsExecuting() ? std::string(kSceneTextName) : name;
   }
 
   const Options& options_;

@@ -13,6 +13,8 @@
 
 namespace dioramix {
 
+bool IsSceneText(std::string_view command) { return command.find("<KLR") != command.npos; }
+
 bool NamesPngFile(std::string_view path) {
   constexpr std::string_view kExtension = ".png";
   return path.size() >= kExtension.size() && EqualsIgnoreCase(path.substr(path.size() - kExtension.size()), kExtension);
@@ -132,10 +134,7 @@ ExitStatus ScriptRunner::Run(std::istream& script, std::string_view name) {
 
 ExitStatus ScriptRunner::RunLine(std::string_view line) {
   if (SkipSpaces(line).empty() || line.starts_with('#')) return ExitStatus::Success;
-  if (!line.starts_with('@')) {
-    transcript_.Result(player_.Execute(line));
-    return ExitStatus::Success;
-  }
+  if (!line.starts_with('@')) return RunCommand(line);
 
   const Directive* directive = FindDirective(line);
   if (!directive) {
@@ -150,6 +149,15 @@ ExitStatus ScriptRunner::RunLine(std::string_view line) {
         "expected " + std::string(expected.empty() ? directive->usage : expected) + ", not: " + std::string(line);
   }
   return status;
+}
+
+/// Scene text answers its error lines, "0" without any, and nothing when it does not parse, which the parser has told.
+ExitStatus ScriptRunner::RunCommand(std::string_view command) {
+  const std::string result = player_.Execute(command);
+  transcript_.Result(result);
+  if (!IsSceneText(command) || result.empty() || result == "0") return ExitStatus::Success;
+  transcript_.Problem(kSceneTextName, result);
+  return ExitStatus::Failure;
 }
 
 ExitStatus ScriptRunner::Wait(Arguments& arguments) {

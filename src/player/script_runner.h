@@ -16,6 +16,12 @@ enum class ExitStatus {
   Usage = 2,    ///< A wrong option or `@` line.
 };
 
+/// What messages call a description that a command holds.
+inline constexpr std::string_view kSceneTextName = "scene text";
+
+/// Whether the component loads the command as a description, as it does any that holds "<KLR".
+bool IsSceneText(std::string_view command);
+
 /// Whether a picture may be written under this name: the player writes PNG files only, so the name must end in ".png",
 /// in either letter case.
 bool NamesPngFile(std::string_view path);
@@ -41,6 +47,7 @@ class ScriptRunner {
   struct Directive;
   static const Directive* FindDirective(std::string_view line);
 
+  ExitStatus RunCommand(std::string_view command);
   ExitStatus Wait(Arguments& arguments);
   ExitStatus Settle(Arguments& arguments);
   ExitStatus Mouse(Arguments& arguments);

@@ -28,7 +28,8 @@ class IKLRLoadKLX : public virtual IUnknown {
   /// does not parse.
   virtual bool Load(KLRScene* scene, const FilePath* path, std::string_view url, IUnknown* hostService,
                     String* errors) = 0;
-  /// False for a text that does not parse, and when an element ended the load early.
+  /// False for a text that does not parse, for one longer than a description may be, which is an error line, and when
+  /// an element ended the load early.
   virtual bool LoadText(KLRScene* scene, std::string_view text, String* errors) = 0;
   /// What the relative paths of the next `LoadText` resolve against, in place of the host's page.
   virtual void SetBaseUrl(std::string_view url) = 0;

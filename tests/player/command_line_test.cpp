@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "compressed_file.h"
 #include "sample_scene.h"
 #include "support/media_files.h"
 #include "support/program.h"
@@ -21,11 +22,7 @@ using ::testing::StartsWith;
 class CommandLine : public ::testing::Test {
  protected:
   std::string WriteCompressed(const std::string& name, const std::string& text) {
-    const std::string path = folder.Write(name, "");
-    gzFile file = gzopen(path.c_str(), "wb");
-    gzwrite(file, text.data(), text.size());
-    gzclose(file);
-    return path;
+    return testing::WriteCompressed(folder, name, text);
   }
 
   /// `start`, and then zero bytes that take no room on the disk up to `size`.

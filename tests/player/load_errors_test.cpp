@@ -1,18 +1,38 @@
 // A description that passes a limit gives its error line and status 1, however it reaches the player. The limits are
-// those of docs/klx/limits.md.
+// those of docs/klx/limits.md; the descriptions that pass them are made here, each just past its limit.
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
+#include "compressed_file.h"
 #include "support/program.h"
 
 namespace dioramix::testing {
 namespace {
 
+using ::testing::HasSubstr;
+
+constexpr size_t kMaxDescriptionBytes = size_t{64} << 20;
+constexpr int32_t kMaxNesting = 256;
+constexpr int32_t kMaxNodes = 8'000'000;
 constexpr int32_t kMaxLoadsPerFrame = 1024;
 constexpr int32_t kMaxLoadsWaiting = 1024;
+
+/// What the player calls a description that a command holds.
+constexpr const char* kSceneText = "scene text";
+
+/// How a description reaches the player.
+enum class Way {
+  CommandLine,  ///< As the scene to play.
+  Script,       ///< Named by a script's LoadKLX.
+  Action,       ///< Named by a scene's KLRLoadKLX action.
+  ActionText,   ///< Held by a scene's LoadKLXStr action.
+  InlineText,   ///< As a script's command.
+  Stream,       ///< As a command on standard input, or for a file that cannot be one, named by LoadKLX there.
+};
 
 std::string Repeat(std::string_view text, size_t count) {
   std::string repeated;
@@ -31,8 +51,115 @@ std::string SceneWithAction(const std::string& action) {
 
 class LoadErrors : public ::testing::Test {
  protected:
+  /// A player that is reaching a description.
+  struct Reaching {
+    std::string subject;  ///< What the error lines are to name.
+    std::unique_ptr<Program> player;
+  };
+
+  /// Starts a player that reaches the description `text`, on one line, in `file`, or the one that `file` names if
+  /// `text` is empty. Those of different ways can run side by side.
+  Reaching Reach(Way way, const std::string& file, const std::string& text) {
+    const std::string load = "LoadKLX(" + file + ")\n@settle\n";
+    const std::string press = "@key down 65\n@settle\n";
+    switch (way) {
+      case Way::CommandLine: return Start(file, {file, "--output", folder.Path("out.png")});
+      case Way::Script: return Start(file, {"--script", folder.Write("load.script", load)});
+      case Way::Action: {
+        const std::string host = folder.Write("action.klx", SceneWithAction("><KLRLoadKLX Path=\"" + file + "\"/>"));
+        return Start(file, {host, "--script", "-"}, press);
+      }
+      case Way::ActionText: {
+        const std::string host = folder.Write("text_action.klx", SceneWithAction(" Type=\"LoadKLXStr\">" + text));
+        return Start(host, {host, "--script", "-"}, press);
+      }
+      case Way::InlineText: return Start(kSceneText, {"--script", folder.Write("text.script", text + '\n')});
+      case Way::Stream:
+        return text.empty() ? Start(file, {"--script", "-"}, load) : Start(kSceneText, {"--script", "-"}, text + '\n');
+    }
+    return {};
+  }
+
+  static Reaching Start(std::string subject, std::vector<std::string> arguments, const std::string& input = {}) {
+    arguments.insert(arguments.begin(), PlayerPath());
+    Reaching reaching{std::move(subject), std::make_unique<Program>(std::move(arguments))};
+    reaching.player->Write(input);
+    return reaching;
+  }
+
   ScratchFolder folder;
 };
+
+TEST_F(LoadErrors, EveryLimitGivesItsLineAndStatusOneHoweverTheDescriptionArrives) {
+  constexpr Way kEveryWay[] = {Way::CommandLine, Way::Script,     Way::Action,
+                               Way::ActionText,  Way::InlineText, Way::Stream};
+  constexpr Way kFileWays[] = {Way::CommandLine, Way::Script, Way::Action, Way::Stream};
+  const auto scene = [](const std::string& inside) { return "<KLRScene Version=\"308\">" + inside + "</KLRScene>"; };
+  const std::string tooLong = scene(std::string(kMaxDescriptionBytes, ' '));
+
+  const struct {
+    const char* limit;
+    std::string file;
+    std::string text;  ///< Empty if it cannot be a command.
+    std::vector<Way> ways;
+    std::string line;
+  } cases[] = {
+      {"description size",
+       folder.Write("long.klx", tooLong),
+       tooLong,
+       {std::begin(kEveryWay), std::end(kEveryWay)},
+       "scene description larger than 64 MiB \n"},
+      {"unpacked size",
+       WriteCompressed(folder, "long.klz", tooLong),
+       "",
+       {std::begin(kFileWays), std::end(kFileWays)},
+       "scene description larger than 64 MiB when unpacked \n"},
+      {"nesting",
+       folder.Write("deep.klx", scene(Repeat("<a>", kMaxNesting) + Repeat("</a>", kMaxNesting))),
+       scene(Repeat("<a>", kMaxNesting) + Repeat("</a>", kMaxNesting)),
+       {std::begin(kEveryWay), std::end(kEveryWay)},
+       "Parse Error: elements nested too deeply at line 1\n"},
+      {"elements",
+       folder.Write("many.klx", scene(Repeat("<a/>", kMaxNodes))),
+       scene(Repeat("<a/>", kMaxNodes)),
+       {std::begin(kEveryWay), std::end(kEveryWay)},
+       "Parse Error: document too large at line 1\n"},
+      {"texture size",
+       folder.Write("texture.klx", scene("<KLRTextureMap x='8193' y='1'/>")),
+       scene("<KLRTextureMap x='8193' y='1'/>"),
+       {std::begin(kEveryWay), std::end(kEveryWay)},
+       "texture size is out of range at line: 1 \n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<Reaching> runs;
+    for (const Way way : c.ways) runs.push_back(Reach(way, c.file, c.text));
+    for (size_t i = 0; i < runs.size(); ++i) {
+      const std::string& subject = runs[i].subject;
+      const ProgramResult result = runs[i].player->Wait();
+      const std::string label = std::string(c.limit) + ", way " + std::to_string(static_cast<int>(c.ways[i]));
+      EXPECT_EQ(result.status, 1) << label;
+      EXPECT_THAT(result.errors, HasSubstr("dioramix: " + subject + ": ")) << label;
+      EXPECT_THAT(result.errors, HasSubstr(c.line)) << label << '\n' << result.errors;
+    }
+  }
+}
+
+TEST_F(LoadErrors, WhatIsAtALimitLoads) {
+  const std::string emptyScene = "<KLRScene Version='3'/>";
+  const std::string fitting[] = {
+      std::string(kMaxDescriptionBytes - emptyScene.size(), ' ') + emptyScene,
+      // Kept for later, and not read: no element in it is unrecognized.
+      "<KLRScene><KLRAction Name='n' Type='LoadKLXStr'>" + Repeat("<a>", kMaxNesting - 2) +
+          Repeat("</a>", kMaxNesting - 2) + "</KLRAction></KLRScene>",
+      "<KLRScene><KLRTextureMap x='8192' y='1'/></KLRScene>",
+  };
+  for (const std::string& text : fitting) {
+    const std::string file = folder.Write("fits.klx", text);
+    const ProgramResult result = RunPlayer({file, "--output", folder.Path("out.png")});
+    EXPECT_EQ(result.status, 0) << text.substr(0, 60);
+    EXPECT_EQ(result.errors, "") << text.substr(0, 60);
+  }
+}
 
 TEST_F(LoadErrors, ALoadThatActionsCannotStartNowIsAnErrorLineOfItsFile) {
   const std::string part = folder.Write("part.klx", "<KLRScene/>");
