@@ -9,6 +9,7 @@
 #include "media/movie_entry_points.h"
 #include "outside/rasterizer/rasterizer.h"
 #include "platform/message_box.h"
+#include "player/scene_element_probe.h"
 
 namespace dioramix {
 namespace {
@@ -178,6 +179,10 @@ void SceneHost::DeliverScene(Fetched fetched, IDownloadCallback& callback) {
   latestSceneName_ = fetched.DisplayName();
   NoteArrival(fetched, {});  // The page named it.
   latestIsSource_ = fetched.url == site_->GetSettings().sourceUrl;
+  // The loader passes over such a file without a word, as hosts expect; the page that named it is told.
+  if (fetched.error.empty() && !MayHoldSceneElement(fetched.file)) {
+    ShowMessageBox(latestSceneName_, "no KLRScene element: nothing was loaded");
+  }
   if (!fetched.error.empty()) return callback.OnDownload({.kind = DownloadNotice::Kind::Ended, .result = kFailed});
   callback.OnDownload({.kind = DownloadNotice::Kind::File, .path = fetched.file, .url = fetched.baseUrl});
   callback.OnDownload({.kind = DownloadNotice::Kind::Complete});

@@ -5,10 +5,10 @@
 //   ```sh        commands, run from the repository's root; they must succeed and write nothing to standard error
 //   ```console   the same, with a `$ ` before each command and below it what the block prints, which must match
 //                to the last blank; the lines up to the end of a here-document belong to its command
-//   ```xml       a scene: whole if it begins with <KLRScene, else a fragment that goes inside <KLRScene Version="308">.
-//                The player must load it without an error line or a word on standard error. Its `assets/` are those
-//                of examples/, beside which it is saved. A paragraph that ends "Save this as `NAME`:" before it
-//                saves it as NAME in the root, for the commands after it.
+//   ```xml       a scene: whole if it begins with a <KLRScene element, else a fragment that goes inside
+//                <KLRScene Version="308">. The player must load it without an error line or a word on standard error.
+//                Its `assets/` are those of examples/, beside which it is saved. A paragraph that ends "Save this as
+//                `NAME`:" before it saves it as NAME in the root, for the commands after it.
 //
 // A block that follows the line <!-- not run: REASON --> is left out, and so is every block of another language.
 // Each page plays in a copy of the tree of its own, whose build/release is the build that runs this test, and with a
@@ -115,9 +115,9 @@ class Page : public ::testing::TestWithParam<std::string> {
   }
 
   void LoadScene(const Block& block) {
-    const std::string text = block.text.starts_with("<KLRScene")
-                                 ? block.text
-                                 : "<KLRScene Version=\"308\">\n" + block.text + "</KLRScene>\n";
+    // "<KLRSceneParms" begins a fragment.
+    const bool whole = block.text.starts_with("<KLRScene ") || block.text.starts_with("<KLRScene>");
+    const std::string text = whole ? block.text : "<KLRScene Version=\"308\">\n" + block.text + "</KLRScene>\n";
     const fs::path file = block.saveAs.empty() ? tree_ / "examples/snippet.klx" : tree_ / block.saveAs;
     std::ofstream(file, std::ios::binary) << text;
 

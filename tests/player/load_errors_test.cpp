@@ -211,5 +211,33 @@ TEST_F(LoadErrors, APartThatCannotBeReadCostsOnlyItself) {
   EXPECT_TRUE(std::filesystem::exists(folder.Path("out.png")));
 }
 
+TEST_F(LoadErrors, AFileThatThePageNamesAndThatHoldsNoSceneIsTold) {
+  const struct {
+    const char* text;
+    bool holdsScene;
+  } cases[] = {
+      {"<KLRScene Version='308'><KLRSceneParms BackColor='1 0 0'/></KLRScene>", true},
+      {"<KLR_Scene><KLRSceneParms BackColor='1 0 0'/></KLR_Scene>", true},
+      {"<?xml version='1.0'?><!-- a page --><Page><KLRScene\n/></Page>", true},
+      {"<KLRScene/>", true},
+      {"<Scene><KLRSceneParms BackColor='1 0 0'/></Scene>", false},
+      {"<klrscene><KLRSceneParms BackColor='1 0 0'/></klrscene>", false},
+      {"<KLRSceneParms BackColor='1 0 0'/>", false},
+  };
+  for (const auto& [text, holdsScene] : cases) {
+    const std::string file = folder.Write("scene.klx", text);
+    const std::string line = "dioramix: " + file + ": no KLRScene element: nothing was loaded\n";
+    const std::string picture = folder.Path("out.png");
+    std::filesystem::remove(picture);
+    for (const ProgramResult& result :
+         {RunPlayer({file, "--output", picture}), RunPlayer({"--script", "-"}, "LoadKLX(" + file + ")\n@settle\n")}) {
+      EXPECT_EQ(result.status, holdsScene ? 0 : 1) << text;
+      EXPECT_EQ(result.errors, holdsScene ? "" : line) << text;
+    }
+    // Nothing is lost for it: the picture is written all the same.
+    EXPECT_TRUE(std::filesystem::exists(picture)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace dioramix::testing
