@@ -20,6 +20,8 @@ constexpr long kMaxRedirects = 8;
 constexpr long kMaxConnectionsToAHost = 6;
 constexpr long kMaxConnections = 32;
 constexpr uint64_t kMaxBodyBytes = uint64_t{1} << 30;
+constexpr const char* kTooLarge = "larger than 1 GiB";  ///< Why a body longer than kMaxBodyBytes is refused.
+constexpr const char* kCannotWrite = "cannot write a temporary file";
 constexpr const char* kProtocols = "http,https";
 
 struct CurlFunctions {
@@ -83,7 +85,15 @@ struct HttpTransfer::Request {
   static size_t Receive(char* bytes, size_t, size_t count, void* request) {
     Request& self = *static_cast<Request*>(request);
     self.received += count;
-    return self.received <= kMaxBodyBytes && self.OpenFile() && self.file.Write({bytes, count}) ? count : 0;
+    if (self.received > kMaxBodyBytes) return self.Refuse(kTooLarge);
+    if (!self.OpenFile() || !self.file.Write({bytes, count})) return self.Refuse(kCannotWrite);
+    return count;
+  }
+
+  /// Ends the transfer for a reason that curl could tell only as a failure to write.
+  size_t Refuse(const char* reason) {
+    refusal = reason;
+    return 0;
   }
 
   CURLM* multi;
@@ -91,6 +101,7 @@ struct HttpTransfer::Request {
   FileWriter file;
   bool opened = false;
   uint64_t received = 0;
+  const char* refusal = nullptr;
   char error[CURL_ERROR_SIZE] = {};
 };
 
@@ -98,7 +109,7 @@ HttpTransfer::HttpTransfer() = default;
 HttpTransfer::~HttpTransfer() = default;
 
 void HttpTransfer::Finish(std::string error) {
-  if (error.empty() && !(request_->OpenFile() && request_->file.Close())) error = "cannot write a temporary file";
+  if (error.empty() && !(request_->OpenFile() && request_->file.Close())) error = kCannotWrite;
   outcome_ = std::move(error);
   request_.reset();
 }
@@ -155,7 +166,8 @@ void HttpClient::Poll(int32_t timeoutMilliseconds) {
     Curl().easyGetinfo(message->easy_handle, CURLINFO_EFFECTIVE_URL, &finalUrl);
     transfer->finalUrl_ = SafeView(finalUrl);
     const CURLcode code = message->data.result;
-    const char* detail = transfer->request_->error;
+    const HttpTransfer::Request& request = *transfer->request_;
+    const char* detail = request.refusal ? request.refusal : request.error;
     transfer->Finish(code == CURLE_OK ? "" : *detail ? detail : Curl().easyStrerror(code));
   }
 }
