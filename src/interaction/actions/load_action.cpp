@@ -32,8 +32,9 @@ bool TakeLoad(KLRScene& scene, std::string_view name) {
 
 ResultCode KLRLoadKLXAction::Execute(KLRScriptContext& context, KLRScene* scene) {
   if (!scene) return kFailed;
-  if (!context.LookupVariable("Path"))
+  if (!context.LookupVariable("Path")) {
     return TakeLoad(*scene, kElementName) ? LoadElement(context, *scene) : kBadArgument;
+  }
 
   const std::optional<String> path = context.GetVariableAs<String>("Path");
   if (!path || !TakeLoad(*scene, *path)) return kBadArgument;
