@@ -130,16 +130,21 @@ TEST_F(LoadErrors, EveryLimitGivesItsLineAndStatusOneHoweverTheDescriptionArrive
        {std::begin(kEveryWay), std::end(kEveryWay)},
        "texture size is out of range at line: 1 \n"},
   };
+  // A few side by side: a document of too many elements takes the better part of a gigabyte to refuse.
+  constexpr size_t kSideBySide = 3;
   for (const auto& c : cases) {
-    std::vector<Reaching> runs;
-    for (const Way way : c.ways) runs.push_back(Reach(way, c.file, c.text));
-    for (size_t i = 0; i < runs.size(); ++i) {
-      const std::string& subject = runs[i].subject;
-      const ProgramResult result = runs[i].player->Wait();
-      const std::string label = std::string(c.limit) + ", way " + std::to_string(static_cast<int>(c.ways[i]));
-      EXPECT_EQ(result.status, 1) << label;
-      EXPECT_THAT(result.errors, HasSubstr("dioramix: " + subject + ": ")) << label;
-      EXPECT_THAT(result.errors, HasSubstr(c.line)) << label << '\n' << result.errors;
+    for (size_t first = 0; first < c.ways.size(); first += kSideBySide) {
+      const size_t end = std::min(first + kSideBySide, c.ways.size());
+      std::vector<Reaching> runs;
+      for (size_t i = first; i < end; ++i) runs.push_back(Reach(c.ways[i], c.file, c.text));
+      for (size_t i = first; i < end; ++i) {
+        const Reaching& run = runs[i - first];
+        const ProgramResult result = run.player->Wait();
+        const std::string label = std::string(c.limit) + ", way " + std::to_string(static_cast<int>(c.ways[i]));
+        EXPECT_EQ(result.status, 1) << label;
+        EXPECT_THAT(result.errors, HasSubstr("dioramix: " + run.subject + ": ")) << label;
+        EXPECT_THAT(result.errors, HasSubstr(c.line)) << label << '\n' << result.errors;
+      }
     }
   }
 }
