@@ -3,7 +3,6 @@
 #include <concepts>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -105,14 +104,15 @@ ComPtr<T> MakeObject(Args&&... args) {
   return ComPtr<T>::Adopt(new T(std::forward<Args>(args)...));
 }
 
-/// The CreatorFunction of the class T, whose constructor is given `kArgs`.
+/// The CreatorFunction of the class T, whose constructor is given `kArgs`. An object that cannot be made, for want of
+/// memory or for anything else that its constructor throws, answers kOutOfMemory: no exception reaches the host.
 template <class T, auto... kArgs>
 ResultCode CreateObject(void** out) {
   if (!out) return kNullOutput;
   try {
     *out = static_cast<IUnknown*>(MakeObject<T>(kArgs...).Leak());
     return kOk;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
     *out = nullptr;
     return kOutOfMemory;
   }

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "component/property_commands.h"
 #include "component/property_store.h"
 #include "lamp.h"
@@ -51,6 +54,32 @@ TEST_F(ComponentTest, AnswersQueriesForItsClassesAndInterfacesOnly) {
   for (const FourCC code : {"bcon"_cc, "lamp"_cc, "base"_cc, "ipty"_cc})
     EXPECT_EQ(typed.GetInterfaceById(code), &typed);
   EXPECT_EQ(lamp->GetInterfaceById("bcon"_cc), nullptr);
+}
+
+/// Throws from its constructor, once its base is whole and holds a link.
+class Fuse : public Component<Fuse, Lamp> {
+ public:
+  enum class Blow { OutOfMemory, TooLong, Other, NotAnException };
+
+  explicit Fuse(Blow blow) {
+    next.Set(MakeObject<Lamp>().Get());
+    switch (blow) {
+      case Blow::OutOfMemory: throw std::bad_alloc();
+      case Blow::TooLong: throw std::length_error("fuse");
+      case Blow::Other: throw std::runtime_error("fuse");
+      case Blow::NotAnException: throw blow;
+    }
+  }
+};
+
+TEST_F(ComponentTest, ACreatorAnswersAnErrorForWhateverAConstructorThrows) {
+  using enum Fuse::Blow;
+  for (const CreatorFunction creator : {CreateObject<Fuse, OutOfMemory>, CreateObject<Fuse, TooLong>,
+                                        CreateObject<Fuse, Other>, CreateObject<Fuse, NotAnException>}) {
+    void* out = &out;
+    EXPECT_EQ(creator(&out), kOutOfMemory);
+    EXPECT_EQ(out, nullptr);
+  }
 }
 
 TEST_F(ComponentTest, WeakPointerReadsNullOnceTheObjectIsGone) {
