@@ -1,6 +1,8 @@
 #pragma once
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "animation/deformer.h"
 #include "animation/skeleton/ik_solver.h"
@@ -34,8 +36,11 @@ class KLRIKChain : public Component<KLRIKChain, KLRDeformer> {
 
  private:
   bool FindGoal();
-  bool ReadPose();
-  void WritePose();
+  /// The instance of each segment, root first; empty while one is missing. The pose is read from and written to
+  /// exactly these.
+  std::vector<KLRInstance3d*> FindSegments() const;
+  void ReadPose(std::span<KLRInstance3d* const> segments);
+  void WritePose(std::span<KLRInstance3d* const> segments);
 
   KLRIKSolver solver_;
   String goalName_;

@@ -29,6 +29,7 @@ class KLRIKSolver {
   /// Appends a segment at the tip, and answers its index.
   int32_t AddNode(float weight, Point3 origin, Point3 endPoint);
   std::span<KLRIKNode> GetNodes() { return nodes_; }
+  std::span<const KLRIKNode> GetNodes() const { return nodes_; }
 
   /// The point to reach, in the goal's space; its origin by default.
   Point3 GetOrigin() const { return origin_; }
