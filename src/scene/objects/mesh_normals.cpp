@@ -88,9 +88,10 @@ class CreaseSplitter {
 
   // The index under which a face of an earlier edge already uses `normal`, or else a new one.
   uint32_t ShareOrAppend(const Point3& normal, uint32_t edge) {
-    for (auto side = sides_.begin(); side->edge != edge; ++side) {
-      const uint32_t index = mesh_.normalIndices[side->corner];
-      if (mesh_.normals[index] == normal) return index;
+    for (const Side& side : sides_) {
+      if (side.edge == edge) break;
+      const uint32_t index = mesh_.normalIndices[side.corner];
+      if (index < mesh_.normals.size() && mesh_.normals[index] == normal) return index;
     }
     return Append(normal);
   }
