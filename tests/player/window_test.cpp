@@ -3,11 +3,21 @@
 #include <chrono>
 #include <thread>
 
+#include "close_request.h"
 #include "sample_scene.h"
 #include "support/program.h"
 
 namespace dioramix::testing {
 namespace {
+
+/// Answers the first line that xdotool prints on the display.
+std::string Xdotool(const std::string& display, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"DISPLAY=" + display, "timeout", "20", "xdotool"});
+  Program tool(arguments);
+  const std::string line = tool.ReadLine();
+  EXPECT_EQ(tool.Wait().status, 0);
+  return line;
+}
 
 /// The player in a real window of a virtual X server, with a pointer that another program moves.
 class RealWindow : public ::testing::Test {
@@ -20,14 +30,7 @@ class RealWindow : public ::testing::Test {
     ASSERT_NE(window_, "");
   }
 
-  /// Answers the first line that xdotool prints.
-  std::string Xdotool(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {display_, "timeout", "20", "xdotool"});
-    Program tool(arguments);
-    const std::string line = tool.ReadLine();
-    EXPECT_EQ(tool.Wait().status, 0);
-    return line;
-  }
+  std::string Xdotool(std::vector<std::string> arguments) { return testing::Xdotool(display_, std::move(arguments)); }
 
   void MovePointer(int x, int y) { Xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y)}); }
 
@@ -48,10 +51,9 @@ class RealWindow : public ::testing::Test {
   std::string option_;
   ScratchFolder folder_;
   Program server_{{"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}};
-  std::string display_ = "DISPLAY=:" + server_.ReadLine();
-  // The X and D-Bus client libraries keep memory to the end; the scripted scenes look for our own leaks.
-  Program player_{{display_, "ASAN_OPTIONS=detect_leaks=0", PlayerPath(), folder_.Write("cube.klx", RedCubeScene()),
-                   "--window", "--script", "-", "--size", "400x300", option_}};
+  std::string display_ = ":" + server_.ReadLine();
+  Program player_{{"DISPLAY=" + display_, PlayerPath(), folder_.Write("cube.klx", RedCubeScene()), "--window",
+                   "--script", "-", "--size", "400x300", option_}};
   std::string window_;
 };
 
@@ -96,7 +98,7 @@ class RealWindowOnAPage : public RealWindow {
 TEST_F(RealWindowOnAPage, TheFloatingDisplayComesAloneAndGivesKeysAndButtonsBack) {
   ASSERT_EQ(Ask("SetProperty(KLRBaseComponent,smod,1)"), "= 0");
   const std::string display = Xdotool({"search", "--sync", "--name", "Skyframe Display"});
-  EXPECT_EQ(Program({display_, "xdotool", "search", "--name", "Skyframe"}).Wait().output, display + "\n");
+  EXPECT_EQ(Program({"DISPLAY=" + display_, "xdotool", "search", "--name", "Skyframe"}).Wait().output, display + "\n");
 
   // The press closes it, so that the release comes too late for its window.
   Xdotool({"mousemove", "5", "5", "keydown", "ctrl+alt+shift", "mousedown", "3"});
@@ -107,6 +109,44 @@ TEST_F(RealWindowOnAPage, TheFloatingDisplayComesAloneAndGivesKeysAndButtonsBack
   MovePointer(20, 20);
   Xdotool({"keydown", "ctrl+alt+shift", "click", "3", "keyup", "ctrl+alt+shift"});
   EXPECT_TRUE(Eventually("GetProperty(KLRBaseComponent,smod)", "= 1"));
+}
+
+/// The player as a user starts it, on a scene that is still or on one that never rests: in a window of its own, whose
+/// end is the player's.
+class WindowOfItsOwn : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    window_ = Xdotool(display_, {"search", "--sync", "--name", "Dioramix"});
+    ASSERT_NE(window_, "");
+  }
+
+  /// `timeout` ends a player that would stay without its window.
+  void ExpectCleanEnd() {
+    const ProgramResult result = player_.Wait();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, "");
+  }
+
+  ScratchFolder folder_;
+  Program server_{{"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}};
+  std::string display_ = ":" + server_.ReadLine();
+  Program player_{{"DISPLAY=" + display_, "timeout", "120", PlayerPath(),
+                   GetParam() == "still" ? folder_.Write("cube.klx", RedCubeScene()) : "examples/keyframes.klx",
+                   "--size", "200x150"}};
+  std::string window_;
+};
+
+INSTANTIATE_TEST_SUITE_P(StillOrMoving, WindowOfItsOwn, ::testing::Values("still", "moving"));
+
+TEST_P(WindowOfItsOwn, EndsCleanOnceItsWindowIsClosed) {
+  RequestClose(display_, window_);
+  ExpectCleanEnd();
+}
+
+// A still scene hears of it only from the window system; one that draws hears first that its drawing went amiss.
+TEST_P(WindowOfItsOwn, EndsAsAfterACloseOnceItsWindowIsDestroyedByAnotherProgram) {
+  Xdotool(display_, {"windowclose", window_});
+  ExpectCleanEnd();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/desktop/sdl_display.h"
 #include "platform/desktop/sdl_sound.h"
+#include "platform/desktop/x11_lost_windows.h"
 
 namespace dioramix {
 namespace {
@@ -69,6 +70,7 @@ dioramix::Desktop* DioramixConnectDesktop(std::string& reason) {
   if (waylandSkipped) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, dioramix::DriversWithoutWayland().c_str());
   }
+  dioramix::x11_lost_windows::Start();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     reason = SDL_GetError();
     SDL_Quit();

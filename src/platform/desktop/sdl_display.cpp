@@ -6,6 +6,7 @@
 
 #include "foundation/numeric.h"
 #include "platform/desktop/sdl_keys.h"
+#include "platform/desktop/x11_lost_windows.h"
 
 namespace dioramix {
 namespace {
@@ -99,7 +100,7 @@ SDL_Window* SdlDisplay::Open(WindowHandle window) {
   SDL_Window* real =
       SDL_CreateWindow(state->title.c_str(), area.left, area.top, area.Width(), area.Height(), WindowFlagsOf(*state));
   if (!real) return nullptr;
-  windows_[window] = {std::unique_ptr<SDL_Window, Free>(real), *state};
+  windows_[window] = {std::unique_ptr<SDL_Window, Free>(real), *state, x11_lost_windows::Watch(real)};
   // A window manager may leave the keyboard with the owner of a popup.
   if (state->parent != WindowHandle::None && window == GetForegroundWindow()) OnForegroundChanged(window);
   return real;
@@ -133,7 +134,9 @@ void SdlDisplay::OnForegroundChanged(WindowHandle window) {
 }
 
 void SdlDisplay::Present(WindowHandle window, const WindowPixels& pixels, const Rect& rect) {
-  const bool isNew = !Find(window);
+  const auto found = windows_.find(window);
+  if (found != windows_.end() && found->second.lost) return;
+  const bool isNew = found == windows_.end();
   SDL_Window* real = Open(window);
   SDL_Surface* surface = real ? SDL_GetWindowSurface(real) : nullptr;
   if (!surface) return;
@@ -160,6 +163,7 @@ void SdlDisplay::PumpEvents(uint32_t timeoutMilliseconds) {
     Translate(event);
   }
   if (released) leaving_.reset();
+  CloseLostWindows();
 }
 
 bool SdlDisplay::HasPendingInput() {
@@ -190,6 +194,7 @@ void SdlDisplay::Translate(const SDL_Event& event) {
           {.window = HandleOf(event.drop.windowID), .id = MessageId::DropFiles, .files = {event.drop.file}});
       [[fallthrough]];
     case SDL_DROPTEXT: SDL_free(event.drop.file); break;
+    case SDL_SYSWMEVENT: x11_lost_windows::Note(*event.syswm.msg); break;
     default: break;
   }
 }
@@ -211,6 +216,15 @@ void SdlDisplay::TranslateWindowEvent(const SDL_WindowEvent& event) {
       if (window == GetForegroundWindow() && !SDL_GetKeyboardFocus()) SetForegroundWindow(WindowHandle::None);
       break;
     default: break;
+  }
+}
+
+/// A window that another program destroyed is closed, as if by its user.
+void SdlDisplay::CloseLostWindows() {
+  for (auto& [window, mirror] : windows_) {
+    if (mirror.lost || !x11_lost_windows::IsLost(mirror.x11Id)) continue;
+    mirror.lost = true;
+    PostWindowMessage({.window = window, .id = MessageId::Close});
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -39,7 +40,9 @@ class SdlDisplay : public DisplayBackend {
 
   struct Mirror {
     std::unique_ptr<SDL_Window, Free> window;
-    WindowState state;  ///< What the real window is known to have.
+    WindowState state;   ///< What the real window is known to have.
+    uint64_t x11Id = 0;  ///< Watched for another program destroying it; 0 when not under X11.
+    bool lost = false;   ///< Destroyed by another program, and being closed.
   };
 
   SDL_Window* Find(WindowHandle window) const;
@@ -53,6 +56,7 @@ class SdlDisplay : public DisplayBackend {
   void TranslateText(const SDL_TextInputEvent& event);
   bool PostMouse(uint32_t sdlWindowId, MessageId id, Point position, int32_t wheelDelta = 0);
   void FollowGeometry(WindowHandle window);
+  void CloseLostWindows();
 
   std::map<WindowHandle, Mirror> windows_;
   /// One that was closed by a press, and stays for the release. Without that SDL would take the button to be held for

@@ -1,0 +1,59 @@
+#include "platform/desktop/x11_lost_windows.h"
+
+#include <SDL_syswm.h>
+
+#include <map>
+
+namespace dioramix::x11_lost_windows {
+namespace {
+
+struct State {
+  XErrorHandler previous = nullptr;  ///< Xlib's own, which ends the process.
+  std::map<Window, bool> lost;       ///< Of each watched window.
+};
+
+State& TheState() {
+  static State state;
+  return state;
+}
+
+/// Xlib allows no request in here, so the window is only marked.
+int OnError(Display* display, XErrorEvent* error) {
+  State& state = TheState();
+  const auto found = state.lost.find(error->resourceid);
+  if (found != state.lost.end() && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+    found->second = true;
+    return 0;
+  }
+  return state.previous ? state.previous(display, error) : 0;
+}
+
+}  // namespace
+
+void Start() {
+  if (const XErrorHandler current = XSetErrorHandler(OnError); current != OnError) TheState().previous = current;
+}
+
+uint64_t Watch(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // For DestroyNotify.
+  TheState().lost[info.info.x11.window] = false;
+  return info.info.x11.window;
+}
+
+void Note(const SDL_SysWMmsg& message) {
+  if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != DestroyNotify) return;
+  State& state = TheState();
+  const auto found = state.lost.find(message.msg.x11.event.xdestroywindow.window);
+  if (found != state.lost.end()) found->second = true;
+}
+
+bool IsLost(uint64_t window) {
+  const State& state = TheState();
+  const auto found = state.lost.find(window);
+  return found != state.lost.end() && found->second;
+}
+
+}  // namespace dioramix::x11_lost_windows
