@@ -139,12 +139,12 @@ ExitStatus RunPlayer(const Options& options, Transcript& transcript) {
 int main(int argc, char** argv) {
   using namespace dioramix;
 
-  const std::variant<Options, ExitStatus> parsed = ParseOptions(argc, argv);
+  Transcript transcript(std::cout, std::cerr);
+  const std::variant<Options, ExitStatus> parsed = ParseOptions(argc, argv, transcript);
   if (const auto* status = std::get_if<ExitStatus>(&parsed)) return static_cast<int>(*status);
 
   PreferHugePages();
   std::signal(SIGPIPE, SIG_IGN);  // A reader that has gone is an output that cannot be written, like any other.
-  Transcript transcript(std::cout, std::cerr);
   try {
     return static_cast<int>(RunPlayer(std::get<Options>(parsed), transcript));
   } catch (const std::bad_alloc&) {

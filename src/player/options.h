@@ -5,6 +5,7 @@
 
 #include "player/player.h"
 #include "player/script_runner.h"
+#include "player/transcript.h"
 
 namespace dioramix {
 
@@ -18,7 +19,8 @@ struct Options {
   PlayerSettings player;
 };
 
-/// The options, or the status to exit with after printing help or what is wrong.
-std::variant<Options, ExitStatus> ParseOptions(int argc, const char* const* argv);
+/// The options, or the status to exit with after printing help, or after telling `transcript` of each word that is
+/// refused.
+std::variant<Options, ExitStatus> ParseOptions(int argc, const char* const* argv, Transcript& transcript);
 
 }  // namespace dioramix

@@ -19,6 +19,15 @@ using ::testing::Matcher;
 using ::testing::Not;
 using ::testing::StartsWith;
 
+/// Text that is one or more whole lines, each beginning with `prefix`.
+MATCHER_P(EachLineStartsWith, prefix, "") {
+  if (arg.empty() || arg.back() != '\n') return false;
+  for (size_t start = 0; start < arg.size(); start = arg.find('\n', start) + 1) {
+    if (arg.compare(start, std::string_view(prefix).size(), prefix) != 0) return false;
+  }
+  return true;
+}
+
 class CommandLine : public ::testing::Test {
  protected:
   std::string WriteCompressed(const std::string& name, const std::string& text) {
@@ -55,7 +64,7 @@ TEST_F(CommandLine, WrongOptionsAndLinesGiveStatusTwo) {
   for (const auto& options : wrongOptions) {
     const ProgramResult result = RunPlayer(options);
     EXPECT_EQ(result.status, 2) << ::testing::PrintToString(options);
-    EXPECT_NE(result.errors, "");
+    EXPECT_THAT(result.errors, EachLineStartsWith("dioramix: ")) << ::testing::PrintToString(options);
   }
   for (const std::string line : {"@", "@wait", "@wait -1", "@wait nan", "@settle now", "@mouse down 1 2",
                                  "@mouse hop 1 2 left", "@wheel 1 2", "@key down 256", "@pixel -1 0", "@snapshot"}) {
@@ -85,6 +94,34 @@ TEST_F(CommandLine, WrongOptionsAndLinesGiveStatusTwo) {
   const ProgramResult help = RunPlayer({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_THAT(help.output, HasSubstr("@snapshot"));
+}
+
+TEST_F(CommandLine, EachRefusedWordOfTheCommandLineIsNamedOnALineOfItsOwn) {
+  const struct {
+    std::vector<std::string> options;
+    std::string errors;
+  } kCases[] = {
+      {{"--sise", "100x100"}, "dioramix: --sise: no such option; dioramix --help lists them\n"},
+      {{"a", "--bogus", "b", "-s", "c"},
+       "dioramix: --bogus: no such option; dioramix --help lists them\n"
+       "dioramix: b: a second SCENE, where one at most is played\n"
+       "dioramix: -s: no such option; dioramix --help lists them\n"
+       "dioramix: c: a second SCENE, where one at most is played\n"},
+      {{"--", "-a", "-b"}, "dioramix: -b: a second SCENE, where one at most is played\n"},
+      {{}, "dioramix: no scene: expected SCENE, --script FILE or both\n"},
+      {{"", "--output", "a.png"}, "dioramix: SCENE \"\": expected a path or an http(s) URL\n"},
+      {{"a", "--size", "0x5"}, "dioramix: --size 0x5: expected WxH, each from 1 to 16384\n"},
+      {{"a", "--time", "soon"}, "dioramix: --time soon: expected seconds, 0 or more\n"},
+      {{"a", "--output", ""}, "dioramix: --output \"\": expected a name that ends in .png\n"},
+      {{"a", "--output"}, "dioramix: --output: expected FILE.png after it\n"},
+      {{"a", "--threads", "1", "--threads", "2"}, "dioramix: --threads: given more than once\n"},
+      {{"a", "--window=yes"}, "dioramix: --window: takes no value\n"},
+  };
+  for (const auto& [options, errors] : kCases) {
+    const ProgramResult result = RunPlayer(options);
+    EXPECT_EQ(result.status, 2) << ::testing::PrintToString(options);
+    EXPECT_EQ(result.errors, errors) << ::testing::PrintToString(options);
+  }
 }
 
 TEST_F(CommandLine, WithoutADisplayOnlyThePlayerSaysSoAndPointsToTheOutputOption) {
