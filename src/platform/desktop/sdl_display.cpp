@@ -194,7 +194,6 @@ void SdlDisplay::Translate(const SDL_Event& event) {
           {.window = HandleOf(event.drop.windowID), .id = MessageId::DropFiles, .files = {event.drop.file}});
       [[fallthrough]];
     case SDL_DROPTEXT: SDL_free(event.drop.file); break;
-    case SDL_SYSWMEVENT: x11_lost_windows::Note(*event.syswm.msg); break;
     default: break;
   }
 }

@@ -28,6 +28,21 @@ int OnError(Display* display, XErrorEvent* error) {
   return state.previous ? state.previous(display, error) : 0;
 }
 
+void Note(const SDL_SysWMmsg& message) {
+  if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != DestroyNotify) return;
+  State& state = TheState();
+  const auto found = state.lost.find(message.msg.x11.event.xdestroywindow.window);
+  if (found != state.lost.end()) found->second = true;
+}
+
+/// Runs as SDL queues each event. The system's messages are taken here and kept off the queue, where they would stand
+/// between the moves of the pointer that the display drops for the last one.
+int SDLCALL TakeSystemMessage(void* /*unused*/, SDL_Event* event) {
+  if (event->type != SDL_SYSWMEVENT) return 1;
+  Note(*event->syswm.msg);
+  return 0;
+}
+
 }  // namespace
 
 void Start() {
@@ -38,16 +53,10 @@ uint64_t Watch(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  SDL_SetEventFilter(TakeSystemMessage, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // For DestroyNotify.
   TheState().lost[info.info.x11.window] = false;
   return info.info.x11.window;
-}
-
-void Note(const SDL_SysWMmsg& message) {
-  if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != DestroyNotify) return;
-  State& state = TheState();
-  const auto found = state.lost.find(message.msg.x11.event.xdestroywindow.window);
-  if (found != state.lost.end()) found->second = true;
 }
 
 bool IsLost(uint64_t window) {

@@ -17,14 +17,12 @@ namespace x11_lost_windows {
 /// quits, so errors that arrive as late as its last connection's close still meet the watch.
 void Start();
 
-/// The X window of `window`, now watched; 0 when SDL drives it other than through X11.
+/// The X window of `window`, now watched; 0 when SDL drives it other than through X11. SDL's event filter is the
+/// watch's from then on.
 ///
 /// A window stays watched for good: SDL also sends to it on a second connection, whose errors may come after the
 /// window has been destroyed on the first.
 uint64_t Watch(SDL_Window* window);
-
-/// Takes in a message of the window system, from an SDL_SYSWMEVENT.
-void Note(const SDL_SysWMmsg& message);
 
 /// Whether the watched window has gone.
 bool IsLost(uint64_t window);
