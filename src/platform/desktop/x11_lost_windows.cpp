@@ -17,22 +17,26 @@ State& TheState() {
   return state;
 }
 
+/// False for a window that is not watched.
+bool MarkLost(Window window) {
+  State& state = TheState();
+  const auto found = state.lost.find(window);
+  if (found == state.lost.end()) return false;
+  found->second = true;
+  return true;
+}
+
 /// Xlib allows no request in here, so the window is only marked.
 int OnError(Display* display, XErrorEvent* error) {
-  State& state = TheState();
-  const auto found = state.lost.find(error->resourceid);
-  if (found != state.lost.end() && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
-    found->second = true;
-    return 0;
-  }
-  return state.previous ? state.previous(display, error) : 0;
+  const bool isAboutAWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
+  if (isAboutAWindow && MarkLost(error->resourceid)) return 0;
+  const XErrorHandler previous = TheState().previous;
+  return previous ? previous(display, error) : 0;
 }
 
 void Note(const SDL_SysWMmsg& message) {
-  if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != DestroyNotify) return;
-  State& state = TheState();
-  const auto found = state.lost.find(message.msg.x11.event.xdestroywindow.window);
-  if (found != state.lost.end()) found->second = true;
+  if (message.subsystem == SDL_SYSWM_X11 && message.msg.x11.event.type == DestroyNotify)
+    MarkLost(message.msg.x11.event.xdestroywindow.window);
 }
 
 /// Runs as SDL queues each event. The system's messages are taken here and kept off the queue, where they would stand
