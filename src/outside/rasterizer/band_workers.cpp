@@ -112,6 +112,8 @@ BandWorkers::Ticket BandWorkers::QueueErased(const void* task, Call call, int64_
   if (fitToWork_) {
     // Workers that are kept from their processors only hold the picture back: for a while, the caller draws alone.
     if (rest_.CountTask()) {
+      // A band may still have tasks that the workers were woken for, which come first; then every band is free.
+      if (const Ticket held = Held(); held > 0) Serve(held - 1);
       TakeWhole(ticket);
       held_.store(ticket + 1, std::memory_order_release);
       heldWork_ = 0;

@@ -86,6 +86,12 @@ class BandWorkers {
   /// Whether the bands fit the work and leave it all to the caller for now, since workers have been kept from their
   /// processors; if so, counts the caller's next draw, which it is to do at once and alone, towards the rest.
   bool TakeResting() { return fitToWork_ && rest_.IsResting() && rest_.CountTask(); }
+  /// Rests from now on, as if the caller had twice waited for a worker kept from its processor. For tests, which must
+  /// reach the resting path whatever the machine does.
+  void RestAsIfKept() {
+    rest_.NoteKeptWorker();
+    rest_.NoteKeptWorker();
+  }
 
   /// Waits for every task, then goes on as the constructor would. Earlier tickets stay done.
   void SetCount(size_t workers, bool fitToWork);
@@ -99,9 +105,10 @@ class BandWorkers {
   /// one band or `kQueueLength` tasks are in hand, when it first waits for the oldest. When the bands fit the work,
   /// sleeping workers are woken only once the `work` of the tasks held for them reaches `kWorkWorthWaking`, or
   /// `kWorkWorthSharing` when the caller has to wait for them. Else the caller does a held task as `task(0, {})`, every
-  /// row in one call, if every band is free. While the bands rest, the caller does each task at once. `task` must not
-  /// throw, and must live, and what it reads stay as it is, until every band is done with it. Only the workers of
-  /// `bands` are woken for it: in the others it draws nothing, and whoever comes to it there first passes over it.
+  /// row in one call, if every band is free. While the bands rest, the caller does each task at once, in one call for
+  /// every row, once it has helped the workers finish those that they were woken for. `task` must not throw, and must
+  /// live, and what it reads stay as it is, until every band is done with it. Only the workers of `bands` are woken for
+  /// it: in the others it draws nothing, and whoever comes to it there first passes over it.
   template <class Task>
   Ticket Queue(const Task& task, int64_t work = kWorkWorthWaking, BandSet bands = kEveryBand) {
     return QueueErased(

@@ -301,6 +301,27 @@ TEST(Bands, TakeSmallWorkAtOnceWhenTheHeldCannotAddUp) {
   EXPECT_TRUE(bands.TakeAtOnce(kHolding - 1)) << "with the held tasks done";
 }
 
+// While the bands rest, each task is done once it is queued, after those that the workers were woken for, even
+// while a band still has some of these: none is left for a later wait, nor to a worker that nobody woke.
+TEST(Bands, DoEachTaskAtOnceWhileResting) {
+  raster::BandWorkers bands(2, true);
+  ASSERT_TRUE(bands.HasWorkers());
+  std::vector<int> done[2];
+  const auto recorder = [&](int task) {
+    return [&done, task](size_t band, const raster::RowStrips& strips) {
+      if (strips.Step() > 1) return done[band].push_back(task);
+      for (std::vector<int>& each : done) each.push_back(task);
+    };
+  };
+  const auto first = recorder(1), second = recorder(2);
+  // Shared with the workers, but none of them is woken for it.
+  bands.Queue(first, raster::BandWorkers::kWorkWorthWaking, 0);
+  bands.RestAsIfKept();
+  EXPECT_TRUE(bands.IsDone(bands.Queue(second, 0)));
+  bands.Wait();
+  for (const std::vector<int>& each : done) EXPECT_EQ(each, (std::vector<int>{1, 2}));
+}
+
 TEST(Bands, RestOnlyWhileWorkersAreKeptAgainAndAgain) {
   using raster::RestSchedule;
   const auto countRest = [](RestSchedule& schedule) {
