@@ -38,6 +38,13 @@ class AccumulationBuffer {
   bool HasWaitingAdds() const { return !waiting_.empty(); }
   /// Does the adds that wait, in order, in one call for all bands.
   void Flush();
+  /// Does the adds that wait, if any, once the bands have finished the frame that they read. Before anything else is
+  /// drawn into it.
+  void FlushOnceDrawn() {
+    if (!HasWaitingAdds()) return;
+    bands_.Wait();
+    Flush();
+  }
 
   /// Writes the rounded sum / `weight`, after the adds that wait. Pixels beyond those that were added to stay as they
   /// are.

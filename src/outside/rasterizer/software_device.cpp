@@ -93,10 +93,7 @@ SoftwareDevice::SoftwareDevice(size_t threads) : SoftwareDevice(WorkersFor(threa
 
 SoftwareDevice::SoftwareDevice(EveryDrawInBands forced) : SoftwareDevice(forced.workers, false) {}
 
-SoftwareDevice::SoftwareDevice(size_t workers, bool fitToWork) : bands_(workers, fitToWork) {
-  KeepFragmentsForBands();
-  for (BandFill& fill : fills_) fill.task = {this, &fill};
-}
+SoftwareDevice::SoftwareDevice(size_t workers, bool fitToWork) : bands_(workers, fitToWork) { KeepFragmentsForBands(); }
 
 void SoftwareDevice::SetThreads(size_t threads) { SetWorkers(WorkersFor(threads), true); }
 
@@ -333,20 +330,24 @@ void SoftwareDevice::DrawTrianglesInBands(DrawCall& call, const CornerIndices& c
 
   // Work too small to share, while the bands hold nothing that could add up with it to work worth waking for, is
   // filled here at once, as one band would, from the caller's own lists and with the caller's own call.
-  if (bands_.TakeAtOnce(work + waiting_.work)) {
-    FlushAccumulation();
-    if (!waiting_.IsEmpty()) DrawWaiting();
+  if (bands_.TakeAtOnce(work + draws_.WaitingWork())) {
+    accumulation_.FlushOnceDrawn();
+    if (draws_.IsWaiting()) draws_.DrawWaitingHere();
     for (size_t chunk = 0; chunk < chunks; ++chunk) pipeline.FillSurvivors(ChunkOf(corners, chunk), culled_[chunk]);
     return call.Flush();
   }
+  QueueFill(call, pipeline, corners, survivors, work);
+}
 
+void SoftwareDevice::QueueFill(const DrawCall& call, const MeshPipeline& pipeline, const CornerIndices& corners,
+                               size_t survivors, int64_t work) {
   const Indices lists[] = {corners.positions, corners.normals, corners.texCoords};
-  const auto bytes = static_cast<int64_t>(std::size(lists) * 3 * survivors * sizeof(uint32_t) +
-                                          chunks * sizeof(CulledPart) + object_.CountRecords() * sizeof(VertexRecord));
-  BandFill& fill = TakeFill(bytes);
+  const auto bytes =
+      static_cast<int64_t>(std::size(lists) * 3 * survivors * sizeof(uint32_t) + culled_.size() * sizeof(CulledPart) +
+                           object_.CountRecords() * sizeof(VertexRecord));
+  CulledDraw& draw = draws_.TakeFill(bytes).draw;
   // The fill holds the corners of the survivors alone, chunk after chunk, and each survivor is renumbered to its
-  // place among those of its chunk. Lists that are the same list are copied once. A copy keeps the size of the
-  // largest draw that it has held, so that it is not cleared before it is written.
+  // place among those of its chunk. Lists that are the same list are copied once.
   size_t listOf[std::size(lists)];
   size_t distinct = 0;
   for (size_t i = 0; i < std::size(lists); ++i) {
@@ -358,101 +359,36 @@ void SoftwareDevice::DrawTrianglesInBands(DrawCall& call, const CornerIndices& c
       continue;
     }
     listOf[i] = distinct;
-    std::vector<uint32_t>& copy = fill.indices[distinct++];
+    std::vector<uint32_t>& copy = draw.indices[distinct++];
     SpareStorage(copy, 3 * survivors);
     if (copy.size() < 3 * survivors) copy.resize(3 * survivors);
     CopySurvivorCorners(lists[i], culled_, copy.data());
   }
   RenumberSurvivors(culled_);
-  const auto copyOf = [&](size_t list) { return Indices{fill.indices[listOf[list]].data(), 3 * survivors}; };
-  fill.corners = {copyOf(0), copyOf(1), copyOf(2)};
-  fill.call.emplace(call);
-  fill.pipeline.emplace(pipeline, *fill.call);
-  fill.chunks.swap(culled_);
-  fill.reach = StripRange::None();
-  for (const CulledPart& part : fill.chunks) AddStripsReached(part.chunk, call.clip, fill.reach);
-  QueueFill(fill, work);
-  object_.KeepRecords(*fill.ticket);
+  const auto copyOf = [&](size_t list) { return Indices{draw.indices[listOf[list]].data(), 3 * survivors}; };
+  draw.corners = {copyOf(0), copyOf(1), copyOf(2)};
+  draw.call.emplace(call);
+  draw.pipeline.emplace(pipeline, *draw.call);
+  draw.chunks.swap(culled_);
+  for (const CulledPart& part : draw.chunks) AddStripsReached(part.chunk, call.clip, draw.reach);
+  object_.KeepRecords(draws_.QueueTaken(work));
 }
 
-SoftwareDevice::BandFill& SoftwareDevice::TakeFill(int64_t bytes) {
-  // The draws in hand are waited for from the oldest while they and this one would hold too much, or while the next
-  // fill is still in hand.
-  const auto letGoOfDone = [this] {
-    for (; oldestFill_ != nextFill_; ++oldestFill_) {
-      const BandFill& oldest = fills_[oldestFill_ % fills_.size()];
-      if (oldest.ticket && !bands_.IsDone(*oldest.ticket)) break;
-      bytesInHand_ -= oldest.bytes;
-    }
-  };
-  letGoOfDone();
-  // Taken in turn, a draw this large would leave storage of its size behind in every fill. It takes the first once the
-  // draws in hand are done, so that the large draws of a frame, one after another, share one fill's storage.
-  if (bytes > kMostBytesInHand / static_cast<int64_t>(fills_.size())) {
-    FinishBands();
-    letGoOfDone();
-    oldestFill_ = nextFill_ = 0;
-  }
-  while (oldestFill_ != nextFill_ &&
-         (nextFill_ - oldestFill_ == fills_.size() || bytesInHand_ + bytes > kMostBytesInHand)) {
-    bands_.Wait(*fills_[oldestFill_ % fills_.size()].ticket);
-    letGoOfDone();
-  }
-  BandFill& fill = fills_[nextFill_++ % fills_.size()];
-  fill.bytes = bytes;
-  fill.waiting.lines.count = 0;
-  fill.waiting.triangles.count = 0;
-  bytesInHand_ += bytes;
-  return fill;
-}
-
-void SoftwareDevice::QueueFill(BandFill& fill, int64_t work) {
-  FlushAccumulation();
-  HandWaitingToBands(fill.waiting);
-  waiting_.Clear();
-  StripRange reach = fill.waiting.reach;
-  if (fill.call) reach.Add(fill.reach);
-  fill.ticket = bands_.Queue(fill.task, work + fill.waiting.work, bands_.BandsOf(reach));
-}
-
-void SoftwareDevice::HandWaitingToBands(FillWaiting& fill) {
-  if (waiting_.lines.count > 0) ring_.nextLine = waiting_.lines.first + waiting_.lines.count;
-  if (waiting_.triangles.count > 0) ring_.nextTriangle = waiting_.triangles.first + waiting_.triangles.count;
-  // Swapped, since the fill's own were read by bands that are done with it, and not written.
-  std::swap(fill, waiting_);
-  FinishStreaming();
-}
-
-SoftwareDevice::RingPiece SoftwareDevice::TakeRingPiece(size_t next, size_t size, RingPiece FillWaiting::*piece) {
-  if (ring_.lines.empty()) {
-    ring_.lines.resize(WaitingRing::kLines);
-    ring_.lineStrips.resize(WaitingRing::kLines);
-    ring_.triangles.Resize(WaitingRing::kTriangles);
-    ring_.triangleStrips.resize(WaitingRing::kTriangles);
-  }
-  const RingPiece room = {next + kMostQueuedLines <= size ? next : 0, kMostQueuedLines};
-  for (size_t i = oldestFill_; i != nextFill_; ++i) {
-    const BandFill& held = fills_[i % fills_.size()];
-    if ((held.waiting.*piece).Overlaps(room)) bands_.Wait(*held.ticket);
-  }
-  return {room.first, 0};
-}
-
-void SoftwareDevice::FillBand(const BandFill& fill, size_t band, const RowStrips& strips) noexcept {
+void SoftwareDevice::FillBand(const DrawsInHand::Fill& fill, size_t band, const RowStrips& strips) noexcept {
   // What waited comes first.
-  DrawWaitingIn(fill.waiting, band, strips);
-  FillTrianglesOf(fill, band, strips);
+  draws_.DrawWaitingIn(fill, strips, FragmentsOf(band));
+  FillTrianglesOf(fill.draw, band, strips);
 }
 
-void SoftwareDevice::FillTrianglesOf(const BandFill& fill, size_t band, const RowStrips& strips) noexcept {
+void SoftwareDevice::FillTrianglesOf(const CulledDraw& draw, size_t band, const RowStrips& strips) noexcept {
   // Draws that reach none of the band's strips are passed over.
-  if (!fill.call || !strips.TakesAny(fill.reach)) return;
-  DrawCall own = fill.call->InBand(FragmentsOf(band), strips);
-  MeshPipeline pipeline(*fill.pipeline, own);
+  if (!draw.call || !strips.TakesAny(draw.reach)) return;
+  DrawCall own = draw.call->InBand(FragmentsOf(band), strips);
+  MeshPipeline pipeline(*draw.pipeline, own);
   size_t first = 0;
-  for (const CulledPart& part : fill.chunks) {
+  for (const CulledPart& part : draw.chunks) {
     const size_t count = 3 * part.chunk.survivorCount;
-    pipeline.FillSurvivors(fill.corners.Slice(first, count), part);
+    pipeline.FillSurvivors(draw.corners.Slice(first, count), part);
     first += count;
   }
   own.Flush();
@@ -486,160 +422,51 @@ void SoftwareDevice::DrawEdges(Indices positions, Indices normals, Indices texCo
   }
   // Each line is readied here, once, and filled by the bands that it reaches, before the next triangles.
   const MeshPipeline pipeline(object_, state_.frontSide, call);
-  pipeline.ForEachReadyLine(ends, NormalsWereTurned(), [&](const QueuedLine& line) {
-    QueueLine(line, call.clip);
-    // A fill holds no more lines than this, and so the lines of a long draw go to the bands in parts.
-    if (waiting_.lines.count == kMostQueuedLines) QueueWaitingDraw(call, std::nullopt);
-  });
+  pipeline.ForEachReadyLine(ends, NormalsWereTurned(), [&](const DrawsInHand::Line& line) { QueueLine(line, call); });
   QueueWaitingDraw(call, std::nullopt);
 }
 
-void SoftwareDevice::QueueLine(const QueuedLine& line, const Rect& clip) {
+void SoftwareDevice::QueueLine(const DrawsInHand::Line& line, const DrawCall& call) {
+  const Rect& clip = call.clip;
   const auto [low, high] = std::minmax(line[0].screen.y, line[1].screen.y);
   if (!(high + kLineRowReach >= static_cast<float>(clip.top) &&
         low - kLineRowReach < static_cast<float>(clip.bottom))) {
     return;
   }
-  RingPiece& lines = waiting_.lines;
-  if (lines.count == 0) lines = TakeRingPiece(ring_.nextLine, WaitingRing::kLines, &FillWaiting::lines);
-  const size_t at = lines.first + lines.count++;
-  StreamCopy(&line, &line + 1, &ring_.lines[at]);
-  const StripRange strips = StripsOfLine(clip, line[0].screen.y, line[1].screen.y);
-  StreamStore(&ring_.lineStrips[at], strips);
-  waiting_.undrawn.Add(strips);
   const float steps = std::max(std::abs(line[1].screen.x - line[0].screen.x), high - low);
   constexpr auto kMostSteps = static_cast<float>(BandWorkers::kWorkWorthWaking);
-  waiting_.work += steps < kMostSteps ? static_cast<int64_t>(steps) : BandWorkers::kWorkWorthWaking;
+  const int64_t work = steps < kMostSteps ? static_cast<int64_t>(steps) : BandWorkers::kWorkWorthWaking;
+  draws_.AddLine(line, StripsOfLine(clip, line[0].screen.y, line[1].screen.y), work, call, targets_.Generation());
 }
 
 void SoftwareDevice::QueueTriangles(const MeshPipeline& pipeline, const CornerIndices& corners, size_t survivors,
                                     int64_t work, const DrawCall& call) {
-  if (survivors == 0) return;
-  RingPiece& triangles = waiting_.triangles;
-  if (triangles.count + survivors > kMostQueuedLines) QueueWaiting();
-  if (triangles.count == 0) {
-    triangles = TakeRingPiece(ring_.nextTriangle, WaitingRing::kTriangles, &FillWaiting::triangles);
-  }
-  for (size_t chunk = 0; chunk < culled_.size(); ++chunk) {
-    const CulledChunk& culled = culled_[chunk].chunk;
-    const size_t at = triangles.first + triangles.count;
-    pipeline.ReadySurvivors(ChunkOf(corners, chunk), culled, ring_.triangles, at);
-    for (size_t i = 0; i < culled.survivorCount; ++i) {
-      const uint32_t rows = culled.rows[i];
-      const StripRange strips = RowStrips::OfRows(call.clip, CulledChunk::TopRow(rows), CulledChunk::EndRow(rows));
-      StreamStore(&ring_.triangleStrips[at + i], strips);
-      waiting_.undrawn.Add(strips);
+  draws_.AddTriangles(survivors, work, [&](ReadyTriangles& ready, size_t first, std::span<StripRange> strips) {
+    StripRange reach = StripRange::None();
+    size_t at = 0;
+    for (size_t chunk = 0; chunk < culled_.size(); ++chunk) {
+      const CulledChunk& culled = culled_[chunk].chunk;
+      pipeline.ReadySurvivors(ChunkOf(corners, chunk), culled, ready, first + at);
+      for (size_t i = 0; i < culled.survivorCount; ++i, ++at) {
+        const uint32_t rows = culled.rows[i];
+        const StripRange reached = RowStrips::OfRows(call.clip, CulledChunk::TopRow(rows), CulledChunk::EndRow(rows));
+        StreamStore(&strips[at], reached);
+        reach.Add(reached);
+      }
     }
-    triangles.count += culled.survivorCount;
-  }
-  waiting_.work += work;
-  QueueWaitingDraw(call, pipeline.Form());
-}
-
-void SoftwareDevice::QueueWaitingDraw(const DrawCall& call, std::optional<TriangleForm> triangles) {
-  // A band fills draws one after another that fill alike in one go. The surfaces, the most of a call to compare, are
-  // known to be the same while the targets are of the same generation.
-  std::vector<QueuedDraw>& draws = waiting_.draws;
-  const size_t endLine = waiting_.lines.count, endTriangle = waiting_.triangles.count;
-  const DrawReach reach = {waiting_.undrawn, static_cast<uint32_t>(endLine), static_cast<uint32_t>(endTriangle)};
-  if (!draws.empty() && draws.back().triangles == triangles && draws.back().targets == targets_.Generation() &&
-      draws.back().call.FillsAsOnSameSurfaces(call)) {
-    draws.back().endLine = endLine;
-    draws.back().endTriangle = endTriangle;
-    DrawReach& last = waiting_.reaches.back();
-    last.strips.Add(reach.strips);
-    last.endLine = reach.endLine;
-    last.endTriangle = reach.endTriangle;
-  } else if (draws.empty() ? endLine + endTriangle > 0
-                           : endLine + endTriangle > draws.back().endLine + draws.back().endTriangle) {
-    draws.emplace_back(call, endLine, endTriangle, targets_.Generation(), triangles);
-    waiting_.reaches.push_back(reach);
-  }
-  waiting_.reach.Add(waiting_.undrawn);
-  waiting_.undrawn = StripRange::None();
-  if (endLine >= kMostQueuedLines || endTriangle >= kMostQueuedLines) QueueWaiting();
-}
-
-void SoftwareDevice::QueueWaiting() {
-  BandFill& fill = TakeFill(0);
-  fill.call.reset();
-  fill.pipeline.reset();
-  QueueFill(fill, 0);
+    return reach;
+  });
+  if (survivors > 0) QueueWaitingDraw(call, pipeline.Form());
 }
 
 void SoftwareDevice::FinishDrawing() {
-  if (!waiting_.IsEmpty()) QueueWaiting();
+  draws_.QueueWaiting();
   FinishBands();
 }
 
 void SoftwareDevice::Settle() {
   FinishDrawing();
-  FlushAccumulation();
-}
-
-void SoftwareDevice::FlushAccumulation() {
-  if (!accumulation_.HasWaitingAdds()) return;
-  FinishBands();
-  accumulation_.Flush();
-}
-
-void SoftwareDevice::DrawWaiting() {
-  const QueuedLine* const lines = ring_.lines.data() + waiting_.lines.first;
-  size_t line = 0, triangle = 0;
-  for (QueuedDraw& draw : waiting_.draws) {
-    for (; line < draw.endLine; ++line) FillLineWithin(lines[line][0], lines[line][1], draw.call);
-    if (draw.triangles) {
-      FillReadyTriangles(ring_.triangles, waiting_.triangles.first + triangle, draw.endTriangle - triangle,
-                         *draw.triangles, draw.call);
-      triangle = draw.endTriangle;
-    }
-    draw.call.Flush();
-  }
-  waiting_.Clear();
-}
-
-void SoftwareDevice::DrawWaitingIn(const FillWaiting& waiting, size_t band, const RowStrips& strips) noexcept {
-  if (!strips.TakesAny(waiting.reach)) return;
-  const QueuedLine* const ends = ring_.lines.data() + waiting.lines.first;
-  const StripRange* const lineReach = ring_.lineStrips.data() + waiting.lines.first;
-  const StripRange* const triangleReach = ring_.triangleStrips.data() + waiting.triangles.first;
-  Fragments& fragments = FragmentsOf(band);
-  size_t line = 0, triangle = 0;
-  for (size_t i = 0; i < waiting.draws.size(); ++i) {
-    // Most draws have nothing in most bands.
-    const DrawReach& reach = waiting.reaches[i];
-    if (!strips.TakesAny(reach.strips)) {
-      line = reach.endLine;
-      triangle = reach.endTriangle;
-      continue;
-    }
-    const QueuedDraw& draw = waiting.draws[i];
-    DrawCall own = draw.call.InBand(fragments, strips);
-    for (; line < reach.endLine; ++line) {
-      if (strips.TakesAny(lineReach[line])) FillLineWithin(ends[line][0], ends[line][1], own);
-    }
-    if (draw.triangles) {
-      const size_t from = triangle;
-      const size_t first = waiting.triangles.first + from;
-      // A draw within one strip, the band's, is the band's whole, as is every draw in one band: those of its
-      // triangles that reach no row fill nothing.
-      if (strips.Step() == 1 || reach.strips.first == reach.strips.last) {
-        triangle = reach.endTriangle;
-        FillReadyTriangles(ring_.triangles, first, triangle - from, *draw.triangles, own);
-      } else {
-        uint32_t numbers[kMostQueuedLines];
-        size_t count = 0;
-        for (; triangle < reach.endTriangle; ++triangle) {
-          numbers[count] = static_cast<uint32_t>(triangle - from);
-          count += strips.TakesAny(triangleReach[triangle]);
-        }
-        if (count > 0) {
-          FillReadyTriangles(ring_.triangles, first, triangle - from, *draw.triangles, {numbers, count}, own);
-        }
-      }
-    }
-    own.Flush();
-  }
+  accumulation_.FlushOnceDrawn();
 }
 
 void SoftwareDevice::DrawLine2D(float x0, float y0, float x1, float y1, uint32_t color, float weight) {
@@ -656,7 +483,7 @@ void SoftwareDevice::DrawLine2D(float x0, float y0, float x1, float y1, uint32_t
   }
   // Lines over a picture wait among its draws, as its own lines do.
   if (ClipLine(from, to, call.projection)) {
-    QueueLine({ScreenEnd::Of(from, call.projection), ScreenEnd::Of(to, call.projection)}, call.clip);
+    QueueLine({ScreenEnd::Of(from, call.projection), ScreenEnd::Of(to, call.projection)}, call);
   }
   QueueWaitingDraw(call, std::nullopt);
 }

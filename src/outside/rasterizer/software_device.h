@@ -12,6 +12,7 @@
 #include "outside/rasterizer/band_workers.h"
 #include "outside/rasterizer/current_object.h"
 #include "outside/rasterizer/draw_state.h"
+#include "outside/rasterizer/draws_in_hand.h"
 #include "outside/rasterizer/mesh_pipeline.h"
 #include "outside/rasterizer/pick_buffer.h"
 #include "outside/rasterizer/render_targets.h"
@@ -23,10 +24,10 @@ namespace dioramix::raster {
 /// Draws with the same pixels on every processor, and however many threads it has. See `DrawCall` for the pipeline.
 ///
 /// Draws of triangles are culled here and filled in bands of rows, side by side, while the caller goes on. Lines, and
-/// the triangles of small draws, come in many small draws: they are readied here and wait in a queue, and the bands
-/// fill them before the next larger draw, or once the device is asked for its pixels. Picking and outlines are drawn
-/// here, after all that the bands have in hand.
-class SoftwareDevice final : public IRasterDevice {
+/// the triangles of small draws, come in many small draws: they are readied here and wait among the draws in hand
+/// (`DrawsInHand`), and the bands fill them before the next larger draw, or once the device is asked for its pixels.
+/// Picking and outlines are drawn here, after all that the bands have in hand.
+class SoftwareDevice final : public IRasterDevice, private DrawsInHand::Filler {
  public:
   /// The most threads that draw, the caller's among them.
   static constexpr size_t kMostThreads = 8;
@@ -160,117 +161,11 @@ class SoftwareDevice final : public IRasterDevice {
   SoftwareDevice(size_t workers, bool fitToWork);
   void SetWorkers(size_t workers, bool fitToWork);
 
-  /// What the draws in hand may hold, in copies and in the records of their objects. A draw waits for older ones
-  /// while they and it would hold more.
-  static constexpr int64_t kMostBytesInHand = int64_t{64} << 20;
-  /// Once this many lines, or this many triangles of small draws, wait, they wait no more for a larger draw but go to
-  /// the bands alone: a fill holds no more.
-  static constexpr size_t kMostQueuedLines = 1024;
   /// A draw of at most this many survivors, none of which needs clipping, is readied to wait among the lines.
   static constexpr size_t kMostSurvivorsToWait = 256;
-  // The triangles of a fill's waiting draws are filled as one chunk's, and a small draw fits in one fill.
-  static_assert(kMostQueuedLines <= CulledChunk::kMaxTriangles && kMostSurvivorsToWait <= kMostQueuedLines);
+  static_assert(kMostSurvivorsToWait <= DrawsInHand::kMostWaiting, "a small draw fits in one fill");
 
   enum class Primitive { Faces, Edges };
-
-  /// The ends of a line, readied on the calling thread: they read nothing from the object once they are queued.
-  using QueuedLine = std::array<ScreenEnd, 2>;
-  /// A draw of lines or of triangles, whose last ends before `endLine` or `endTriangle`. A draw has one or the other.
-  struct QueuedDraw {
-    /// Made in its list: the call is most of it, and the draws of many small objects are each a new one.
-    QueuedDraw(const DrawCall& call, size_t endLine, size_t endTriangle, uint64_t targets,
-               std::optional<TriangleForm> triangles)
-        : call(call), endLine(endLine), endTriangle(endTriangle), targets(targets), triangles(triangles) {}
-
-    DrawCall call;
-    size_t endLine;
-    size_t endTriangle;
-    uint64_t targets;  ///< The generation of the targets whose surfaces the call merges into.
-    /// For triangles: which way they turn, and whether they have normals and texture coordinates.
-    std::optional<TriangleForm> triangles;
-  };
-  /// The strips that a waiting draw's lines or triangles reach, with where they end, so that a band passes over the
-  /// draws that it does not take without reading them.
-  struct DrawReach {
-    StripRange strips;
-    uint32_t endLine;
-    uint32_t endTriangle;
-  };
-  /// Where the bands read the lines and triangles of the fills in hand, and the strips of its draw's clip that each
-  /// may reach. Rings of a fixed size, so that what they hold does not hang on how fast the bands are. The strips are
-  /// kept apart, so that a band finds those it takes without reading the others.
-  struct WaitingRing {
-    /// Room for the lines of 16 fills: on a busy machine, where a band's worker loses its processor for a while, the
-    /// caller would otherwise soon wait for that band.
-    static constexpr size_t kLines = 16 * kMostQueuedLines;
-    /// The caller readies the small draws of a view of many objects faster than a band fills its share of them while
-    /// it falls behind for a moment, and waits for that band once the ring comes round to what it has not yet filled.
-    static constexpr size_t kTriangles = 32 * kMostQueuedLines;
-
-    std::vector<QueuedLine> lines;
-    std::vector<StripRange> lineStrips;
-    ReadyTriangles triangles;
-    std::vector<StripRange> triangleStrips;
-    size_t nextLine = 0;  ///< Where the next fill's lines go, if they fit before the end.
-    size_t nextTriangle = 0;
-  };
-  /// Some places of a ring, one after another.
-  struct RingPiece {
-    size_t first = 0;
-    size_t count = 0;
-
-    bool Overlaps(const RingPiece& other) const {
-      return count > 0 && other.count > 0 && other.first < first + count && first < other.first + other.count;
-    }
-  };
-  /// Lines and small draws' triangles that wait to be drawn, each in one piece of its ring, and their draws, whose
-  /// lines and triangles are counted from the first of each, in order. No more than `kMostQueuedLines` of each wait
-  /// at once. A fill takes them as they are.
-  struct FillWaiting {
-    RingPiece lines;
-    RingPiece triangles;
-    std::vector<QueuedDraw> draws;
-    std::vector<DrawReach> reaches;         ///< One for each draw.
-    StripRange reach = StripRange::None();  ///< Of all the lines and triangles.
-    /// Steps along the longer axis of each line, and the work of filling each triangle, summed.
-    int64_t work = 0;
-    /// Of the lines and triangles readied since the last draw was noted, which are that draw's.
-    StripRange undrawn = StripRange::None();
-
-    bool IsEmpty() const { return draws.empty(); }
-    void Clear() {
-      lines.count = 0;
-      triangles.count = 0;
-      draws.clear();
-      reaches.clear();
-      reach = undrawn = StripRange::None();
-      work = 0;
-    }
-  };
-  struct BandFill;
-  struct FillTask {
-    SoftwareDevice* device;
-    const BandFill* fill;
-    void operator()(size_t band, const RowStrips& strips) const noexcept { device->FillBand(*fill, band, strips); }
-  };
-  /// A draw of triangles whose strips the bands may still be filling, with all that they read: the lines and small
-  /// draws that waited for it, which they draw first, copies of its survivors' corner indices, and its culled chunks.
-  /// Without a call, it is those that waited alone.
-  struct BandFill {
-    std::optional<DrawCall> call;
-    std::optional<MeshPipeline> pipeline;
-    /// One for each different list of the draw's.
-    std::array<std::vector<uint32_t>, 3> indices;
-    /// The corners of each chunk's survivors, chunk after chunk, in the order of its survivors, whose numbers count
-    /// among the chunk's own.
-    CornerIndices corners;
-    std::vector<CulledPart> chunks;
-    FillWaiting waiting;
-    FillTask task;
-    std::optional<BandWorkers::Ticket> ticket;  ///< Of the last draw it held.
-    int64_t bytes = 0;                          ///< What that draw held.
-    StripRange reach;                           ///< The strips that its survivors may reach.
-  };
 
   /// The corners of a chunk of a draw's triangles, as they are culled.
   static CornerIndices ChunkOf(const CornerIndices& corners, size_t chunk) {
@@ -300,41 +195,27 @@ class SoftwareDevice final : public IRasterDevice {
   bool DrawsInBands() const { return bands_.HasWorkers() && !IsPicking(); }
   /// Culls, and leaves the bands filling, or fills at once with `call` itself what is too small to share.
   void DrawTrianglesInBands(DrawCall& call, const CornerIndices& corners);
-  /// A fill that the bands are done with, once those in hand leave room for `bytes` more.
-  BandFill& TakeFill(int64_t bytes);
-  /// Queues the fill with the lines and triangles that wait, which it takes.
-  void QueueFill(BandFill& fill, int64_t work);
-  /// Hands what waits to the fill, and lets what this thread wrote into the rings reach the bands.
-  void HandWaitingToBands(FillWaiting& fill);
-  /// Where what waits may take `kMostQueuedLines` places of a ring of `size`, whose next fill's piece would begin at
-  /// `next`: there, if it does not run past the end, else at the start; once the bands are done with the fills in hand
-  /// whose `piece` is there.
-  RingPiece TakeRingPiece(size_t next, size_t size, RingPiece FillWaiting::*piece);
-  /// Has the bands that the line reaches in `clip` fill it among the next draws.
-  void QueueLine(const QueuedLine& line, const Rect& clip);
+  /// Copies what the bands read of a draw too large to wait among the lines into a fill, and queues it.
+  void QueueFill(const DrawCall& call, const MeshPipeline& pipeline, const CornerIndices& corners, size_t survivors,
+                 int64_t work);
+  /// Has the bands that the line reaches in the clip of `call` fill it among the next draws.
+  void QueueLine(const DrawsInHand::Line& line, const DrawCall& call);
   /// Has the bands fill the survivors of a small draw, just culled and none of them to be clipped, among the next
   /// draws: readies them here.
   void QueueTriangles(const MeshPipeline& pipeline, const CornerIndices& corners, size_t survivors, int64_t work,
                       const DrawCall& call);
   /// Has the bands fill as `call` the lines queued since the last draw, or the triangles if they have a form.
-  void QueueWaitingDraw(const DrawCall& call, std::optional<TriangleForm> triangles);
-  /// Queues what waits, alone.
-  void QueueWaiting();
-  void FillBand(const BandFill& fill, size_t band, const RowStrips& strips) noexcept;
-  /// Fills a band's share of the fill's triangles.
-  void FillTrianglesOf(const BandFill& fill, size_t band, const RowStrips& strips) noexcept;
-  /// Draws a band's share of what waited.
-  void DrawWaitingIn(const FillWaiting& waiting, size_t band, const RowStrips& strips) noexcept;
-  /// Draws what waits, here and now, each with its draw's own call, and empties the queue.
-  void DrawWaiting();
+  void QueueWaitingDraw(const DrawCall& call, std::optional<TriangleForm> triangles) {
+    draws_.NoteDraw(call, targets_.Generation(), triangles);
+  }
+  void FillBand(const DrawsInHand::Fill& fill, size_t band, const RowStrips& strips) noexcept override;
+  /// Fills a band's share of the draw's triangles.
+  void FillTrianglesOf(const CulledDraw& draw, size_t band, const RowStrips& strips) noexcept;
   void FinishBands() { bands_.Wait(); }
   /// Finishes all drawing asked for so far, what waits among it.
   void FinishDrawing();
   /// Finishes all drawing, and the accumulation of what it drew.
   void Settle();
-  /// Does the adds to the accumulation that wait, once the frame that they read is finished. Before anything else is
-  /// drawn into it.
-  void FlushAccumulation();
   Fragments& FragmentsOf(size_t band) { return *bandFragments_[band]; }
   /// A buffer of fragments for each band.
   void KeepFragmentsForBands();
@@ -371,18 +252,9 @@ class SoftwareDevice final : public IRasterDevice {
   Fragments fragments_;
 
   std::vector<std::unique_ptr<Fragments>> bandFragments_;
-  /// What waits is readied straight into the rings: only the bands read it, unless the caller draws it at once.
-  FillWaiting waiting_;
-  WaitingRing ring_;
-  /// Some are being drawn while the next is made ready. They are taken in turn, so that which fill a draw takes, and
-  /// which buffers grow, does not hang on how fast the bands are.
-  std::array<BandFill, BandWorkers::kQueueLength> fills_;
-  size_t nextFill_ = 0;
   /// Where a draw is culled, before it is known whether the caller fills it at once or queues a fill.
   std::vector<CulledPart> culled_;
-  /// The fills from the oldest that may be in hand to the next, and what their draws hold.
-  size_t oldestFill_ = 0;
-  int64_t bytesInHand_ = 0;
+  DrawsInHand draws_{bands_, accumulation_, *this};
 };
 
 }  // namespace dioramix::raster
