@@ -2,26 +2,11 @@
 
 #include <utility>
 
-#include "outside/rasterizer/streaming_stores.h"
-
 namespace dioramix::raster {
 
 DrawsInHand::DrawsInHand(BandWorkers& bands, AccumulationBuffer& accumulation, Filler& filler)
     : bands_(bands), accumulation_(accumulation) {
   for (Fill& fill : fills_) fill.task_ = {&filler, &fill};
-}
-
-void DrawsInHand::AddLine(const Line& line, const StripRange& strips, int64_t work, const DrawCall& call,
-                          uint64_t targets) {
-  Piece& lines = waiting_.lines;
-  // A fill holds no more lines than this, and so the lines of a long draw go to the bands in parts.
-  if (lines.count == kMostWaiting) NoteDraw(call, targets, std::nullopt);
-  if (lines.count == 0) lines = TakeRingPiece(ring_.nextLine, kRingLines, &Waiting::lines);
-  const size_t at = lines.first + lines.count++;
-  StreamCopy(&line, &line + 1, &ring_.lines[at]);
-  StreamStore(&ring_.lineStrips[at], strips);
-  waiting_.undrawn.Add(strips);
-  waiting_.work += work;
 }
 
 void DrawsInHand::NoteDraw(const DrawCall& call, uint64_t targets, std::optional<TriangleForm> form) {

@@ -14,6 +14,7 @@
 #include "outside/rasterizer/line_fill.h"
 #include "outside/rasterizer/mesh_pipeline.h"
 #include "outside/rasterizer/row_strips.h"
+#include "outside/rasterizer/streaming_stores.h"
 
 namespace dioramix::raster {
 
@@ -231,6 +232,19 @@ class DrawsInHand {
   size_t nextFill_ = 0;
   int64_t bytesInHand_ = 0;
 };
+
+inline void DrawsInHand::AddLine(const Line& line, const StripRange& strips, int64_t work, const DrawCall& call,
+                                 uint64_t targets) {
+  Piece& lines = waiting_.lines;
+  // A fill holds no more lines than this, and so the lines of a long draw go to the bands in parts.
+  if (lines.count == kMostWaiting) NoteDraw(call, targets, std::nullopt);
+  if (lines.count == 0) lines = TakeRingPiece(ring_.nextLine, kRingLines, &Waiting::lines);
+  const size_t at = lines.first + lines.count++;
+  StreamCopy(&line, &line + 1, &ring_.lines[at]);
+  StreamStore(&ring_.lineStrips[at], strips);
+  waiting_.undrawn.Add(strips);
+  waiting_.work += work;
+}
 
 template <class Ready>
 void DrawsInHand::AddTriangles(size_t count, int64_t work, Ready ready) {
