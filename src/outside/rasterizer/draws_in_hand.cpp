@@ -83,11 +83,13 @@ DrawsInHand::Fill& DrawsInHand::TakeFill(int64_t bytes) {
   fill.draw.call.reset();
   fill.draw.pipeline.reset();
   fill.draw.reach = StripRange::None();
+  taken_ = true;
   return fill;
 }
 
 BandWorkers::Ticket DrawsInHand::QueueTaken(int64_t work) {
-  Fill& fill = fills_[nextFill_ % kFills];
+  Fill& fill = taken_ ? fills_[nextFill_ % kFills] : TakeFill(0);
+  taken_ = false;
   // The adds read the frame that the fill would draw into.
   accumulation_.FlushOnceDrawn();
   // The fill takes what waits where it is, and lets what this thread wrote into the rings reach the bands. What the

@@ -119,7 +119,7 @@ class DrawsInHand {
   /// A fill that the bands are done with, once those in hand leave room for `bytes` more: for the caller to write its
   /// draw into.
   Fill& TakeFill(int64_t bytes);
-  /// Queues the fill last taken, with what waits, which it takes, for `work` more than that.
+  /// Queues the fill last taken, or else an empty one, with what waits, which it takes, for `work` more than that.
   BandWorkers::Ticket QueueTaken(int64_t work);
 
   /// Draws the share of what waited for the fill that a band of `strips` takes, with the band's own `fragments`.
@@ -231,6 +231,7 @@ class DrawsInHand {
   size_t oldestFill_ = 0;
   size_t nextFill_ = 0;
   int64_t bytesInHand_ = 0;
+  bool taken_ = false;  ///< Whether the next fill has been taken and not yet queued.
 };
 
 inline void DrawsInHand::AddLine(const Line& line, const StripRange& strips, int64_t work, const DrawCall& call,
