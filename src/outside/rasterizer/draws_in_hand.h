@@ -102,7 +102,8 @@ class DrawsInHand {
   /// targets whose surfaces the call merges into. With `kMostWaiting` waiting, hands them to the bands first, as a
   /// draw of `call`.
   void AddLine(const Line& line, const StripRange& strips, int64_t work, const DrawCall& call, uint64_t targets);
-  /// Readies `count` triangles of a small draw, at most `kMostWaiting`, to wait: `ready(triangles, first, strips)`
+  /// Readies `count` triangles of a small draw, at most `kMostWaiting`, to wait, after the draws noted for those before
+  /// them: `ready(triangles, first, strips)`
   /// writes them into `triangles` from `first` on, and the strips that each may reach into `strips`, and answers the
   /// strips that they reach. Hands what waits to the bands first, if they would not fit beside it.
   template <class Ready>
@@ -250,10 +251,11 @@ inline void DrawsInHand::AddLine(const Line& line, const StripRange& strips, int
 template <class Ready>
 void DrawsInHand::AddTriangles(size_t count, int64_t work, Ready ready) {
   if (count == 0) return;
-  // More would overrun what a band sorts a fill's triangles into.
-  if (count > kMostWaiting) std::abort();
   Piece& triangles = waiting_.triangles;
   if (triangles.count + count > kMostWaiting) QueueWaiting();
+  // More would overrun what a band sorts a fill's triangles into: too many for a fill, or beside triangles that no
+  // draw was noted for, which cannot go on alone.
+  if (triangles.count + count > kMostWaiting) std::abort();
   if (triangles.count == 0) triangles = TakeRingPiece(ring_.nextTriangle, kRingTriangles, &Waiting::triangles);
   const size_t first = triangles.first + triangles.count;
   waiting_.undrawn.Add(ready(ring_.triangles, first, std::span{ring_.triangleStrips}.subspan(first, count)));

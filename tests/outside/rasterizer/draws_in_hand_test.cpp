@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "outside/rasterizer/accumulation_buffer.h"
@@ -154,6 +155,24 @@ TEST_F(DrawsInHandTest, AReusedFillHoldsNothingOfItsLastDraw) {
   const Found& after = recorder_.found.back();
   EXPECT_EQ(after.fill, &first);
   EXPECT_FALSE(after.firstLineX || after.waitingDraws > 0 || after.ownDraw);
+}
+
+// A band sorts out the triangles of a fill's draw on its stack, in room for as many as a fill holds: more at once,
+// or more beside triangles that no draw was noted for and so cannot go on alone, are refused.
+TEST_F(DrawsInHandTest, RefuseMoreTrianglesThanAFillHolds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr size_t kMost = DrawsInHand::kMostWaiting;
+  const auto ready = [](raster::ReadyTriangles&, size_t, std::span<raster::StripRange>) {
+    return raster::StripRange::None();
+  };
+  EXPECT_DEATH(draws_.AddTriangles(kMost + 1, 0, ready), "");
+  draws_.AddTriangles(kMost, 0, ready);
+  EXPECT_DEATH(draws_.AddTriangles(1, 0, ready), "");
+  draws_.NoteDraw(call_, 0, raster::TriangleForm{});
+  draws_.AddTriangles(kMost, 0, ready);
+  draws_.NoteDraw(call_, 0, raster::TriangleForm{});
+  bands_.Wait();
+  EXPECT_EQ(recorder_.found.size(), 2u) << "each full fill goes on alone once its draw is noted";
 }
 
 }  // namespace
