@@ -6,6 +6,7 @@
 #include "interaction/actions/message_actions.h"
 #include "interaction/actions/object_drag.h"
 #include "interaction/actions/property_action.h"
+#include "interaction/actions/script.h"
 #include "scene/scene.h"
 
 namespace dioramix {
@@ -55,6 +56,12 @@ std::optional<std::string_view> KLRInterpreter::FindCommandName(CommandId id) co
     if (named == id) return name;
   }
   return std::nullopt;
+}
+
+CommandReach KLRInterpreter::GetReach(CommandId id) const {
+  if (!IsValidCommand(id)) return {.depth = 0, .commands = 0};
+  const auto* list = As<KLRScript>(commands_[id].Get());
+  return list ? list->GetReach() : CommandReach{};
 }
 
 ResultCode KLRInterpreter::Execute(CommandId id) {

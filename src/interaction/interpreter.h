@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,13 +21,29 @@ inline constexpr CommandId kNoCommand = -1;
 /// The built-in command that keyword actions such as "Start" come down to.
 inline constexpr std::string_view kAssignPropertyCommand = "KLRAssignProperty";
 
+/// How far a command reaches when it runs to its end: how deep the commands that it sets off run inside one another,
+/// and how many run in all, the command itself counted in both. Known before it runs, since a list of commands holds
+/// only commands that were there before it. No count overflows: the lists that are kept reach no further than the
+/// interpreter lets them, and one that is refused holds at most a document's elements of those.
+struct CommandReach {
+  int32_t depth = 1;
+  int64_t commands = 1;
+
+  /// That of a list of commands that, after what this reach covers, runs a command of reach `next`.
+  CommandReach Then(const CommandReach& next) const {
+    return {std::max(depth, next.depth + 1), commands + next.commands};
+  }
+};
+
 /// A scene's table of named commands, and the call frames that they run in.
 class KLRInterpreter : public Implements<KLRInterpreter, IKLRInterpreter> {
  public:
   static constexpr Guid kId{"29228F10-6230-48CB-AA8F-B4492372DB85"};
 
   /// Commands that run commands: how deep they may nest, and how many one outermost command may set off. Beyond
-  /// either, a command fails with kBadArgument.
+  /// either, a command fails with kBadArgument. A scene's reader refuses the lists that would go beyond them, so that
+  /// a scene hears of it when it is loaded, not from an action that stops without a word; what the reader cannot see,
+  /// such as a list that grows after others took it up, is still stopped here.
   static constexpr int32_t kMaxDepth = 256;
   static constexpr int32_t kMaxNestedCommands = 100'000;
   /// Loads cost far more than other commands, and each can bring handlers that start more of them.
@@ -57,6 +74,8 @@ class KLRInterpreter : public Implements<KLRInterpreter, IKLRInterpreter> {
   bool IsValidCommand(CommandId id) const { return id >= 0 && id < GetCommandCount(); }
   /// Null unless the id is valid.
   IKLRAction* GetCommand(CommandId id) const { return IsValidCommand(id) ? commands_[id].Get() : nullptr; }
+  /// Depth and count 0 for an id that is not valid: it runs nothing.
+  CommandReach GetReach(CommandId id) const;
 
   // ---- Running. The caller holds the interpreter, since an action may have the scene let go of it.
 

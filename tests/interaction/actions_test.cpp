@@ -162,15 +162,71 @@ TEST_F(ActionTest, CollectionFiresOnceWhenAllItsEventsHaveCome) {
   EXPECT_EQ(Run("PostEvent(a)\nPostEvent(b)\nPostEvent(a)\n@wait 2"), "");
 }
 
-TEST_F(ActionTest, RunawayListsAreCutShort) {
-  const std::pair<std::string, int32_t> cases[] = {{"<L/>", 5000}, {"<L/><L/>", 60}};
-  for (const auto& [body, depth] : cases) {
-    // Each list calls the one before it, whose name it then takes over.
+TEST_F(ActionTest, RunawayListsAreRefusedWhenRead) {
+  const struct {
+    std::string body;
+    int32_t depth;
+    std::string line;
+    std::string ran;  ///< By the handler that runs the last list that is kept, and then calls the page.
+  } cases[] = {
+      // The handler's own list would be one deeper than the deepest kept, so it keeps only its first action.
+      {"<L/>", 5000, "actions nested deeper than 256", ""},
+      // Twice the actions at each step: reckoned without running them, which would take for ever.
+      {"<L/><L/>", 60, "more than 100000 actions for one handler", "after"},
+  };
+  for (const auto& [body, depth, line, ran] : cases) {
+    // Each list calls the one before it, whose name it then takes over; one that is refused leaves the name as it is.
     std::string lists = "<KLRAction Name='L'/>";
     for (int32_t i = 0; i < depth; ++i) lists += "<KLRAction Name='L'>" + body + "</KLRAction>";
-    EXPECT_EQ(Load(lists + Interactor("<Go Action='L'/>" + Call("Go", "after") + Call("Next", "next"))), "");
-    EXPECT_EQ(Post("Go"), "");
+    EXPECT_THAT(Load(lists + Interactor("<Go Action='L'/>" + Call("Go", "after") + Call("Next", "next"))),
+                HasSubstr(line + " at line"));
+    EXPECT_EQ(Post("Go"), ran);
     EXPECT_EQ(Post("Next"), "next");
+  }
+}
+
+TEST_F(ActionTest, ListsWithinTheLimitsRunToTheirEnd) {
+  // "Top" runs a list that runs a list ... that calls the page, `depth` actions inside one another.
+  const auto nested = [](int32_t depth) {
+    std::string lists = "<KLRAction Name='L2'><JavaScript Func='bottom'/></KLRAction>";
+    for (int32_t i = 3; i < depth; ++i) {
+      lists += "<KLRAction Name='L" + std::to_string(i) + "'><L" + std::to_string(i - 1) + "/></KLRAction>";
+    }
+    return lists + "<KLRAction Name='Top'><L" + std::to_string(depth - 1) + "/></KLRAction>";
+  };
+  // "Top" runs `count` actions, itself and the call to the page among them.
+  const auto wide = [](int32_t count) {
+    std::string lists = "<KLRAction Name='E'/><KLRAction Name='Top'>";
+    for (int32_t i = 2; i < count; ++i) lists += "<E/>";
+    return lists + "<JavaScript Func='bottom'/></KLRAction>";
+  };
+  const std::string alone = Interactor("<Go Action='Top'/>");
+  // Two actions for one event make a list of them, which counts too.
+  const std::string listed = Interactor("<Go Action='Top'/>" + Call("Go", "after"));
+  const struct {
+    std::string elements;
+    std::string line;  ///< Empty for none.
+    std::string ran;
+  } cases[] = {
+      {nested(256) + alone, "", "bottom"},
+      {nested(257) + alone, "actions nested deeper than 256", ""},
+      {nested(255) + listed, "", "bottom after"},
+      {nested(256) + listed, "actions nested deeper than 256", "bottom"},
+      {wide(100'000) + alone, "", "bottom"},
+      {wide(100'001) + alone, "more than 100000 actions for one handler", ""},
+      {wide(99'998) + listed, "", "bottom after"},
+      {wide(99'999) + listed, "more than 100000 actions for one handler", "bottom"},
+  };
+  for (const auto& [elements, line, ran] : cases) {
+    const std::string errors = Load(elements);
+    if (line.empty()) {
+      EXPECT_EQ(errors, "") << ran;
+    } else {
+      // Once, at the list or the handler that would go beyond; a handler that names a refused list does not find it.
+      EXPECT_THAT(errors, HasSubstr(line + " at line: 1 \\n")) << ran;
+      EXPECT_EQ(errors.find(line), errors.rfind(line)) << errors;
+    }
+    EXPECT_EQ(Post("Go"), ran) << errors;
   }
 }
 

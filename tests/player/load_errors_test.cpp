@@ -20,6 +20,7 @@ constexpr int32_t kMaxNesting = 256;
 constexpr int32_t kMaxNodes = 8'000'000;
 constexpr int32_t kMaxLoadsPerFrame = 1024;
 constexpr int32_t kMaxLoadsWaiting = 1024;
+constexpr int32_t kMaxActionDepth = 256;
 
 /// What the player calls a description that a command holds.
 constexpr const char* kSceneText = "scene text";
@@ -39,6 +40,26 @@ std::string Repeat(std::string_view text, size_t count) {
   repeated.reserve(text.size() * count);
   for (size_t i = 0; i < count; ++i) repeated += text;
   return repeated;
+}
+
+/// Lists of actions that run one another `depth` deep, the innermost an empty list.
+std::string NestedActions(int32_t depth) {
+  std::string actions = "<KLRAction Name='A1'/>";
+  for (int32_t i = 2; i <= depth; ++i) {
+    actions += "<KLRAction Name='A" + std::to_string(i) + "'><A" + std::to_string(i - 1) + "/></KLRAction>";
+  }
+  return actions;
+}
+
+/// A list that runs, itself among them, 100,000 actions and `beyond` more: nine lists of 11,111, each of ten lists
+/// of 1,111, and so on down to empty ones.
+std::string ManyActions(int32_t beyond) {
+  std::string actions = "<KLRAction Name='T0'/>";
+  for (int32_t i = 1; i <= 4; ++i) {
+    actions += "<KLRAction Name='T" + std::to_string(i) + "'>" + Repeat("<T" + std::to_string(i - 1) + "/>", 10) +
+               "</KLRAction>";
+  }
+  return actions + "<KLRAction Name='Many'>" + Repeat("<T4/>", 9) + Repeat("<T0/>", beyond) + "</KLRAction>";
 }
 
 /// A scene with an action that a key runs; `action` is what follows the action's name: more attributes, the end of its
@@ -129,6 +150,16 @@ TEST_F(LoadErrors, EveryLimitGivesItsLineAndStatusOneHoweverTheDescriptionArrive
        scene("<KLRTextureMap x='8193' y='1'/>"),
        {std::begin(kEveryWay), std::end(kEveryWay)},
        "texture size is out of range at line: 1 \n"},
+      {"action nesting",
+       folder.Write("nested.klx", scene(NestedActions(kMaxActionDepth + 1))),
+       scene(NestedActions(kMaxActionDepth + 1)),
+       {std::begin(kEveryWay), std::end(kEveryWay)},
+       "actions nested deeper than 256 at line: 1 \n"},
+      {"actions for one handler",
+       folder.Write("actions.klx", scene(ManyActions(1))),
+       scene(ManyActions(1)),
+       {std::begin(kEveryWay), std::end(kEveryWay)},
+       "more than 100000 actions for one handler at line: 1 \n"},
   };
   // A few side by side: a document of too many elements takes the better part of a gigabyte to refuse.
   constexpr size_t kSideBySide = 3;
@@ -157,6 +188,8 @@ TEST_F(LoadErrors, WhatIsAtALimitLoads) {
       "<KLRScene><KLRAction Name='n' Type='LoadKLXStr'>" + Repeat("<a>", kMaxNesting - 2) +
           Repeat("</a>", kMaxNesting - 2) + "</KLRAction></KLRScene>",
       "<KLRScene><KLRTextureMap x='8192' y='1'/></KLRScene>",
+      "<KLRScene>" + NestedActions(kMaxActionDepth) + "</KLRScene>",
+      "<KLRScene>" + ManyActions(0) + "</KLRScene>",
   };
   for (const std::string& text : fitting) {
     const std::string file = folder.Write("fits.klx", text);

@@ -24,7 +24,13 @@ class KLRScript : public Implements<KLRScript, IKLRAction> {
 
   void* FindInterface(const Guid& iid) override { return Implements::FindInterface(iid == kListId ? kId : iid); }
 
-  void AddCommand(ScriptCommand command) { commands_.push_back(std::move(command)); }
+  /// `interpreter` is the one that has the command, and runs the list.
+  void AddCommand(ScriptCommand command, const KLRInterpreter& interpreter) {
+    reach_ = reach_.Then(interpreter.GetReach(command.id));
+    commands_.push_back(std::move(command));
+  }
+  /// That of the list as it is now: the commands added later to a list that others run are not in theirs.
+  const CommandReach& GetReach() const { return reach_; }
 
   uint32_t GetRecordCount() const { return static_cast<uint32_t>(commands_.size()); }
   /// Null past the end.
@@ -36,6 +42,7 @@ class KLRScript : public Implements<KLRScript, IKLRAction> {
 
  private:
   std::vector<ScriptCommand> commands_;
+  CommandReach reach_;
 };
 
 }  // namespace dioramix

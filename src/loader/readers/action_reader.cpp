@@ -31,9 +31,9 @@ ComPtr<IKLRAction> ReadScriptCommands(LoadState& load, KLRXmlNode& element) {
       const std::string name = FormatText("JavaScript%x", interpreter->GetCommandCount());
       command->id = interpreter->RegisterCommand(name, *command->action);
     }
-    script->AddCommand({command->id, command->parameters, /*sameFrame=*/command->isScriptCall});
+    script->AddCommand({command->id, command->parameters, /*sameFrame=*/command->isScriptCall}, *interpreter);
   }
-  return script;
+  return CheckReach(load, element, script->GetReach()) ? script : nullptr;
 }
 
 ComPtr<IKLRAction> ReadDataTrack(LoadState& load, KLRXmlNode& element) {
@@ -89,6 +89,19 @@ bool ReadAction(LoadState& load, KLRXmlNode& element) {
   const ComPtr<IKLRAction> action = (*read)(load, element);
   if (action) interpreter->RegisterCommand(name.empty() ? kScript : name, *action);
   return static_cast<bool>(action);
+}
+
+bool CheckReach(LoadState& load, const KLRXmlNode& element, const CommandReach& reach) {
+  if (reach.depth > KLRInterpreter::kMaxDepth) {
+    load.ReportError(element, "actions nested deeper than " + std::to_string(KLRInterpreter::kMaxDepth));
+    return false;
+  }
+  if (reach.commands > KLRInterpreter::kMaxNestedCommands) {
+    load.ReportError(element,
+                     "more than " + std::to_string(KLRInterpreter::kMaxNestedCommands) + " actions for one handler");
+    return false;
+  }
+  return true;
 }
 
 std::optional<ResolvedAction> ResolveHandlerAction(LoadState& load, const KLRXmlNode& element) {

@@ -46,24 +46,24 @@ KLRLoadInstanceContext::KLRLoadInstanceContext(LoadState& load, IKLRComponent* o
 
 bool KLRLoadInstanceContext::ReadHandlerAction(KLRXmlNode& element) {
   const std::optional<KLRActionRecord> record = ReadActionAttributes(load_, element);
-  if (!record) return false;
-  if (!AddHandlerRecord(*record)) {
-    load_.ReportError(element, std::string(record->action) + " - action name undefined");
-    return false;
-  }
+  if (!record || !AddHandlerRecord(element, *record)) return false;
   if (object_ && record->parameters->Find("ID")) object_->AddProperty(kClickIndexProperty, property_type::kInt);
   return true;
 }
 
-bool KLRLoadInstanceContext::AddHandlerRecord(const KLRActionRecord& record) {
+bool KLRLoadInstanceContext::AddHandlerRecord(const KLRXmlNode& element, const KLRActionRecord& record) {
+  const auto undefined = [&] {
+    load_.ReportError(element, std::string(record.action) + " - action name undefined");
+    return false;
+  };
   int32_t number = 0;
   countsClicks_ |= ParseInt(record.startState, number);
 
   const ComPtr<KLRInterpreter> interpreter = KLRInterpreter::Of(&load_.GetScene());
-  if (!interpreter) return false;
+  if (!interpreter) return undefined();
   const ScriptCommand command{FindOrRegisterCommand(*interpreter, record), record.parameters,
                               /*sameFrame=*/record.language.has_value()};
-  if (command.id == kNoCommand) return false;
+  if (command.id == kNoCommand) return undefined();
 
   const auto [entry, isNew] = handlerIndex_.emplace(TransitionKey(record.event, record.startState), handlers_.size());
   if (isNew) {
@@ -73,16 +73,20 @@ bool KLRLoadInstanceContext::AddHandlerRecord(const KLRActionRecord& record) {
 
   Handler& handler = handlers_[entry->second];
   const ComPtr<KLRPropertyList>& earlier = handler.command.parameters;
-  if (earlier && EndStateOf(*earlier) != EndStateOf(*record.parameters)) return false;
+  if (earlier && EndStateOf(*earlier) != EndStateOf(*record.parameters)) return undefined();
+  // Once a list, the handler runs one command more than its actions.
+  const CommandReach before =
+      handler.list ? handler.list->GetReach() : CommandReach{}.Then(interpreter->GetReach(handler.command.id));
+  if (!CheckReach(load_, element, before.Then(interpreter->GetReach(command.id)))) return false;
   if (!handler.list) TurnIntoList(*interpreter, entry->second);
-  handler.list->AddCommand(command);
+  handler.list->AddCommand(command, *interpreter);
   return true;
 }
 
 void KLRLoadInstanceContext::TurnIntoList(KLRInterpreter& interpreter, size_t index) {
   Handler& handler = handlers_[index];
   handler.list = MakeObject<KLRScript>();
-  handler.list->AddCommand(handler.command);
+  handler.list->AddCommand(handler.command, interpreter);
 
   const bool isNamed = object_ && !object_->GetName().IsEmpty();
   const std::string owner = isNamed ? object_->GetName().Str() : FormatText("%x", interpreter.GetCommandCount());

@@ -40,6 +40,9 @@ struct ResolvedAction {
 /// and after an error line if there is no such action.
 std::optional<ResolvedAction> ResolveHandlerAction(LoadState& load, const KLRXmlNode& element);
 
+/// True if a command of `reach` can run to its end; else false, after an error line at `element`.
+bool CheckReach(LoadState& load, const KLRXmlNode& element, const CommandReach& reach);
+
 /// Collects the handlers of one instance's or interactor's element, and makes a state machine of them.
 class KLRLoadInstanceContext {
  public:
@@ -65,7 +68,8 @@ class KLRLoadInstanceContext {
     ComPtr<KLRScript> list;  ///< What `command` runs, once there is more than one action.
   };
 
-  bool AddHandlerRecord(const KLRActionRecord& record);
+  /// False, after an error line at `element`, if the record cannot be added.
+  bool AddHandlerRecord(const KLRXmlNode& element, const KLRActionRecord& record);
   void TurnIntoList(KLRInterpreter& interpreter, size_t index);
 
   LoadState& load_;
