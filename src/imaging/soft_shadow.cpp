@@ -10,16 +10,13 @@
 namespace dioramix {
 namespace {
 
-/// A shadow's image grows with the square of its radius; this one already takes 64 MiB.
-constexpr int32_t kMaxShadowRadius = 256;
-
 // In radii.
 constexpr int32_t kKernelSide = 8;
 constexpr int32_t kCornerSide = 3;
 constexpr float kShapeBorder = 1.2f;
 constexpr int32_t kMaskMargin = 2;
 
-constexpr bool IsUsable(int32_t radius) { return radius > 0 && radius <= kMaxShadowRadius; }
+constexpr bool IsUsable(int32_t radius) { return radius > 0 && radius <= kLargestShadowRadius; }
 
 constexpr uint8_t Lighten(int32_t value) { return static_cast<uint8_t>(value * value >> 8); }
 constexpr uint8_t Darken(int32_t value) { return static_cast<uint8_t>(255 - Lighten(255 - value)); }

@@ -7,6 +7,9 @@
 
 namespace dioramix {
 
+/// A shadow's image grows with the square of its radius; this one already takes 64 MiB.
+inline constexpr int32_t kLargestShadowRadius = 256;
+
 /// Darkens the inside of a rectangle's border, 3 x radius pixels deep, from the pieces of a small blurred kernel. The
 /// middle of the rectangle is left alone.
 class ShadowRenderer {
@@ -30,11 +33,11 @@ class ShadowRenderer {
 enum class ShadowKernel { Rect, Shape };
 
 /// An 8-bit square of 8 x `radius` pixels, clear in the middle and dense at the border. Null for a radius that is not
-/// positive or too large.
+/// positive or above `kLargestShadowRadius`.
 std::unique_ptr<DibBitmap> MakeShadowKernel(int32_t radius, ShadowKernel variant);
 
 /// The blurred 8-bit shadow of a picture's alpha (32 bits) or values (8 bits), with a margin of 2 x `radius` all round.
-/// Null for other depths and for a radius that is not positive or too large.
+/// Null for other depths and for a radius that is not positive or above `kLargestShadowRadius`.
 std::unique_ptr<DibBitmap> MakeShadowMask(const SurfaceDesc& src, const OptionalRect& rect, int32_t radius);
 
 }  // namespace dioramix

@@ -157,6 +157,7 @@ void KLRInstance2d::SetShadow(bool on) {
 }
 
 void KLRInstance2d::SetShadowRadius(float radius) {
+  radius = std::min(radius, static_cast<float>(kLargestShadowRadius));  // A wider shadow cannot be made.
   if (std::abs(radius - static_cast<float>(shadowRadius_)) < kSmallestRadiusChange) return;
   shadowRadius_ = std::max(Truncate(radius), 0);
   ++changeCount_;

@@ -90,7 +90,8 @@ class KLRInstance2d : public Component<KLRInstance2d> {
   bool HasShadow() const { return shadow_; }
   void SetShadow(bool on);
 
-  /// Whole pixels; 3 at first. A negative radius is 0, and a change of less than 0.1 is dropped.
+  /// Whole pixels; 3 at first. A negative radius is 0, a larger one than `kLargestShadowRadius` is held to that, and a
+  /// change of less than 0.1 is dropped.
   int32_t GetShadowRadius() const { return shadowRadius_; }
   void SetShadowRadius(float radius);
 

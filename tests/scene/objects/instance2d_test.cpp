@@ -48,11 +48,10 @@ TEST(Instance2d, PropertiesRoundAndClamp) {
     FourCC id;
     std::string_view written, read;
   } cases[] = {
-      {"shra"_cc, "3.05", "3"},      {"shra"_cc, "4.7", "4"},
-      {"shra"_cc, "-2", "0"},        {"tclr"_cc, "0.5 7 -1", "0.498039 1 0"},
-      {"shcl"_cc, "0 0 1", "0 0 1"}, {"dpin"_cc, "-10 4", "-10 4"},
-      {"dpfl"_cc, "9", "9"},         {"spre"_cc, "true", "1"},
-      {"alig"_cc, "1", "1"},         {"font"_cc, "Courier", "Courier"},
+      {"shra"_cc, "3.05", "3"},      {"shra"_cc, "4.7", "4"},       {"shra"_cc, "-2", "0"},
+      {"shra"_cc, "1000", "256"},    {"shra"_cc, "256.5", "256"},   {"tclr"_cc, "0.5 7 -1", "0.498039 1 0"},
+      {"shcl"_cc, "0 0 1", "0 0 1"}, {"dpin"_cc, "-10 4", "-10 4"}, {"dpfl"_cc, "9", "9"},
+      {"spre"_cc, "true", "1"},      {"alig"_cc, "1", "1"},         {"font"_cc, "Courier", "Courier"},
       {"text"_cc, "", "..."},
   };
   for (const auto& test : cases) {
@@ -158,7 +157,6 @@ TEST(Instance2d, LeavesNoPicturesWhenThereIsNothingToShow) {
       [](KLRInstance2d& layer) { layer.SetTextSize(0); },
       [](KLRInstance2d& layer) { layer.SetTextSize(1e9f); },
       [](KLRInstance2d& layer) { layer.SetTextSize(NAN); },
-      [](KLRInstance2d& layer) { layer.SetShadowRadius(1e9f); },
       [](KLRInstance2d& layer) { layer.SetTexture(nullptr); },
       [](KLRInstance2d& layer) { layer.SetTexture(MakeObject<KLRTexture>().Get()); },
   };
