@@ -12,8 +12,8 @@ namespace dioramix {
 namespace {
 
 constexpr size_t kMaxTextBytes = 254;
-constexpr float kMaxSize = 2048.0f;
-constexpr double kMaxPixels = 2048 * 2048;
+constexpr float kMaxSize = kLargestTextSide;
+constexpr double kMaxPixels = double{kLargestTextSide} * kLargestTextSide;
 constexpr float kCanvasPointsPerPixel = 2.8f;
 constexpr double kLineSpacing = 1.2;
 
@@ -79,21 +79,40 @@ void DrawBlock(DeviceContext& dc, const Rect& rect, std::u32string_view text, co
   }
 }
 
+/// The characters of a text as they are drawn, in lines, and the size of their mask.
+struct TextLayout {
+  std::u32string characters;
+  TextBlock block;
+  double height = 0.0;
+
+  bool Fits() const { return block.width * height <= kMaxPixels; }
+};
+
+float CanvasPoints(const TextStyle& style) { return style.size * kCanvasPointsPerPixel; }
+
+/// For a size that is positive and not excessive.
+TextLayout LayOut(std::string_view text, const TextStyle& style) {
+  TextLayout layout{.characters = DecodeText(text.substr(0, text.find('\0')), style.charset, kMaxTextBytes)};
+  layout.block = BreakLines(layout.characters, style, CanvasPoints(style) / AATextRenderer::kSamplesPerSide);
+  layout.height = layout.block.lines * double{style.size} * kLineSpacing;
+  return layout;
+}
+
 }  // namespace
+
+bool IsTextTooLarge(std::string_view text, const TextStyle& style) {
+  return style.size > kMaxSize || (style.size > 0.0f && !LayOut(text, style).Fits());
+}
 
 ComPtr<IRasterizer> RenderTextToBitmap(std::string_view text, const TextStyle& style) {
   if (!(style.size > 0.0f && style.size <= kMaxSize)) return nullptr;
-  std::u32string characters = DecodeText(text.substr(0, text.find('\0')), style.charset, kMaxTextBytes);
-  const float canvasPoints = style.size * kCanvasPointsPerPixel;
-  const TextBlock block = BreakLines(characters, style, canvasPoints / AATextRenderer::kSamplesPerSide);
-
-  const double height = block.lines * double{style.size} * kLineSpacing;
-  if (block.width * height > kMaxPixels) return nullptr;
+  const TextLayout layout = LayOut(text, style);
+  if (!layout.Fits()) return nullptr;
 
   AATextRenderer renderer;
-  DeviceContext* dc = renderer.Begin(Truncate(block.width), Truncate(height));
+  DeviceContext* dc = renderer.Begin(Truncate(layout.block.width), Truncate(layout.height));
   if (!dc) return nullptr;
-  DrawBlock(*dc, renderer.GetCanvasRect(), characters, style, canvasPoints, block);
+  DrawBlock(*dc, renderer.GetCanvasRect(), layout.characters, style, CanvasPoints(style), layout.block);
   renderer.EndDraw();
   return Succeeded(renderer.BuildMask()) ? MakeSurfaceFromDib(renderer.TakeMask()) : nullptr;
 }

@@ -23,10 +23,18 @@ struct TextStyle {
   Charset charset = Charset::Ansi;
 };
 
+/// The most that a text's mask may have is as many pixels as a square of this side, and its size is at most this.
+inline constexpr int32_t kLargestTextSide = 2048;
+
 /// Renders the first 254 bytes of `text` as an 8-bit top-down coverage mask, 0 where there is no ink.
 ///
 /// A backslash followed by 'n' or 'r' starts a new line. With a charset other than `Ansi` the mask is still sized for
-/// those lines, but the text is drawn as one. Null for an empty text and a size that is not positive or excessive.
+/// those lines, but the text is drawn as one. Null for an empty text, a size that is not positive, and a text too
+/// large.
 ComPtr<IRasterizer> RenderTextToBitmap(std::string_view text, const TextStyle& style);
+
+/// Whether `RenderTextToBitmap` refuses the text for its size alone: a mask of more pixels than a square of
+/// `kLargestTextSide`, or a larger size than that.
+bool IsTextTooLarge(std::string_view text, const TextStyle& style);
 
 }  // namespace dioramix

@@ -14,6 +14,7 @@
 #include "player/options.h"
 #include "player/scene_library.h"
 #include "player/script_source.h"
+#include "scene/objects/instance2d.h"
 
 DIORAMIX_PRODUCT_VERSION("3.0.8.0");
 
@@ -86,11 +87,13 @@ class Session {
     loadFailed_ |= failed && player_.GetHost().IsLatestSceneTheSource();
   }
 
-  /// Each box but the information box tells of a file that cannot be had, read or played. The XML parser does not know
-  /// the name of what it reads.
+  /// Each box but the information box tells of a file that cannot be had, read, played or drawn. Neither the XML parser
+  /// nor a scene's label knows the name of its file.
   void OnMessageBox(std::string_view caption, std::string_view text) {
-    transcript_.Problem(caption == "XML Error" ? SceneName() + ": " + std::string(caption) : std::string(caption),
-                        text);
+    std::string subject(caption);
+    if (caption == "XML Error") subject = SceneName() + ": " + subject;
+    if (caption == kSceneMessageCaption) subject = SceneName();
+    transcript_.Problem(subject, text);
     hadErrors_ |= caption != kInformationBoxCaption;
   }
 

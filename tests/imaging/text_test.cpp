@@ -131,5 +131,20 @@ TEST(RenderTextToBitmap, GivesNothingForUnusableInput) {
   EXPECT_FALSE(RenderTextToBitmap(std::string(254, 'W'), {.size = 2000}));
 }
 
+TEST(RenderTextToBitmap, TellsATextTooLargeFromOtherRefusals) {
+  const struct {
+    std::string text;
+    float size;
+    bool tooLarge;
+  } cases[] = {
+      {"x", 0.0f, false},   {"x", 0.5f, false},    {"x", -3.0f, false},
+      {"x", NAN, false},    {"x", 1e9f, true},     {"x", INFINITY, true},
+      {"x", 2049.0f, true}, {"x", 2048.0f, false}, {std::string(254, 'W'), 2000.0f, true},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(IsTextTooLarge(test.text, {.size = test.size}), test.tooLarge) << test.text << " " << test.size;
+  }
+}
+
 }  // namespace
 }  // namespace dioramix::testing

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "foundation/numeric.h"
 #include "foundation/text_scan.h"
 #include "imaging/bitmap_surface.h"
 #include "imaging/pixel_canvas.h"
 #include "imaging/soft_shadow.h"
+#include "platform/message_box.h"
 #include "scene/objects/instance3d.h"
 #include "scene/objects/material.h"
 #include "scene/objects/texture.h"
@@ -259,7 +262,11 @@ bool KLRInstance2d::RenderText() {
   style.face = font_;
   InvalidatePictures();
   textBitmap_ = RenderTextToBitmap(text_, style);
-  if (!textBitmap_) return false;
+  if (!textBitmap_) {
+    if (IsTextTooLarge(text_, style) && !std::exchange(toldTooLarge_, true)) TellTooLarge();
+    return false;
+  }
+  toldTooLarge_ = false;
   contentImage_ = *textBitmap_->GetSurfaceDesc();
   contentRect_ = contentImage_.GetBounds();
   return RenderShadow();
@@ -278,6 +285,12 @@ bool KLRInstance2d::RenderShadow() {
   shadowBitmap_ = MakeSurfaceFromDib(MakeShadowMask(part, {}, shadowRadius_));
   if (inverted) invertAlpha();
   return HasShadowImage();
+}
+
+void KLRInstance2d::TellTooLarge() const {
+  const std::string name = GetName().IsEmpty() ? '"' + text_.Str() + '"' : GetName().Str();
+  const std::string side = std::to_string(kLargestTextSide);
+  ShowMessageBox(kSceneMessageCaption, "label " + name + " larger than " + side + " x " + side + " pixels: not drawn");
 }
 
 void KLRInstance2d::InvalidatePictures() {

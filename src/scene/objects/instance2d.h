@@ -19,6 +19,9 @@ enum class LayerFlag : uint32_t {
   Clamp = 0x100,  ///< Kept inside the view.
 };
 
+/// The caption of the message that tells of a label too large to draw. The player names the scene's file instead.
+inline constexpr std::string_view kSceneMessageCaption = "Scene";
+
 /// A text or a picture drawn flat on the screen, with a soft shadow and a leader line to the point it annotates.
 ///
 /// It hangs on a KLRInstance3d, its owner, and hands the scene its pictures as the diffuse textures of that instance's
@@ -145,7 +148,8 @@ class KLRInstance2d : public Component<KLRInstance2d> {
   /// are emptied.
   bool UpdateMaterials(KLRInstance3d& owner);
 
-  /// The text and its shadow. False for an empty text and an excessive size.
+  /// The text and its shadow. False for an empty text and an excessive size; a text too large for its mask is told
+  /// of in a message box, once until a text is rendered again.
   bool RenderText();
   /// True also when no shadow is wanted. False without content of 8 or 32 bits, and for an excessive radius.
   bool RenderShadow();
@@ -162,6 +166,7 @@ class KLRInstance2d : public Component<KLRInstance2d> {
   }
   void Recolor(uint32_t& packed, Point3 color);
   void InvalidatePictures();
+  void TellTooLarge() const;
 
   bool WantsShadow() const { return shadow_ && shadowRadius_ > 0; }
   bool IsBlank() const;
@@ -186,6 +191,7 @@ class KLRInstance2d : public Component<KLRInstance2d> {
   Rect screenRect_;
 
   uint32_t changeCount_ = 0;
+  bool toldTooLarge_ = false;  ///< Since a text was last rendered.
   ComPtr<KLRTexture> texture_;
   SurfaceDesc contentImage_;      ///< A view of the text bitmap, or of the texture's pixels as last seen.
   Rect contentRect_;              ///< The part of it that is shown.
