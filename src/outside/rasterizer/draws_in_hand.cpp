@@ -122,9 +122,9 @@ DrawsInHand::Piece DrawsInHand::TakeRingPiece(size_t next, size_t size, Piece Wa
   return {room.first, 0};
 }
 
-void DrawsInHand::DrawWaitingIn(const Fill& fill, const RowStrips& strips, Fragments& fragments) const noexcept {
+bool DrawsInHand::DrawWaitingIn(const Fill& fill, const RowStrips& strips, Fragments& fragments) const noexcept {
   const Waiting& waiting = fill.waiting_;
-  if (!strips.TakesAny(waiting.reach)) return;
+  if (!strips.TakesAny(waiting.reach)) return false;
   const Line* const ends = ring_.lines.data() + waiting.lines.first;
   const StripRange* const lineReach = ring_.lineStrips.data() + waiting.lines.first;
   const StripRange* const triangleReach = ring_.triangleStrips.data() + waiting.triangles.first;
@@ -165,6 +165,7 @@ void DrawsInHand::DrawWaitingIn(const Fill& fill, const RowStrips& strips, Fragm
     }
     own.Flush();
   }
+  return true;
 }
 
 std::span<const DrawsInHand::Line> DrawsInHand::LinesOf(const Fill& fill) const {

@@ -123,8 +123,9 @@ class DrawsInHand {
   /// Queues the fill last taken, or else an empty one, with what waits, which it takes, for `work` more than that.
   BandWorkers::Ticket QueueTaken(int64_t work);
 
-  /// Draws the share of what waited for the fill that a band of `strips` takes, with the band's own `fragments`.
-  void DrawWaitingIn(const Fill& fill, const RowStrips& strips, Fragments& fragments) const noexcept;
+  /// Draws the share of what waited for the fill that a band of `strips` takes, with the band's own `fragments`;
+  /// answers whether the band's strips took any of it.
+  bool DrawWaitingIn(const Fill& fill, const RowStrips& strips, Fragments& fragments) const noexcept;
   /// The lines that waited for the fill, in order.
   std::span<const Line> LinesOf(const Fill& fill) const;
   /// The number of draws that waited for the fill.

@@ -18,6 +18,7 @@ class SoftwareRasterizer : public Implements<SoftwareRasterizer, IRasterizer3d, 
   void SetDrawingThreadsForEveryDraw(uint32_t count) override {
     device_.SetThreads(raster::SoftwareDevice::EveryDrawInBands{std::clamp<uint32_t>(count, 1, kMostThreads) - 1});
   }
+  uint32_t TakeBandsThatFilled() override { return device_.TakeBandsThatFilled(); }
 
  private:
   raster::SoftwareDevice device_;

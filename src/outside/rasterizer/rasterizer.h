@@ -25,6 +25,13 @@ class IDrawingThreads : public virtual IUnknown {
   /// As `SetDrawingThreads` for a `count` of 1 to `kMostThreads`, but every draw, however small, is shared out among
   /// the threads. For fuzzing, which must reach all of the bands' code whatever the work.
   virtual void SetDrawingThreadsForEveryDraw(uint32_t count) = 0;
+  /// The bands that filled rows of some draw since the last call, once all that has been asked for is drawn: bit `i`
+  /// for band `i`, which takes the strips of 64 rows whose number, counted from the top of the clip, leaves `i` when
+  /// divided by the bands, so at most the four lowest bits. It is the band that counts, whichever thread took its
+  /// turn; the calling thread's work for every row at once, as if there were one band, counts as band 0's. What the
+  /// calling thread draws without handing it to the bands counts as none's. For fuzzing, which must see that every
+  /// band draws.
+  virtual uint32_t TakeBandsThatFilled() = 0;
 };
 
 /// The `CreatorFunction` of the software rasterizer, an `IRasterizer3d` and `IDrawingThreads`. It chooses its own

@@ -99,6 +99,12 @@ void SoftwareDevice::SetThreads(size_t threads) { SetWorkers(WorkersFor(threads)
 
 void SoftwareDevice::SetThreads(EveryDrawInBands forced) { SetWorkers(forced.workers, false); }
 
+uint32_t SoftwareDevice::TakeBandsThatFilled() {
+  // Once the bands are done, what they wrote is seen here.
+  FinishDrawing();
+  return bandsThatFilled_.exchange(0, std::memory_order_relaxed);
+}
+
 void SoftwareDevice::SetWorkers(size_t workers, bool fitToWork) {
   Settle();
   bands_.SetCount(workers, fitToWork);
@@ -376,13 +382,18 @@ void SoftwareDevice::QueueFill(const DrawCall& call, const MeshPipeline& pipelin
 
 void SoftwareDevice::FillBand(const DrawsInHand::Fill& fill, size_t band, const RowStrips& strips) noexcept {
   // What waited comes first.
-  draws_.DrawWaitingIn(fill, strips, FragmentsOf(band));
-  FillTrianglesOf(fill.draw, band, strips);
+  const bool waited = draws_.DrawWaitingIn(fill, strips, FragmentsOf(band));
+  const bool filled = FillTrianglesOf(fill.draw, band, strips);
+  // Bands that write the same bits again would take the cache line from each other for nothing.
+  const uint32_t bit = uint32_t{1} << band;
+  if ((waited || filled) && !(bandsThatFilled_.load(std::memory_order_relaxed) & bit)) {
+    bandsThatFilled_.fetch_or(bit, std::memory_order_relaxed);
+  }
 }
 
-void SoftwareDevice::FillTrianglesOf(const CulledDraw& draw, size_t band, const RowStrips& strips) noexcept {
+bool SoftwareDevice::FillTrianglesOf(const CulledDraw& draw, size_t band, const RowStrips& strips) noexcept {
   // Draws that reach none of the band's strips are passed over.
-  if (!draw.call || !strips.TakesAny(draw.reach)) return;
+  if (!draw.call || !strips.TakesAny(draw.reach)) return false;
   DrawCall own = draw.call->InBand(FragmentsOf(band), strips);
   MeshPipeline pipeline(*draw.pipeline, own);
   size_t first = 0;
@@ -392,6 +403,7 @@ void SoftwareDevice::FillTrianglesOf(const CulledDraw& draw, size_t band, const 
     first += count;
   }
   own.Flush();
+  return true;
 }
 
 void SoftwareDevice::DrawSegments(Indices quads) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -51,6 +53,9 @@ class SoftwareDevice final : public IRasterDevice, private DrawsInHand::Filler {
   /// Finishes what is drawing, then goes on as the constructor would.
   void SetThreads(size_t threads);
   void SetThreads(EveryDrawInBands forced);
+  /// Finishes what is drawing, and answers the bands that filled rows of a draw since the last call: bit `i` for
+  /// band `i`, as `IDrawingThreads::TakeBandsThatFilled` says.
+  uint32_t TakeBandsThatFilled();
 
   bool Create(int32_t width, int32_t height, int32_t bitsPerPixel) override;
   bool Activate() override { return targets_.Frame().valid; }
@@ -209,8 +214,8 @@ class SoftwareDevice final : public IRasterDevice, private DrawsInHand::Filler {
     draws_.NoteDraw(call, targets_.Generation(), triangles);
   }
   void FillBand(const DrawsInHand::Fill& fill, size_t band, const RowStrips& strips) noexcept override;
-  /// Fills a band's share of the draw's triangles.
-  void FillTrianglesOf(const CulledDraw& draw, size_t band, const RowStrips& strips) noexcept;
+  /// Fills a band's share of the draw's triangles; answers whether the band's strips took any of them.
+  bool FillTrianglesOf(const CulledDraw& draw, size_t band, const RowStrips& strips) noexcept;
   void FinishBands() { bands_.Wait(); }
   /// Finishes all drawing asked for so far, what waits among it.
   void FinishDrawing();
@@ -255,6 +260,10 @@ class SoftwareDevice final : public IRasterDevice, private DrawsInHand::Filler {
   /// Where a draw is culled, before it is known whether the caller fills it at once or queues a fill.
   std::vector<CulledPart> culled_;
   DrawsInHand draws_{bands_, accumulation_, *this};
+  /// Bit `i` once band `i` has filled rows since the caller last took them: set by whichever thread fills the band,
+  /// once until it is taken, and taken by the caller once the bands are done.
+  alignas(64) std::atomic<uint32_t> bandsThatFilled_ = 0;
+  static_assert(kMostThreads - 1 <= std::numeric_limits<uint32_t>::digits, "a bit for each band");
 };
 
 }  // namespace dioramix::raster

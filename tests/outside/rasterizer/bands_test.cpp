@@ -455,6 +455,45 @@ TEST(Bands, CountTheNormalsOfEachFaceOnce) {
   for (const size_t workers : {4, 8}) EXPECT_TRUE(DrawLinesByFaces(workers) == alone) << workers << " workers";
 }
 
+// A band that filled rows of a draw is told by its number, whichever thread took its turn, once its strips took some
+// of the draw: of a small draw, which waits among the lines, and of a larger one, which has a fill of its own.
+TEST(Bands, TellWhichBandsFilled) {
+  using Forced = raster::SoftwareDevice::EveryDrawInBands;
+  // Three strips, the last one short.
+  constexpr int32_t kWidth = 64, kHeight = 3 * raster::RowStrips::kHeight - 16;
+  const struct {
+    Sharing sharing;
+    int32_t top, bottom;  ///< The rows that a sheet across the view covers.
+    uint32_t bands;
+  } cases[] = {{Forced{1}, -10, kHeight + 10, 0b1}, {Forced{2}, -10, kHeight + 10, 0b11},
+               {Forced{2}, 70, 120, 0b10},          {Forced{4}, -10, kHeight + 10, 0b111},
+               {Forced{4}, 140, 170, 0b100},        {size_t{1}, -10, kHeight + 10, 0}};
+  for (const auto& [sharing, top, bottom, bands] : cases) {
+    for (const uint32_t cells : {1, 24}) {
+      const auto device = MakeDevice(sharing);
+      StartFrame(*device, kWidth, kHeight, RenderMode::Flat);
+      const auto yOf = [](int32_t row) { return static_cast<float>(kHeight / 2 - row) / kWidth; };
+      const float high = yOf(top), low = yOf(bottom);
+      const TestMesh sheet = TestMesh::Sheet(cells, cells, [=](float u, float v) {
+        return Point3{-0.4f + 0.8f * u, high + v * (low - high), 1};
+      });
+      device->SetVertexPositions(sheet.positions);
+      device->SetObjectTransform(Matrix34::Identity(), {1, 1, 1}, {}, true);
+      device->SetColor({1, 1, 1});
+      const std::string described = Describe(sharing) + ", rows " + std::to_string(top) + " to " +
+                                    std::to_string(bottom) + ", " + std::to_string(cells) + " cells";
+      EXPECT_EQ(device->TakeBandsThatFilled(), 0u) << described << ": nothing drawn yet";
+      device->DrawTriangles(sheet.indices, {}, {});
+      EXPECT_EQ(device->TakeBandsThatFilled(), bands) << described;
+      EXPECT_EQ(device->TakeBandsThatFilled(), 0u) << described << ": taken";
+      const SurfaceDesc& frame = *device->GetSurfaceDesc();
+      EXPECT_EQ(frame.Row<uint32_t>((std::max(top, 0) + std::min(bottom, kHeight)) / 2)[kWidth / 2] & 0xFFFFFF,
+                0xFFFFFFu)
+          << described << ": drawn";
+    }
+  }
+}
+
 /// A pass added a band of rows at a time, as refinement adds it, and then drawn over before the sum is shown: the adds
 /// wait, so they must be done before what comes after them, and after the lines that wait from before.
 std::vector<uint32_t> AccumulateAPass(const Sharing& sharing, bool drawOver) {
