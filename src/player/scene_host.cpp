@@ -56,6 +56,7 @@ void SceneHost::Close() {
   RevokeAll();
   fetcher_.CancelAll();
   std::exchange(moduleCallbacks_, {});
+  drawing_.Reset();
 }
 
 // ---- Making objects
@@ -64,10 +65,11 @@ ResultCode SceneHost::Instantiate(CreatorFunction creator, const Guid& iid, void
   ++activity_;
   ComPtr<IUnknown> object = RunCreator(creator);
   if (const auto client = Query<IKLRServiceClient>(object); client && Failed(client->SetServices(this))) object.Reset();
-  if (const auto threads = Query<IDrawingThreads>(object); threads && drawingThreads_) {
-    if (everyDrawInBands_) {
+  if (const auto threads = Query<IDrawingThreads>(object)) {
+    drawing_ = threads;
+    if (drawingThreads_ && everyDrawInBands_) {
       threads->SetDrawingThreadsForEveryDraw(*drawingThreads_);
-    } else {
+    } else if (drawingThreads_) {
       threads->SetDrawingThreads(*drawingThreads_);
     }
   }

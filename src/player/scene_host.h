@@ -7,6 +7,7 @@
 
 #include "component/component_object.h"
 #include "component/host_interfaces.h"
+#include "outside/rasterizer/rasterizer.h"
 #include "player/class_catalog.h"
 #include "player/fetcher.h"
 #include "player/movie_loader.h"
@@ -49,6 +50,9 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
     drawingThreads_ = count;
     everyDrawInBands_ = everyDraw;
   }
+  /// Of the rasterizer made last that answers IDrawingThreads, the bands that filled rows since the last call; see
+  /// there. 0 before one is made.
+  uint32_t TakeBandsThatFilled() const { return drawing_ ? drawing_->TakeBandsThatFilled() : 0; }
 
   /// Drops the services and the listeners, which hold the scene and so the host.
   void Close();
@@ -121,6 +125,7 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   uint64_t activity_ = 0;
   std::optional<uint32_t> drawingThreads_;
   bool everyDrawInBands_ = false;
+  ComPtr<IDrawingThreads> drawing_;  ///< Until Close.
 };
 
 }  // namespace dioramix

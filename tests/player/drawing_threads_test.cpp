@@ -27,5 +27,17 @@ TEST(DrawingThreads, TheHostGivesThemToTheRasterizer) {
   }
 }
 
+// The host asks the rasterizer that it made which bands filled rows: a cube in the middle of a view of two strips
+// reaches both bands, once; on the calling thread alone, none.
+TEST(DrawingThreads, TheHostTellsWhichBandsFilled) {
+  for (const auto& [threads, bands] : {std::pair{3u, 0b11u}, {1u, 0u}}) {
+    TestPlayer player(RedCubeScene(),
+                      {.width = 64, .height = 128, .drawingThreads = threads, .everyDrawInBands = true});
+    ASSERT_TRUE(player->GetFrame());
+    EXPECT_EQ(player->GetHost().TakeBandsThatFilled(), bands) << threads << " threads";
+    EXPECT_EQ(player->GetHost().TakeBandsThatFilled(), 0u) << threads << " threads, taken";
+  }
+}
+
 }  // namespace
 }  // namespace dioramix::testing
