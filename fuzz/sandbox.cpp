@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "foundation/numeric.h"
@@ -106,40 +107,84 @@ ComPtr<ClassCatalog> MakeClasses() {
 
 int64_t CountThreads() { return std::distance(fs::directory_iterator("/proc/self/task"), {}); }
 
-/// Fails unless the player draws in `kDrawingBands` bands, and a wall that covers the view fills every row that each
-/// of them takes.
-void CheckThatEveryBandDraws() {
-  constexpr std::string_view kWall = R"(<KLRScene Version="308">
+/// Bit `i` for band `i`, as the rasterizer tells them.
+constexpr uint32_t kEveryBand = (uint32_t{1} << kDrawingBands) - 1;
+constexpr uint32_t kLastBand = uint32_t{1} << (kDrawingBands - 1);
+
+/// "{0, 1}" for bands 0 and 1.
+std::string NameBands(uint32_t bands) {
+  std::string names;
+  for (int32_t band = 0; band < std::numeric_limits<uint32_t>::digits; ++band) {
+    if ((bands >> band & 1) != 0) names += (names.empty() ? "" : ", ") + std::to_string(band);
+  }
+  return "{" + names + "}";
+}
+
+/// A red wall, seen face on, whose top edge is `top` high: at 0 and above it covers the view, whose bottom edge is at
+/// about -55.
+std::string MakeWall(int32_t top) {
+  return R"(<KLRScene Version="308">
   <KLRSceneParms BackColor="0 0 1" DoShadow="0"/>
   <KLRInstance Name="wall">
-    <KLRGeometry Type="KLRCube"/><Transform><Position x="0" y="-50" z="0"/><Scale x="100" y="100" z="1"/></Transform>
+    <KLRGeometry Type="KLRCube"/>
+    <Transform><Position x="0" y=")" +
+         std::to_string(top - 50) + R"(" z="0"/><Scale x="100" y="100" z="1"/></Transform>
     <KLRMaterial Name="paint" RenderMode="Flat"><KLRColor r="1" g="0" b="0"/></KLRMaterial>
   </KLRInstance>
 </KLRScene>)";
+}
+
+/// Plays a wall whose top edge is `top` high until it rests, and calls `check(isRed, filled)` while the player lives:
+/// `isRed(y)` tells whether the middle of row `y` of its frame is red, and `filled` names the bands that filled rows of
+/// it.
+template <class Check>
+void PlayWall(std::string_view name, int32_t top, Check check) {
   constexpr uint32_t kRed = 0xFF0000;
-  PutFile("bands.klx", kWall);
+  PutFile(name, MakeWall(top));
   const ScopedVirtualClock clock;
-  const int64_t threadsBefore = CountThreads();
-  Player player(MakeClasses(), MakeSettings("bands.klx"));
+  Player player(MakeClasses(), MakeSettings(name));
   RunLine(player, "@settle");
-  // Each band has a worker of its own, and the player starts no other thread: its threads are its bands. One worker
-  // beside the caller is one band that holds every row.
-  const int64_t bands = CountThreads() - threadsBefore;
-  if (bands != kDrawingBands) {
-    Fail("the player's drawing bands: " + std::to_string(bands) + ", not " + std::to_string(kDrawingBands));
-  }
   const auto frame = player.GetFrame();
   if (!frame || frame->width != kViewWidth || frame->height != kViewHeight) Fail("the player draws no frame");
   const auto isRed = [&](int32_t y) { return (frame->data[y * kViewWidth + kViewWidth / 2] & kRgbMask) == kRed; };
-  for (int32_t band = 0; band < kDrawingBands; ++band) {
-    int32_t rows = 0;
-    bool filled = true;
-    const raster::RowStrips strips = {.first = band, .mask = kDrawingBands - 1};
-    strips.ForEach(Rect::FromSize(kViewWidth, kViewHeight), [&](const Rect& strip) {
-      for (int32_t y = strip.top; y < strip.bottom; ++y, ++rows) filled = filled && isRed(y);
-    });
-    if (rows == 0 || !filled) Fail("band " + std::to_string(band) + " does not fill its rows");
-  }
+  check(isRed, player.GetHost().TakeBandsThatFilled());
+}
+
+/// Fails unless the player draws in `kDrawingBands` bands, a wall that covers the view fills every row that each of
+/// them takes, and each band filled rows of it; and unless a wall in the last band's rows alone is filled by that band
+/// alone.
+void CheckThatEveryBandDraws() {
+  const int64_t threadsBefore = CountThreads();
+  PlayWall("bands.klx", 0, [&](const auto& isRed, uint32_t filled) {
+    // Each band has a worker of its own, and the player starts no other thread: its threads are its bands. One worker
+    // beside the caller is one band that holds every row.
+    const int64_t bands = CountThreads() - threadsBefore;
+    if (bands != kDrawingBands) {
+      Fail("the player's drawing bands: " + std::to_string(bands) + ", not " + std::to_string(kDrawingBands));
+    }
+    for (int32_t band = 0; band < kDrawingBands; ++band) {
+      int32_t rows = 0;
+      bool red = true;
+      const raster::RowStrips strips = {.first = band, .mask = kDrawingBands - 1};
+      strips.ForEach(Rect::FromSize(kViewWidth, kViewHeight), [&](const Rect& strip) {
+        for (int32_t y = strip.top; y < strip.bottom; ++y, ++rows) red = red && isRed(y);
+      });
+      if (rows == 0 || !red) Fail("band " + std::to_string(band) + " does not fill its rows");
+    }
+    if (filled != kEveryBand) {
+      Fail("the bands that filled a wall across the view: " + NameBands(filled) + ", not " + NameBands(kEveryBand));
+    }
+  });
+  // Its top edge a few rows below the last band's first row.
+  constexpr int32_t kLowWallTop = -54;
+  constexpr int32_t kLastBandTop = raster::RowStrips::kHeight * (kDrawingBands - 1);
+  PlayWall("band.klx", kLowWallTop, [&](const auto& isRed, uint32_t filled) {
+    if (isRed(kLastBandTop - 1) || !isRed(kViewHeight - 1)) Fail("a wall in the last band's rows is not drawn there");
+    if (filled != kLastBand) {
+      Fail("the bands that filled a wall in the rows of band " + std::to_string(kDrawingBands - 1) +
+           " alone: " + NameBands(filled) + ", not " + NameBands(kLastBand));
+    }
+  });
 }
 
 void RunPlayer(std::string_view sceneName, std::string_view script) {

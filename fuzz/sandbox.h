@@ -13,7 +13,8 @@ void PutFile(std::string_view name, std::string_view contents);
 
 /// Loads the scene of that name from the folder into a new player with a view of 32 by 80, drawn in two bands of rows,
 /// runs the player script, and tears all down. Aborts if any object outlives the scene, or if, before the first scene,
-/// the player does not draw in two bands or a draw across the view does not fill the rows of each.
+/// the player does not draw in two bands, a draw across the view is not filled by each band in its own rows, or a draw
+/// in the second band's rows is not filled by that band alone.
 ///
 /// To keep runs short, "@wait" is a jump of the clock and one tick, and "@settle" a few ticks. "@snapshot" is ignored.
 void Play(std::string_view sceneName, std::string_view script);
