@@ -472,7 +472,7 @@ TEST(Bands, TellWhichBandsFilled) {
     for (const uint32_t cells : {1, 24}) {
       const auto device = MakeDevice(sharing);
       StartFrame(*device, kWidth, kHeight, RenderMode::Flat);
-      const auto yOf = [](int32_t row) { return static_cast<float>(kHeight / 2 - row) / kWidth; };
+      const auto yOf = [](int32_t row) { return (kHeight / 2.0f - static_cast<float>(row)) / kWidth; };
       const float high = yOf(top), low = yOf(bottom);
       const TestMesh sheet = TestMesh::Sheet(cells, cells, [=](float u, float v) {
         return Point3{-0.4f + 0.8f * u, high + v * (low - high), 1};
