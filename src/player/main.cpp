@@ -14,7 +14,7 @@
 #include "player/options.h"
 #include "player/scene_library.h"
 #include "player/script_source.h"
-#include "scene/objects/instance2d.h"
+#include "scene/scene_message.h"
 
 DIORAMIX_PRODUCT_VERSION("3.0.8.0");
 

@@ -15,6 +15,7 @@
 #include "scene/objects/material.h"
 #include "scene/objects/texture.h"
 #include "scene/render/pixel_color.h"
+#include "scene/scene_message.h"
 
 namespace dioramix {
 namespace {

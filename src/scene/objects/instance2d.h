@@ -19,9 +19,6 @@ enum class LayerFlag : uint32_t {
   Clamp = 0x100,  ///< Kept inside the view.
 };
 
-/// The caption of the message that tells of a label too large to draw. The player names the scene's file instead.
-inline constexpr std::string_view kSceneMessageCaption = "Scene";
-
 /// A text or a picture drawn flat on the screen, with a soft shadow and a leader line to the point it annotates.
 ///
 /// It hangs on a KLRInstance3d, its owner, and hands the scene its pictures as the diffuse textures of that instance's
