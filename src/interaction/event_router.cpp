@@ -1,10 +1,13 @@
 #include "interaction/event_router.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "foundation/scoped_value.h"
 #include "interaction/interactor_walker.h"
+#include "platform/message_box.h"
+#include "scene/scene_message.h"
 
 namespace dioramix {
 
@@ -21,7 +24,14 @@ bool EventRouter::Deliver(KLREvent& event) {
 }
 
 bool EventRouter::Post(KLREvent& event, float now, float delay) {
-  if (queue_.size() >= kMaxQueuedEvents) return false;
+  if (queue_.empty()) toldFull_ = false;
+  if (queue_.size() >= kMaxQueuedEvents) {
+    if (!std::exchange(toldFull_, true)) {
+      ShowMessageBox(kSceneMessageCaption, "more than " + std::to_string(kMaxQueuedEvents) +
+                                               " events wait: " + event.GetName().Str() + " not posted");
+    }
+    return false;
+  }
   const float dueTime = now + delay;
   event.SetDueTime(dueTime);
   // NaN has no place in an order; such an event is simply due.

@@ -29,7 +29,8 @@ class EventRouter {
   KLREvent* GetCurrentEvent() const { return currentEvent_; }
 
   /// Holds the event until `delay` seconds after `now`; a negative delay gives a time that is past already. False if
-  /// the queue is full.
+  /// the queue is full, which is told of in a message box, once until the queue has emptied: a scene whose handlers
+  /// keep posting more than they take keeps it full, and would tell of it at each event.
   bool Post(KLREvent& event, float now, float delay);
   bool HasQueuedEvents() const { return !queue_.empty(); }
 
@@ -44,6 +45,7 @@ class EventRouter {
   KLREvent* currentEvent_ = nullptr;
   uint32_t resetCount_ = 0;
   bool firing_ = false;
+  bool toldFull_ = false;  ///< Since the queue was last empty.
 };
 
 }  // namespace dioramix
