@@ -241,8 +241,10 @@ bool KLRInstance2d::RefreshPictures() {
     texture_->SetDirty(false);
     SetDirty(true);
   }
-  if (!HasContentImage()) return !texture_ && RenderText();
-  return HasShadowImage() || RenderShadow();
+  if (!HasContentImage() && (texture_ || !RenderText())) return false;
+  // A shadow that cannot be made, for want of memory or for the picture's depth, costs only itself.
+  if (!HasShadowImage()) RenderShadow();
+  return true;
 }
 
 void KLRInstance2d::ShowPictures(KLRInstance3d& owner) {
@@ -251,7 +253,7 @@ void KLRInstance2d::ShowPictures(KLRInstance3d& owner) {
   } else {
     ShowMask(MakePicture(owner, kContentSlot), *textBitmap_);
   }
-  if (WantsShadow()) {
+  if (WantsShadow() && HasShadowImage()) {
     ShowMask(MakePicture(owner, kShadowSlot), *shadowBitmap_);
   } else {
     owner.SetMaterial(kShadowSlot, nullptr);
@@ -270,7 +272,7 @@ bool KLRInstance2d::RenderText() {
   toldTooLarge_ = false;
   contentImage_ = *textBitmap_->GetSurfaceDesc();
   contentRect_ = contentImage_.GetBounds();
-  return RenderShadow();
+  return true;
 }
 
 bool KLRInstance2d::RenderShadow() {

@@ -142,11 +142,11 @@ class KLRInstance2d : public Component<KLRInstance2d> {
   bool HasShadowImage() const { return static_cast<bool>(shadowBitmap_); }
 
   /// Renders what is missing and hands it to the owner. On failure, and with nothing to show, its materials 0 and 1
-  /// are emptied.
+  /// are emptied. A shadow that cannot be made leaves material 1 empty alone: the content is shown without it.
   bool UpdateMaterials(KLRInstance3d& owner);
 
-  /// The text and its shadow. False for an empty text and an excessive size; a text too large for its mask is told
-  /// of in a message box, once until a text is rendered again.
+  /// The text, whose shadow is rendered when it is next needed. False for an empty text and an excessive size; a text
+  /// too large for its mask is told of in a message box, once until a text is rendered again.
   bool RenderText();
   /// True also when no shadow is wanted. False without content of 8 or 32 bits, and for an excessive radius.
   bool RenderShadow();

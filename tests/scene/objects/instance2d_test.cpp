@@ -216,6 +216,25 @@ TEST(Instance2d, ShadowFollowsInvertedAlphaAndLeavesThePictureAlone) {
   }
 }
 
+// A host may hand a texture pixels of any depth, and only 8 and 32 bits give a shadow; one that cannot be made costs
+// the label nothing else.
+TEST(Instance2d, APictureWithoutAShadowIsShownAlone) {
+  const struct {
+    int32_t bitsPerPixel;
+    bool shadowed;
+  } cases[] = {{32, true}, {24, false}, {16, false}};
+  for (const auto& test : cases) {
+    const auto texture = MakeObject<KLRTexture>();
+    texture->CreateImage(32, 16, test.bitsPerPixel);
+    const Label label;
+    label.layer->SetTexture(texture.Get());
+    EXPECT_EQ(label.Place().Width(), 32 + 3 * 3) << test.bitsPerPixel;
+    ASSERT_TRUE(label.Picture(0)) << test.bitsPerPixel;
+    EXPECT_EQ(label.Picture(0)->GetSurfaceDesc()->bits, texture->GetSurfaceDesc()->bits);
+    EXPECT_EQ(label.Picture(1) != nullptr, test.shadowed) << test.bitsPerPixel;
+  }
+}
+
 TEST(Instance2d, DescribesAndRunsItsCommand) {
   using namespace property_command;
   const Label label;
