@@ -42,14 +42,19 @@ float Middle(int32_t from, int32_t to) { return static_cast<float>((int64_t{from
 
 void FrameLoop::Tick() {
   const ComPtr<KLRScene> scene = scene_.Get();
-  if (!scene || IsNothingToShow(*scene)) return;
+  if (!scene) return;
+  // Time and events stand still in an empty scene, but what it loads goes on: were its loads never retired, nor counted
+  // afresh, it could not ask for more.
+  const bool hasContent = HasContent(*scene);
+  const bool advances = hasContent && scene->GetRootTimeBase();
+  if (!advances) scene->AdvanceLoads();
+  if (IsNothingToShow(*scene)) return;
   WatchScreenDepth();
 
-  // Time and events stand still in an empty scene, but one that has just been emptied must not stay on the screen.
-  const bool hasContent = HasContent(*scene);
+  // One that has just been emptied must not stay on the screen.
   IRasterDevice* device = GetDevice();
   if (device) device->SetClip(nullptr);
-  const bool advanced = hasContent && scene->GetRootTimeBase() && scene->AdvanceFrame(device, FramePass::Animate);
+  const bool advanced = advances && scene->AdvanceFrame(device, FramePass::Animate);
   if (std::exchange(sceneChanged_, false) || advanced || IsMarked(*scene)) {
     scene->ResetPasses();
     UpdateAndInvalidate();

@@ -85,7 +85,7 @@ class KLRInterpreter : public Implements<KLRInterpreter, IKLRInterpreter> {
 
   /// False once actions have started kMaxLoadsPerFrame loads since `BeginFrame`.
   bool TakeLoad() { return loads_++ < kMaxLoadsPerFrame; }
-  void BeginFrame() { loads_ = 0; }
+  void BeginFrame() override { loads_ = 0; }
 
  private:
   ResultCode Run(IKLRAction& action);

@@ -18,7 +18,6 @@ bool SceneInteraction::PostDelayedEvent(KLRScene& scene, IKLREvent& event, float
 }
 
 bool SceneInteraction::FireDueEvents(KLRScene& scene) {
-  if (const ComPtr<KLRInterpreter> interpreter = KLRInterpreter::Of(&scene)) interpreter->BeginFrame();
   // With a fixed time step, reading the clock moves it.
   return !router_.HasQueuedEvents() || router_.FireDueEvents(scene.SceneClock());
 }

@@ -57,6 +57,8 @@ class IKLRInterpreter : public virtual IUnknown {
 
   /// Executes `action` in a frame of its own that binds `parameters`, which may be null. True if it answered kOk.
   virtual bool RunAction(IKLRAction& action, KLRPropertyList* parameters) = 0;
+  /// A new frame of the scene: actions may start as many loads as in the last.
+  virtual void BeginFrame() = 0;
 };
 
 enum class InteractorFlag : uint32_t {

@@ -406,6 +406,10 @@ class KLRScene : public Component<KLRScene> {
   SceneLoadListener* GetFirstPendingLoad() const { return pendingLoads_.GetOldest(); }
   /// Retires the oldest load if it is done. False when there is none.
   bool ProcessPendingLoads() { return pendingLoads_.RetireOldest(); }
+  /// The frame of AdvanceFrame for what the scene loads, and nothing else: actions may start loads afresh, and the
+  /// oldest that is done retires. A host calls it for each frame in which it does not advance the scene, so that a
+  /// scene that stands still still takes in what it asks for. False when no load is pending.
+  bool AdvanceLoads();
 
   /// @}
   /// @name Properties: the scene's own and its dynamic ones, then the camera's
@@ -437,6 +441,7 @@ class KLRScene : public Component<KLRScene> {
   void StopTime();
   void RevokeSceneService();
 
+  void BeginLoadFrame();
   bool Animate(IRasterDevice* device, std::optional<float> time);
   bool RenderTime(IRasterDevice* device, FramePass pass);
   bool MarkTreeEdited(bool edited);

@@ -43,6 +43,7 @@ bool KLRScene::AdvanceFrame(IRasterDevice* device, FramePass pass, std::optional
   const ComPtr<KLRScene> self = this;
 
   if (device) renderer_->OpenFrame(*device);
+  BeginLoadFrame();
   FireDueEvents();
   ProcessPendingLoads();
   bool changed = false;
@@ -54,6 +55,15 @@ bool KLRScene::AdvanceFrame(IRasterDevice* device, FramePass pass, std::optional
   }
   if (device) renderer_->CloseFrame(*device);
   return changed;
+}
+
+bool KLRScene::AdvanceLoads() {
+  BeginLoadFrame();
+  return ProcessPendingLoads();
+}
+
+void KLRScene::BeginLoadFrame() {
+  if (interpreter_) interpreter_->BeginFrame();
 }
 
 void KLRScene::CameraHome(bool reset, bool animate) {

@@ -235,6 +235,45 @@ TEST_F(LoadErrors, ALoadThatActionsCannotStartNowIsAnErrorLineOfItsFile) {
   }
 }
 
+TEST_F(LoadErrors, AnEmptySceneTakesInEveryLoadThatItsActionsStart) {
+  // The scene stays empty, so that its time and events stand still throughout; each part marks the scene with a
+  // property of its own and with its number as `last`. Two presses start more loads than one frame allows, and more
+  // than may wait at once unless the frames between them retire some: the 200 of four seconds retire as many.
+  constexpr int32_t kLoadsPerPress = 600;
+  constexpr int32_t kParts = 2 * kLoadsPerPress;
+  // Four characters, as a property's id has.
+  const auto mark = [](int32_t part) {
+    return std::string(1, static_cast<char>('a' + part / 1000)) + std::to_string(1000 + part % 1000).substr(1);
+  };
+  std::string loads[2];
+  for (int32_t part = 0; part < kParts; ++part) {
+    const std::string file = folder.Write(
+        "part" + std::to_string(part) + ".klx",
+        "<KLRScene Version='308'><KLRProperty Name='" + mark(part) + "' Type='klr_int' Data='" + std::to_string(part) +
+            "'/><KLRProperty Name='last' Type='klr_int' Data='" + std::to_string(part) + "'/></KLRScene>");
+    loads[part / kLoadsPerPress] += "<KLRLoadKLX Path='" + file + "'/>";
+  }
+  const std::string scene = folder.Write(
+      "empty.klx", "<KLRScene Version='308'><KLRAction Name='First'>" + loads[0] +
+                       "</KLRAction><KLRAction Name='Second'>" + loads[1] +
+                       "</KLRAction><KLRInteractor StartState='First'><KeyDown StartState='First' EndState='Second' "
+                       "Action='First'/><KeyDown StartState='Second' EndState='Done' Action='Second'/></KLRInteractor>"
+                       "</KLRScene>");
+  std::string script = "@key down 65\n@key up 65\n@wait 4\nGetProperty(KLRScene,last)\n@key down 65\n@settle\n";
+  std::string expected = "= " + std::to_string(kLoadsPerPress - 1) + "\n";
+  for (int32_t part = 0; part < kParts; ++part) {
+    script += "GetProperty(KLRScene," + mark(part) + ")\n";
+    expected += "= " + std::to_string(part) + "\n";
+  }
+  script += "GetProperty(KLRScene,last)\n";
+  expected += "= " + std::to_string(kParts - 1) + "\n";
+
+  const ProgramResult result = RunPlayer({scene, "--script", "-"}, script);
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.output, expected);
+  EXPECT_EQ(result.status, 0);
+}
+
 TEST_F(LoadErrors, APartThatCannotBeReadCostsOnlyItself) {
   const std::string part = folder.Write("part.klz", "\x1F\x8B nonsense");
   const std::string scene =
