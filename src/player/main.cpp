@@ -50,8 +50,10 @@ class Session {
     ExitStatus status = ExitStatus::Success;
     if (script) {
       status = RunScript(runner, *script);
-      if (status == ExitStatus::Usage || options_.output.empty()) return status;
+      if (status == ExitStatus::Usage) return status;
+      // What its last lines asked for may still be on its way, and an error of it counts.
       player_.Settle();
+      if (options_.output.empty()) return status;
     }
     if (!options_.output.empty()) return std::max(status, runner.WriteSnapshot(options_.output));
 

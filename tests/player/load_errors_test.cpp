@@ -274,6 +274,39 @@ TEST_F(LoadErrors, AnEmptySceneTakesInEveryLoadThatItsActionsStart) {
   EXPECT_EQ(result.status, 0);
 }
 
+TEST_F(LoadErrors, AFileThatArrivesLateStillCounts) {
+  const std::string deep = folder.Write("deep.klx", "<KLRScene Version='308'>" + Repeat("<a>", kMaxNesting) +
+                                                        Repeat("</a>", kMaxNesting) + "</KLRScene>");
+  const std::string box = "<KLRInstance Name='box'><KLRGeometry Type='KLRCube'/></KLRInstance>";
+  // The action comes before what names it.
+  const auto scene = [&](const std::string& inside) {
+    return folder.Write("scene.klx", "<KLRScene Version='308'><KLRAction Name='Load'><KLRLoadKLX Path='" + deep +
+                                         "'/></KLRAction>" + inside + "</KLRScene>");
+  };
+  const std::string onKey = "<KLRInteractor><KeyDown Action='Load'/></KLRInteractor>";
+  // Each script ends while the file that it asked for last is still on its way.
+  const struct {
+    std::string inside;  ///< Empty for no scene.
+    std::vector<std::string> arguments;
+    std::string script;
+  } cases[] = {
+      {box + onKey, {"--script", "-"}, "@wait 2\n@key down 65\n"},
+      {onKey, {"--script", "-"}, "@wait 2\n@key down 65\n"},
+      {"", {"--script", "-"}, "@wait 2\nLoadKLX(" + deep + ")\n"},
+      {box + "<KLRInteractor><KLRHandle Event='KLXLoad:done' Action='PostMessage' Message='Go' Delay='2'/>"
+             "<KLRHandle Event='Go' Action='Load'/></KLRInteractor>",
+       {"--output", folder.Path("out.png"), "--time", "3"},
+       ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    if (!c.inside.empty()) arguments.insert(arguments.begin(), scene(c.inside));
+    const ProgramResult result = RunPlayer(arguments, c.script);
+    EXPECT_EQ(result.status, 1) << c.inside << c.script;
+    EXPECT_THAT(result.errors, HasSubstr(deep + ": XML Error: Parse Error: elements nested too deeply")) << c.script;
+  }
+}
+
 TEST_F(LoadErrors, APartThatCannotBeReadCostsOnlyItself) {
   const std::string part = folder.Write("part.klz", "\x1F\x8B nonsense");
   const std::string scene =
