@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/flags.h"
 
 namespace dioramix {
+
+/// The bytes of a cache line on every processor that we run on. Data that threads write apart each keep to lines of
+/// their own, so that one thread's writes do not take the line from the others.
+inline constexpr size_t kCacheLineBytes = 64;
 
 /// Extensions of the instruction set that vector kernels are compiled for. One that works on registers wider than 128
 /// bits counts only where the system saves those registers when it switches threads; every 64-bit system saves the

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/cpu.h"
 #include "foundation/memory.h"
 #include "foundation/rect.h"
 #include "outside/rasterizer/rest_schedule.h"
@@ -209,7 +210,7 @@ class BandWorkers {
   /// A band's place in the queue, alone in its cache line. `turn` is twice the ticket of the next task that the band
   /// is to do, plus one while some thread does it; `finished` counts the tasks done, for the caller to sleep on, and
   /// `posted` the times that the band's worker was woken for a task or to stop, for the worker to sleep on.
-  struct alignas(64) Progress {
+  struct alignas(kCacheLineBytes) Progress {
     std::atomic<Ticket> turn = 0;
     WakeSignal finished;
     WakeSignal posted;
@@ -247,11 +248,11 @@ class BandWorkers {
   std::unique_ptr<Progress[]> progress_;
   Entry queue_[kQueueLength];
   std::atomic<Ticket> queued_ = 0;  ///< Written by the caller alone.
-  alignas(64) std::atomic<bool> stopping_ = false;
+  alignas(kCacheLineBytes) std::atomic<bool> stopping_ = false;
   bool fitToWork_ = false;
   /// The tasks before it are the workers' to take; those from it on are held for the caller. Written by the caller
   /// alone.
-  alignas(64) std::atomic<Ticket> held_ = 0;
+  alignas(kCacheLineBytes) std::atomic<Ticket> held_ = 0;
   /// The work of the tasks from `held_` on, less those that the caller has done.
   int64_t heldWork_ = 0;
   /// The bands that the tasks from `held_` on draw in, and maybe others.

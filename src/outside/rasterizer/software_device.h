@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "foundation/cpu.h"
 #include "outside/rasterizer/accumulation_buffer.h"
 #include "outside/rasterizer/band_workers.h"
 #include "outside/rasterizer/current_object.h"
@@ -262,7 +263,7 @@ class SoftwareDevice final : public IRasterDevice, private DrawsInHand::Filler {
   DrawsInHand draws_{bands_, accumulation_, *this};
   /// Bit `i` once band `i` has filled rows since the caller last took them: set by whichever thread fills the band,
   /// once until it is taken, and taken by the caller once the bands are done.
-  alignas(64) std::atomic<uint32_t> bandsThatFilled_ = 0;
+  alignas(kCacheLineBytes) std::atomic<uint32_t> bandsThatFilled_ = 0;
   static_assert(kMostThreads - 1 <= std::numeric_limits<uint32_t>::digits, "a bit for each band");
 };
 
