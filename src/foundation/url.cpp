@@ -59,10 +59,20 @@ Route PlanRoute(std::string_view path) {
   return route;
 }
 
+/// Whether the last component of a path names a file rather than a folder.
+bool IsFileName(std::string_view name) { return name == "#" || name.find('.') != std::string_view::npos; }
+
+/// The folder of what `base` names. A file named with no folder, such as "s.klx", lies in the current one, which is "":
+/// what it names lies beside it, not inside it.
+std::string_view FolderOf(std::string_view base) {
+  const bool bareFile = base.find_first_of(kSeparators) == std::string_view::npos && IsFileName(base);
+  return bareFile ? std::string_view() : StripFileName(base);
+}
+
 /// The folder `climbs` levels above that of `base`. Nothing when a base without a root has too few.
 std::optional<std::string_view> Climb(std::string_view base, size_t climbs) {
   const std::string_view root = RootOf(base);
-  std::string_view folder = StripFileName(base);
+  std::string_view folder = FolderOf(base);
   for (; climbs > 0 && (root.empty() || folder.size() > root.size()); --climbs) {
     if (folder.ends_with('/')) folder.remove_suffix(1);
     const size_t slash = folder.rfind('/');
@@ -115,8 +125,7 @@ ResultCode ResolveRelativeUrl(const String& base, const String& relative, String
 std::string_view StripFileName(std::string_view path) {
   const std::string_view name = FindFileName(path);
   const size_t folderLength = path.size() - name.size();
-  const bool isFile = name == "#" || name.find('.') != std::string_view::npos;
-  return isFile && folderLength > 1 ? path.substr(0, folderLength) : path;
+  return IsFileName(name) && folderLength > 1 ? path.substr(0, folderLength) : path;
 }
 
 std::string_view FindFileName(std::string_view path) { return path.substr(path.find_last_of(kSeparators) + 1); }

@@ -23,8 +23,10 @@ bool IsNetworkUrl(std::string_view url);
 ResultCode GetUrlRoot(std::string_view url, String& root);
 
 /// Resolves `relative` against the URL of a document or folder; `out` may be either argument. A text of one or two
-/// characters, such as "#a", is appended to the whole base. "../" stops at the base's root; when the base has none and
-/// nothing is left, the answer is `kFailed`. A null argument is `kBadArgument`; for a null base `out` gets `relative`.
+/// characters, such as "#a", is appended to the whole base. A base that is a file named without a folder, such as
+/// "s.klx", lies in the current folder, so "t.jpg" resolves to "t.jpg". "../" stops at the base's root; when the base
+/// has none and nothing is left, the answer is `kFailed`. A null argument is `kBadArgument`; for a null base `out` gets
+/// `relative`.
 ResultCode ResolveRelativeUrl(const String& base, const String& relative, String& out);
 
 /// `path` without its last component if that is "#" or holds a '.'; anything else is taken for a folder.

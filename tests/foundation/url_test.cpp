@@ -48,6 +48,10 @@ TEST(Url, Resolves) {
       {"file:///a/s.klx", "../../t.jpg", "file:///t.jpg"},
       {"file:///a/s.klx", "/b/t.jpg", "file:///b/t.jpg"},
       {"a/b/s.klx", "/t.jpg", "t.jpg"},
+      // A file named without a folder lies in the current one, and so does what it names beside it.
+      {"s.klx", "assets/t.jpg", "assets/t.jpg"},
+      {"s.klx", R"(./assets\t.jpg)", "assets/t.jpg"},
+      {"dir", "t.jpg", "dir/t.jpg"},
   };
   for (const auto& [base, relative, expected] : cases) {
     String url = base;
@@ -63,6 +67,7 @@ TEST(Url, ReportsWhatCannotBeResolved) {
   EXPECT_EQ(url.View(), "t.jpg");
   EXPECT_EQ(ResolveRelativeUrl("a/s.klx", "../../t.jpg", url), kFailed);
   EXPECT_TRUE(url.IsEmpty());
+  EXPECT_EQ(ResolveRelativeUrl("s.klx", "../t.jpg", url), kFailed);
 }
 
 TEST(Url, TakesFileNamesApart) {
