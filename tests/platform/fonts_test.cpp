@@ -25,6 +25,22 @@ TEST(Font, FindsAStandInForAnyFace) {
   EXPECT_EQ(fixed->GetAdvance(U'i'), fixed->GetAdvance(U'W'));
 }
 
+// Under ctest, tests/fonts.conf hides every font but the project's own, whatever else the machine holds.
+TEST(Font, SeesOnlyTheFontsThatTheProjectInstalls) {
+  const struct {
+    const char* asked;
+    const char* found;
+  } cases[] = {{"Times", "Liberation Serif"},
+               {"Helvetica", "Liberation Sans"},
+               {"Courier", "Liberation Mono"},
+               {"Nimbus Sans", "Liberation"},
+               {"DejaVu Sans", "Liberation"}};
+  for (const auto& [asked, found] : cases) {
+    EXPECT_TRUE(Font::Open({.face = asked})->GetFamily().starts_with(found))
+        << asked << " found " << Font::Open({.face = asked})->GetFamily();
+  }
+}
+
 TEST(Font, RefusesUnusableRequests) {
   EXPECT_FALSE(Font::Open({.pixelSize = 0}));
   EXPECT_FALSE(Font::Open({.pixelSize = INT32_MAX}));
