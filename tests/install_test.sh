@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # install_test.sh BUILD_DIR COMPILER [FLAG...]: installs into a scratch prefix, moves it, runs the player from there,
-# and builds and runs the hosting example against nothing but what was installed.
+# and builds and runs the hosting example against nothing but what was installed. The prefix's path has a blank in it,
+# as many a user's has.
 set -euo pipefail
 build=$1
 shift
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+top=$(mktemp -d)
+trap 'rm -rf "$top"' EXIT
+scratch="$top/a b"
+mkdir "$scratch"
 
 cmake --install "$build" --prefix "$scratch/staged" >/dev/null
 mv "$scratch/staged" "$scratch/prefix"
@@ -26,12 +29,15 @@ examples=$scratch/prefix/share/dioramix/examples
 
 export PKG_CONFIG_PATH
 PKG_CONFIG_PATH=$(dirname "$(find "$scratch/prefix" -name dioramix.pc)")
-read -ra cflags < <(pkg-config --cflags dioramix)
-read -ra libs < <(pkg-config --libs dioramix)
+# pkg-config writes a blank in a path as "\ ", which the shell's own reading of its words undoes.
+eval "cflags=($(pkg-config --cflags dioramix))"
+eval "libs=($(pkg-config --libs dioramix))"
+eval "includedir=$(pkg-config --variable=includedir dioramix)"
+eval "libdir=$(pkg-config --variable=libdir dioramix)"
 
 # Every installed header compiles from what was installed, and none offers a call that would answer for the host's
 # own copy of the object model rather than for the library.
-headers=$(pkg-config --variable=includedir dioramix)/dioramix
+headers=$includedir/dioramix
 (cd "$headers" && find . -name '*.h' | sort | sed 's|^\./\(.*\)|#include "\1"|') >"$scratch/headers.cpp"
 "$@" -fsyntax-only "${cflags[@]}" "$scratch/headers.cpp"
 if grep -rnwE 'GetLiveObjectCount|ClassRegistry|CreateLibraryObject|SetGlobalServicesImpl|GetGlobalComponentManager' \
@@ -41,7 +47,7 @@ if grep -rnwE 'GetLiveObjectCount|ClassRegistry|CreateLibraryObject|SetGlobalSer
 fi
 
 "$@" -Wall -Wextra -Wno-missing-field-initializers -Werror "$examples/hosting/minimal_host.cpp" -o "$scratch/host" "${cflags[@]}" \
-  "${libs[@]}" -Wl,-rpath,"$(pkg-config --variable=libdir dioramix)"
+  "${libs[@]}" -Wl,-rpath,"$libdir"
 "$scratch/host" | tee "$scratch/picture"
 
 # What the host printed is what the installed guide shows, to the last blank.
