@@ -92,6 +92,9 @@ Rect FrameLoop::SurveyChanges(KLRScene& scene, IRasterDevice& device) {
   if (resized) SizeDevice(device, renderHost_.GetHostRect());
   UpdateViewport(scene);
 
+  // The survey looks at the whole view: left clipped to the area of the last paint or survey, which is empty after one
+  // that found nothing, it would not see an instance that has left its place, nor the place it leaves.
+  device.SetClip(nullptr);
   const bool changed = scene.UpdateFrame(&device, UpdateFlag::FullRedraw);
   Rect area = resized ? device.GetViewRect() : DirtyArea(scene, device);
   if (changed) area = WithFringe(area);
