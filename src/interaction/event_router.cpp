@@ -1,5 +1,6 @@
 #include "interaction/event_router.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -35,21 +36,37 @@ bool EventRouter::Post(KLREvent& event, float now, float delay) {
   const float dueTime = now + delay;
   event.SetDueTime(dueTime);
   // NaN has no place in an order; such an event is simply due.
-  queue_.emplace(std::isnan(dueTime) ? now : dueTime, &event);
+  queue_.push_back({.dueTime = std::isnan(dueTime) ? now : dueTime, .order = posted_++, .event = &event});
   return true;
+}
+
+void EventRouter::Sort() {
+  std::sort(queue_.begin(), queue_.end(), [](const Waiting& a, const Waiting& b) {
+    return a.dueTime != b.dueTime ? a.dueTime > b.dueTime : a.order > b.order;
+  });
 }
 
 bool EventRouter::FireDueEvents(float now) {
   if (firing_) return true;
   const ScopedValue firing(firing_, true);
 
-  bool succeeded = true;
-  for (size_t left = queue_.size() + kMaxChainedEvents; left > 0; --left) {
-    if (queue_.empty() || queue_.begin()->first > now) break;
-    const ComPtr<KLREvent> event = std::move(queue_.extract(queue_.begin()).mapped());
-    succeeded &= Deliver(*event);
+  Sort();
+  uint64_t sortedAt = posted_;
+  bool delivering = true;
+  for (size_t left = queue_.size() + kMaxChainedEvents; left > 0 && !queue_.empty();) {
+    // What a delivery posts lies unsorted on top, and may hide events that are due beneath one that is not.
+    if (queue_.back().dueTime > now) {
+      if (sortedAt == posted_) break;
+      Sort();
+      sortedAt = posted_;
+      continue;
+    }
+    const ComPtr<KLREvent> event = std::move(queue_.back().event);
+    queue_.pop_back();
+    --left;
+    if (delivering) delivering = Deliver(*event);
   }
-  return succeeded;
+  return delivering;
 }
 
 }  // namespace dioramix

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <vector>
 
 #include "interaction/event.h"
 #include "interaction/interactor_node.h"
@@ -34,14 +34,25 @@ class EventRouter {
   bool Post(KLREvent& event, float now, float delay);
   bool HasQueuedEvents() const { return !queue_.empty(); }
 
-  /// Delivers what is due at `now`: the earliest first, and of equal times the first posted. Events that are posted
-  /// meanwhile count too, up to kMaxChainedEvents; the rest wait. False if an action failed. Does nothing when called
-  /// from one of its own deliveries.
+  /// Delivers what is due at `now`, the earliest first and of equal times the first posted; but what a delivery posts
+  /// comes next if it is due already, before the others, the last posted first. Events that are posted meanwhile count
+  /// up to kMaxChainedEvents; the rest wait. Once an action has failed, the events that are due are still taken out,
+  /// but no longer delivered, and the answer is false. Does nothing when called from one of its own deliveries.
   bool FireDueEvents(float now);
 
  private:
+  struct Waiting {
+    float dueTime;   ///< In seconds of the scene clock; never NaN.
+    uint64_t order;  ///< Of posting.
+    ComPtr<KLREvent> event;
+  };
+
+  /// Puts the earliest at the back, and of equal times the first posted.
+  void Sort();
+
   KLRInteractorNode root_;
-  std::multimap<float, ComPtr<KLREvent>> queue_;
+  std::vector<Waiting> queue_;  ///< The next to come at the back; what is posted goes there too.
+  uint64_t posted_ = 0;         ///< Events posted so far.
   KLREvent* currentEvent_ = nullptr;
   uint32_t resetCount_ = 0;
   bool firing_ = false;

@@ -94,11 +94,12 @@ TEST_F(StateMachineTest, HandlersOfOneEventRunInOrderIfTheyAgreeOnTheEndState) {
   EXPECT_EQ(Get("M", "stat"), "t");
 }
 
-TEST_F(StateMachineTest, FailedActionStopsItsOwnEventOnly) {
+TEST_F(StateMachineTest, FailedActionDropsTheEventsDueWithIt) {
   Load(Interactor("<Bad Action='KLRAssignProperty' EndState='t'/>", "Name='M' StartState='s'") +
        Interactor(Call("Bad", "never") + Call("Good", "good")));
-  EXPECT_EQ(Run("PostEvent(Bad)\nPostEvent(Good)\n@wait 0.02"), "good");
+  EXPECT_EQ(Run("PostEvent(Bad)\nPostEvent(Good)\nPostEvent(Good,0.5)\n@wait 0.02"), "");
   EXPECT_EQ(Get("M", "stat"), "s");
+  EXPECT_EQ(Run("@wait 0.5"), "good") << "what was not due yet still comes";
 }
 
 TEST_F(StateMachineTest, AssignmentToAMissingPropertyTakesTheTransitionAndPassesTheEventOn) {
@@ -116,7 +117,7 @@ TEST_F(StateMachineTest, DelayedEventsComeByTimeAndThenInTheOrderPosted) {
   EXPECT_EQ(Run("PostEvent(a,2)\nPostEvent(b,0.5)\nPostEvent(Relay,1)\nPostEvent(b,1)\nPostEvent(a,1)\n@wait 0.48"),
             "");
   EXPECT_EQ(Run("@wait 0.04"), "b");
-  EXPECT_EQ(Run("@wait 0.5"), "b a c");
+  EXPECT_EQ(Run("@wait 0.5"), "c b a") << "what a delivery posts comes next if it is due";
   EXPECT_EQ(Run("@wait 1"), "a");
   EXPECT_EQ(Run("PostEvent(a)\nPostEvent(b,-5)\nPostEvent(c,-0.5)\n@wait 0.02"), "b c a") << "the past comes first";
 }
@@ -130,7 +131,7 @@ TEST_F(StateMachineTest, HandlerThatPostsItsOwnEventTwiceHangsNothing) {
   const std::string never = "<Never Action='PostMessage' Message='Never' Delay='nan'/>";
   Load(Interactor(never + Call("Other", "other")));
   Post("Never");
-  EXPECT_EQ(Post("Other"), "other") << "an event without a time holds back no other";
+  EXPECT_EQ(Run("PostEvent(Other)\n@wait 0.04"), "other") << "an event without a time holds back no other for long";
 }
 
 TEST_F(StateMachineTest, ActionMayRemoveTheTransitionThatRunsIt) {
