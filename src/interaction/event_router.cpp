@@ -15,7 +15,8 @@ namespace dioramix {
 void EventRouter::Reset() {
   ++resetCount_;
   root_.RemoveChildren();
-  std::exchange(queue_, {});
+  std::exchange(sorted_, {});
+  std::exchange(posted_, {});
 }
 
 bool EventRouter::Deliver(KLREvent& event) {
@@ -25,8 +26,8 @@ bool EventRouter::Deliver(KLREvent& event) {
 }
 
 bool EventRouter::Post(KLREvent& event, float now, float delay) {
-  if (queue_.empty()) toldFull_ = false;
-  if (queue_.size() >= kMaxQueuedEvents) {
+  if (!HasQueuedEvents()) toldFull_ = false;
+  if (sorted_.size() + posted_.size() >= kMaxQueuedEvents) {
     if (!std::exchange(toldFull_, true)) {
       ShowMessageBox(kSceneMessageCaption, "more than " + std::to_string(kMaxQueuedEvents) +
                                                " events wait: " + event.GetName().Str() + " not posted");
@@ -36,34 +37,46 @@ bool EventRouter::Post(KLREvent& event, float now, float delay) {
   const float dueTime = now + delay;
   event.SetDueTime(dueTime);
   // NaN has no place in an order; such an event is simply due.
-  queue_.push_back({.dueTime = std::isnan(dueTime) ? now : dueTime, .order = posted_++, .event = &event});
+  posted_.push_back({.dueTime = std::isnan(dueTime) ? now : dueTime, .order = postCount_++, .event = &event});
   return true;
 }
 
-void EventRouter::Sort() {
-  std::sort(queue_.begin(), queue_.end(), [](const Waiting& a, const Waiting& b) {
-    return a.dueTime != b.dueTime ? a.dueTime > b.dueTime : a.order > b.order;
-  });
+bool EventRouter::Waiting::ComesAfter(const Waiting& a, const Waiting& b) {
+  return a.dueTime != b.dueTime ? a.dueTime > b.dueTime : a.order > b.order;
+}
+
+void EventRouter::SortPosted() {
+  for (Waiting& waiting : posted_) {
+    sorted_.push_back(std::move(waiting));
+    std::push_heap(sorted_.begin(), sorted_.end(), &Waiting::ComesAfter);
+  }
+  posted_.clear();
+}
+
+ComPtr<KLREvent> EventRouter::TakeDue(float now) {
+  const auto takeLast = [](std::vector<Waiting>& from) {
+    ComPtr<KLREvent> event = std::move(from.back().event);
+    from.pop_back();
+    return event;
+  };
+  // What a delivery posts lies on top of the rest, the last posted first, until one that is not due yet has them all
+  // sorted in. So it cannot hide events that are due.
+  if (!posted_.empty() && posted_.back().dueTime > now) SortPosted();
+  if (!posted_.empty()) return takeLast(posted_);
+  if (sorted_.empty() || sorted_.front().dueTime > now) return nullptr;
+  std::pop_heap(sorted_.begin(), sorted_.end(), &Waiting::ComesAfter);
+  return takeLast(sorted_);
 }
 
 bool EventRouter::FireDueEvents(float now) {
   if (firing_) return true;
   const ScopedValue firing(firing_, true);
 
-  Sort();
-  uint64_t sortedAt = posted_;
+  SortPosted();
   bool delivering = true;
-  for (size_t left = queue_.size() + kMaxChainedEvents; left > 0 && !queue_.empty();) {
-    // What a delivery posts lies unsorted on top, and may hide events that are due beneath one that is not.
-    if (queue_.back().dueTime > now) {
-      if (sortedAt == posted_) break;
-      Sort();
-      sortedAt = posted_;
-      continue;
-    }
-    const ComPtr<KLREvent> event = std::move(queue_.back().event);
-    queue_.pop_back();
-    --left;
+  for (size_t left = sorted_.size() + kMaxChainedEvents; left > 0; --left) {
+    const ComPtr<KLREvent> event = TakeDue(now);
+    if (!event) break;
     if (delivering) delivering = Deliver(*event);
   }
   return delivering;

@@ -32,7 +32,7 @@ class EventRouter {
   /// the queue is full, which is told of in a message box, once until the queue has emptied: a scene whose handlers
   /// keep posting more than they take keeps it full, and would tell of it at each event.
   bool Post(KLREvent& event, float now, float delay);
-  bool HasQueuedEvents() const { return !queue_.empty(); }
+  bool HasQueuedEvents() const { return !sorted_.empty() || !posted_.empty(); }
 
   /// Delivers what is due at `now`, the earliest first and of equal times the first posted; but what a delivery posts
   /// comes next if it is due already, before the others, the last posted first. Events that are posted meanwhile count
@@ -42,17 +42,22 @@ class EventRouter {
 
  private:
   struct Waiting {
+    static bool ComesAfter(const Waiting& a, const Waiting& b);
+
     float dueTime;   ///< In seconds of the scene clock; never NaN.
     uint64_t order;  ///< Of posting.
     ComPtr<KLREvent> event;
   };
 
-  /// Puts the earliest at the back, and of equal times the first posted.
-  void Sort();
+  /// Moves what was posted to the others, into their order: the earliest first, and of equal times the first posted.
+  void SortPosted();
+  /// Takes out the event that comes next, if it is due at `now`.
+  ComPtr<KLREvent> TakeDue(float now);
 
   KLRInteractorNode root_;
-  std::vector<Waiting> queue_;  ///< The next to come at the back; what is posted goes there too.
-  uint64_t posted_ = 0;         ///< Events posted so far.
+  std::vector<Waiting> sorted_;  ///< A heap of what waits, with ComesAfter.
+  std::vector<Waiting> posted_;  ///< What was posted since, the last at the back.
+  uint64_t postCount_ = 0;
   KLREvent* currentEvent_ = nullptr;
   uint32_t resetCount_ = 0;
   bool firing_ = false;
