@@ -1,7 +1,5 @@
 #include "media/stream_frame.h"
 
-#include <algorithm>
-#include <bit>
 #include <utility>
 
 namespace dioramix {
@@ -10,10 +8,6 @@ namespace {
 constexpr int32_t kFrameDepth = 32;
 
 }  // namespace
-
-int32_t RoundUpToPowerOfTwo(int32_t side) {
-  return static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(std::max(side, 1))));
-}
 
 ResultCode KLRFrameAllocator::CreateFrame(int32_t width, int32_t height, uint16_t flags,
                                           std::unique_ptr<KLRStreamFrame>& frame) {

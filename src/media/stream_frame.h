@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -54,6 +56,9 @@ class KLRFrameAllocator : public Implements<KLRFrameAllocator, IMediaSink> {
 };
 
 /// The smallest power of two that is not below `side`, which is at most 2^30; 1 for 1 or less.
-int32_t RoundUpToPowerOfTwo(int32_t side);
+/// Inline, since the readers of a host's own use it too.
+inline int32_t RoundUpToPowerOfTwo(int32_t side) {
+  return static_cast<int32_t>(std::bit_ceil(static_cast<uint32_t>(std::max(side, 1))));
+}
 
 }  // namespace dioramix
