@@ -64,11 +64,13 @@ bool KLRImageStream::AddTargetTexture(KLRTexture& texture) { return AddTarget(&t
 
 bool KLRImageStream::Open(std::string_view path) {
   serial_ = 0;
+  readerRefused_ = false;
   createPending_ = active_ = services_ && SetPath(path);
   if (!active_) return false;
 
   playing_ = services_->Create<IMediaSource>(kJpegReaderClassId) != nullptr;
-  if (!playing_ && Failed(services_->RequestClassById(kJpegReaderClassId, MakeReaderCallback().Get()))) return false;
+  readerRefused_ = !playing_ && Failed(services_->RequestClassById(kJpegReaderClassId, MakeReaderCallback().Get()));
+  if (readerRefused_) return false;
   lastUpdate_ = kNeverUpdated;
   return true;
 }

@@ -33,6 +33,8 @@ class KLRImageStream : public Component<KLRImageStream, StreamAnimator, IKLRImag
   void SetScene(KLRScene* scene) override;
 
   bool Open(std::string_view path) override;
+  /// Whether the last Open failed because the host neither gave a reader of pictures nor would fetch one.
+  bool IsReaderRefused() const { return readerRefused_; }
   void Close() override { CloseStream(); }
   void ResetStream() override;
   bool AddTargetTexture(KLRTexture& texture) override;
@@ -70,6 +72,7 @@ class KLRImageStream : public Component<KLRImageStream, StreamAnimator, IKLRImag
   ComPtr<IMediaSource> reader_;
   uint32_t serial_ = 0;  ///< Of the frame last copied.
   Settings settings_;
+  bool readerRefused_ = false;
 };
 
 }  // namespace dioramix

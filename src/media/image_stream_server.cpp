@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/clock.h"
+#include "scene/load_errors.h"
 
 namespace dioramix {
 namespace {
@@ -138,8 +139,16 @@ ComPtr<KLRTexture> KLRImageStreamServer::StartStream(std::string_view url, KLRTe
   stream->SetUseAsAlpha(useAsAlpha);
   // Started after a failed Open, the stream would run without ever playing: it would keep its place in the pool for
   // good, and its texture would never be tried again. Left stopped, it is retried like a picture that failed.
-  stream->SetRunning(stream->Open(url));
+  const bool opened = stream->Open(url);
+  stream->SetRunning(opened);
+  if (!opened && stream->IsReaderRefused()) TellOfRefusedReader(url);
   return target;
+}
+
+void KLRImageStreamServer::TellOfRefusedReader(std::string_view url) {
+  if (std::exchange(toldOfRefusedReader_, true)) return;
+  const std::string reason = "the host gives no reader of pictures, \"" + std::string(kJpegReaderPath) + '"';
+  PostLoadErrors(services_.Get(), DescribeRefusedLoad(url, reason));
 }
 
 ComPtr<KLRTexture> KLRImageStreamServer::QueueRequest(std::string_view url, KLRTexture* texture, bool useAsAlpha) {

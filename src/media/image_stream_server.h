@@ -91,6 +91,8 @@ class KLRImageStreamServer : public Component<KLRImageStreamServer, KLRBaseAnima
   bool Requeue(KLRImageStream& stream);
   bool Retry(KLRImageStream& stream, KLRTexture& texture);
   void Withdraw(std::string_view url);
+  /// Once for the server's scene, naming the first picture that could not be shown for it.
+  void TellOfRefusedReader(std::string_view url);
 
   std::vector<ComPtr<KLRImageStream>> pool_;  ///< The longest idle first.
   std::deque<KLRImageRequest> queue_;
@@ -101,6 +103,7 @@ class KLRImageStreamServer : public Component<KLRImageStreamServer, KLRBaseAnima
   float lastStep_ = 0;
   bool autoProcess_ = true;
   bool draining_ = false;
+  bool toldOfRefusedReader_ = false;
 };
 
 }  // namespace dioramix

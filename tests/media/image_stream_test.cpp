@@ -247,13 +247,18 @@ TEST_F(ImageStreamServerTest, TriesThreeTimesAndARetryIsStillAnAlphaRequest) {
   EXPECT_FALSE(late->HasProperty("fail"_cc));
 }
 
+// The host hears of it once, however many pictures and tries it costs.
 TEST_F(ImageStreamServerTest, AStreamThatCannotOpenIsTriedAgainAndThenFreed) {
   classes->UnregisterClass(kJpegReaderClassId);
   const ComPtr<KLRTexture> texture = server_->StartStream("flag.jpg", nullptr, false);
-  for (int32_t i = 0; i < 4; ++i) Serve();
+  server_->QueueRequest("second.jpg", nullptr, false);
+  for (int32_t i = 0; i < 8; ++i) Serve();
   EXPECT_FALSE(server_->HasQueue());
   EXPECT_EQ(texture->GetValue<int32_t>("fail"_cc), 2);
   EXPECT_NE(server_->GetFreeStream(), nullptr);
+  EXPECT_EQ(
+      player->Run(""),
+      "! XMLErrors flag.jpg: not loaded: the host gives no reader of pictures, \"Classes/Kalore/JpegReader\" \\n\n");
 }
 
 TEST(ImageStreamServer, ARetryThatCannotBeQueuedEndsThePass) {
