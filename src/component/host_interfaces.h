@@ -18,7 +18,9 @@ namespace dioramix {
 
 // ---- Messages
 
-/// The kinds of IMessageHandler::HandleMessage, each with its id and its data.
+/// The kinds of IMessageHandler::HandleMessage, each with its id and its data. A `Word` that carries a pointer is read
+/// as the very type that the sender pointed at: the name and text of a PostText as `id.Pointer<const char>()` and
+/// `data.Pointer<const char>()`, a String to fill as `data.Pointer<String>()`; a number as `Number()`.
 enum class MessageKind : uint32_t {
   SetText = 1,              ///< A code; `String*`.
   SetInteger = 2,           ///< A code; `int32_t*` towards the component, the number itself towards the host.
@@ -227,7 +229,8 @@ ComPtr<T> GetService(IUnknown* provider) {
   return Obtain<T>([&](const Guid& iid, void** out) { return services->QueryService(iid, iid, out); });
 }
 
-/// One report on a download.
+/// One report on a download. A download that succeeds gives File and then Complete; one that fails gives Ended alone,
+/// with the failure in `result`.
 struct DownloadNotice {
   enum class Kind {
     File = 1,      ///< `path` is where the file will lie.

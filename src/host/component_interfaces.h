@@ -116,7 +116,8 @@ class IDrawTarget : public virtual IUnknown {
   virtual void SetRect(const Rect& rect) = 0;
 
   /// Paints the part `clip` of the component, which lies at `target`; null takes the context's clip. 0, or -1 on
-  /// failure. A Draw that the component did not ask for starts refinement anew.
+  /// failure. A Draw that the component did not ask for starts refinement anew. Into a 32-bit surface it writes each
+  /// pixel as the word 0x00RRGGBB: the top byte is left 0.
   virtual int32_t Draw(const DeviceContext& context, const Rect& target, const Rect* clip, Flags<DrawFlag> flags) = 0;
 
   /// Sets all of `options` and answers `on`.

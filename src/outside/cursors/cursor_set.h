@@ -9,7 +9,8 @@
 
 namespace dioramix {
 
-/// The platform's pointer as one view sees it, and the shapes that its scenes have defined.
+/// The platform's pointer as one view sees it, and the shapes that its scenes have defined: the IKLRCursors that a host
+/// hands out, the same object each time, for IKLRCursors::kId and IKLRCursors::kClassPath.
 class CursorSet : public Implements<CursorSet, IKLRCursors> {
  public:
   /// The window whose client area positions refer to; at first the screen.
