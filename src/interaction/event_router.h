@@ -34,10 +34,11 @@ class EventRouter {
   bool Post(KLREvent& event, float now, float delay);
   bool HasQueuedEvents() const { return !sorted_.empty() || !posted_.empty(); }
 
-  /// Delivers what is due at `now`, the earliest first and of equal times the first posted; but what a delivery posts
-  /// comes next if it is due already, before the others, the last posted first. Events that are posted meanwhile count
-  /// up to kMaxChainedEvents; the rest wait. Once an action has failed, the events that are due are still taken out,
-  /// but no longer delivered, and the answer is false. Does nothing when called from one of its own deliveries.
+  /// Delivers what is due at `now`, the earliest first and of equal times the first posted; but what deliveries post
+  /// comes next, the last posted first, while the last is due: one that is not has them all sorted in. Events that are
+  /// posted meanwhile count up to kMaxChainedEvents; the rest wait. Once an action has failed, the events that are due
+  /// are still taken out, but no longer delivered, and the answer is false. Does nothing when called from one of its
+  /// own deliveries.
   bool FireDueEvents(float now);
 
  private:
