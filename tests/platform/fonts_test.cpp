@@ -36,8 +36,9 @@ TEST(Font, SeesOnlyTheFontsThatTheProjectInstalls) {
                {"Nimbus Sans", "Liberation"},
                {"DejaVu Sans", "Liberation"}};
   for (const auto& [asked, found] : cases) {
-    EXPECT_TRUE(Font::Open({.face = asked})->GetFamily().starts_with(found))
-        << asked << " found " << Font::Open({.face = asked})->GetFamily();
+    const auto font = Font::Open({.face = asked});
+    ASSERT_TRUE(font) << "tests/fonts.conf lets no font through";
+    EXPECT_TRUE(font->GetFamily().starts_with(found)) << asked << " found " << font->GetFamily();
   }
 }
 
