@@ -8,10 +8,14 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "component/component_object.h"
@@ -216,8 +220,9 @@ void Play(Host& host, std::string_view scene, int32_t x, int32_t y, std::span<ch
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4 || std::atoi(argv[2]) < 0 || std::atoi(argv[2]) >= kWidth || std::atoi(argv[3]) < 0 ||
-      std::atoi(argv[3]) >= kHeight) {
+  const int32_t x = argc >= 4 ? std::atoi(argv[2]) : -1;
+  const int32_t y = argc >= 4 ? std::atoi(argv[3]) : -1;
+  if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) {
     std::fprintf(stderr, "usage: file_host SCENE X Y [COMMAND...], X below %d and Y below %d\n", kWidth, kHeight);
     return 2;
   }
@@ -228,7 +233,7 @@ int main(int argc, char** argv) {
   SetMessageBoxHandler([&](std::string_view caption, std::string_view text) { host->Hear(caption, text); });
 
   KLRRegisterComponent(host.Get());
-  Play(*host, argv[1], std::atoi(argv[2]), std::atoi(argv[3]), {argv + 4, argv + argc});
+  Play(*host, argv[1], x, y, {argv + 4, argv + argc});
   KLRUnregisterComponent(host.Get());
   SetMessageBoxHandler({});
 
