@@ -6,6 +6,7 @@
 #include "component/component_versions.h"
 #include "component/property_caster.h"
 #include "foundation/text_scan.h"
+#include "host/command_catalog.h"
 #include "host/command_text.h"
 #include "host/data_tracking.h"
 #include "host/frame_loop.h"
@@ -22,22 +23,7 @@ namespace {
 
 constexpr size_t kLongestResult = ICommandTarget::kResultSize - 1;
 
-/// Pages test for these numbers.
-enum class Code : int32_t {
-  Ok = 0,
-  AnimationFailed = 1,
-  CannotSetProperty = 2,
-  CannotGetProperty = 3,
-  CannotAddUrl = 4,
-  TrackingFailed = 5,
-  NoInstance = 7,
-  CannotMakeScene = 9,
-  MalformedArguments = 11,
-  NoLoader = 12,
-  NoSuchObject = 13,
-  CannotPostEvent = 14,
-  NoErrorText = 17,
-};
+using Code = CommandCode;
 
 /// Leaves the result buffer as the host gave it.
 struct Silence {};
@@ -178,7 +164,9 @@ Outcome Render(const Call& call) {
 }
 
 Outcome SetSceneDirty(const Call& call) {
-  call.target.GetRootInstance()->SetFlag(kChangeMarks, true);
+  KLRInstance3d* root = call.target.GetRootInstance();
+  if (!root) return Code::NoRootInstance;
+  root->SetFlag(kChangeMarks, true);
   return Silence();
 }
 
@@ -249,47 +237,52 @@ Outcome Ignore(const Call&) { return Silence(); }
 
 // ---- The table
 
-enum class Arguments { None, Required };
-
 struct Command {
   std::string_view keyword;
-  Arguments arguments;
   Outcome (*run)(const Call& call);
 };
 
 /// The first whose keyword occurs anywhere in the text is run, even where it stands among the arguments: so
-/// "ToggleVisible(Animation1)" is a command for an animation. Pages rely on it.
+/// "ToggleVisible(Animation1)" is a command for an animation. Pages rely on it. The order and the arguments are those
+/// of kCommandKeywords, which tells hosts which answers are failures.
 constexpr Command kCommands[] = {
-    {"<KLR", Arguments::None, LoadSceneText},
-    {"GetVersion", Arguments::Required, GetVersion},
-    {"Animation", Arguments::Required, ControlAnimation},
-    {"Visible", Arguments::Required, SwitchVisible},
-    {"Collapsed", Arguments::Required, SwitchCollapsed},
-    {"TogglePano", Arguments::Required, SwitchCollapsed},
-    {"ResetCamera", Arguments::Required, ResetCamera},
-    {"SetProperty", Arguments::Required, SetProperty},
-    {"GetProperty", Arguments::Required, GetProperty},
-    {"RemoveObject", Arguments::Required, Ignore},
-    {"Render", Arguments::None, Render},
-    {"ClearScene", Arguments::None, ClearScene},
-    {"LoadKLX", Arguments::Required, LoadUrl},
-    {"TrackData", Arguments::Required, TrackData},
-    {"UpLoadDT", Arguments::None, Ignore},
-    {"SetSceneDirty", Arguments::None, SetSceneDirty},
-    {"GetLastErrCode", Arguments::None, GetLastFailure},
-    {"GetLastPluginErr", Arguments::Required, GetLastError},
-    {"SetPluginErr", Arguments::Required, SetError},
-    {"GetAllPluginErrFor", Arguments::Required, GetAllErrors},
-    {"ClearAllPluginErrs", Arguments::Required, ClearErrors},
-    {"PostEvent", Arguments::Required, PostEvent},
-    {"DTSetProps", Arguments::Required, SendTrackingProperties},
+    {"<KLR", LoadSceneText},
+    {"GetVersion", GetVersion},
+    {"Animation", ControlAnimation},
+    {"Visible", SwitchVisible},
+    {"Collapsed", SwitchCollapsed},
+    {"TogglePano", SwitchCollapsed},
+    {"ResetCamera", ResetCamera},
+    {"SetProperty", SetProperty},
+    {"GetProperty", GetProperty},
+    {"RemoveObject", Ignore},
+    {"Render", Render},
+    {"ClearScene", ClearScene},
+    {"LoadKLX", LoadUrl},
+    {"TrackData", TrackData},
+    {"UpLoadDT", Ignore},
+    {"SetSceneDirty", SetSceneDirty},
+    {"GetLastErrCode", GetLastFailure},
+    {"GetLastPluginErr", GetLastError},
+    {"SetPluginErr", SetError},
+    {"GetAllPluginErrFor", GetAllErrors},
+    {"ClearAllPluginErrs", ClearErrors},
+    {"PostEvent", PostEvent},
+    {"DTSetProps", SendTrackingProperties},
 };
 
-const Command* FindCommand(std::string_view text) {
-  for (const Command& command : kCommands) {
-    if (Contains(text, command.keyword)) return &command;
+constexpr bool FollowsTheCatalog() {
+  if (std::size(kCommands) != std::size(kCommandKeywords)) return false;
+  for (size_t i = 0; i < std::size(kCommands); ++i) {
+    if (kCommands[i].keyword != kCommandKeywords[i].keyword) return false;
   }
-  return nullptr;
+  return true;
+}
+static_assert(FollowsTheCatalog());
+
+const Command* FindCommand(std::string_view text) {
+  const CommandKeyword* keyword = FindCommandKeyword(text);
+  return keyword ? &kCommands[keyword - std::begin(kCommandKeywords)] : nullptr;
 }
 
 void WriteResult(std::string_view text, std::span<char> result) {
@@ -304,8 +297,9 @@ bool StringCommands::Execute(std::string_view text, std::span<char, ICommandTarg
   const Command* command = FindCommand(text);
   if (!scene || !scene->GetRootTimeBase() || !command) return false;
 
-  const CommandParts parts = command->arguments == Arguments::Required ? SplitCommand(text, text.find(command->keyword))
-                                                                       : CommandParts{text, std::string_view()};
+  const bool takesArguments = kCommandKeywords[command - std::begin(kCommands)].takesArguments;
+  const CommandParts parts =
+      takesArguments ? SplitCommand(text, text.find(command->keyword)) : CommandParts{text, std::string_view()};
   const Outcome outcome = parts.arguments
                               ? command->run({services_, *scene, *lastFailure_, text, parts.prefix, *parts.arguments})
                               : Code::MalformedArguments;

@@ -9,6 +9,7 @@
 #include "foundation/string.h"
 #include "foundation/text_scan.h"
 #include "imaging/pixel_math.h"
+#include "player/command_check.h"
 #include "player/png_writer.h"
 
 namespace dioramix {
@@ -123,10 +124,11 @@ ExitStatus ScriptRunner::Run(std::istream& script, std::string_view name) {
   std::string line;
   for (int64_t number = 1; transcript_.IsIntact() && std::getline(script, line) && !player_.IsClosed(); ++number) {
     if (line.ends_with('\r')) line.pop_back();
+    place_ = std::string(name) + ":" + std::to_string(number);
     status = std::max(status, RunLine(line));
     if (status != ExitStatus::Usage) continue;
 
-    transcript_.Problem(std::string(name) + ":" + std::to_string(number), problem_);
+    transcript_.Problem(place_, problem_);
     break;
   }
   return status;
@@ -153,10 +155,20 @@ ExitStatus ScriptRunner::RunLine(std::string_view line) {
 
 /// Scene text answers its error lines, "0" without any, and nothing when it does not parse, which the parser has told.
 ExitStatus ScriptRunner::RunCommand(std::string_view command) {
-  const std::string result = player_.Execute(command);
-  transcript_.Result(result);
-  if (!IsSceneText(command) || result.empty() || result == "0") return ExitStatus::Success;
-  transcript_.Problem(kSceneTextName, result);
+  const CheckedCommand checked = RunCheckedCommand(player_, command);
+  transcript_.Result(checked.result);
+  if (!checked.command) {
+    transcript_.Problem(place_, "no such command: " + std::string(command) + "; did you mean " +
+                                    std::string(NearestCommand(command)) + "?");
+    return ExitStatus::Failure;
+  }
+  if (checked.failure) {
+    transcript_.Problem(place_, std::string(command) + ": " + checked.result + ": " +
+                                    std::string(DescribeCommandCode(*checked.failure)));
+    return ExitStatus::Failure;
+  }
+  if (!IsSceneText(command) || checked.result.empty() || checked.result == "0") return ExitStatus::Success;
+  transcript_.Problem(kSceneTextName, checked.result);
   return ExitStatus::Failure;
 }
 

@@ -36,7 +36,8 @@ class ScriptRunner {
   /// closed. `name` is for messages.
   ExitStatus Run(std::istream& script, std::string_view name);
 
-  /// Usage, having done nothing, for a wrong directive.
+  /// Usage, having done nothing, for a wrong directive; Failure, having told it, for a command that the component does
+  /// not know or that answers a failure code.
   ExitStatus RunLine(std::string_view line);
 
   /// Paints what is pending and writes the frame.
@@ -58,7 +59,8 @@ class ScriptRunner {
 
   Player& player_;
   Transcript& transcript_;
-  std::string problem_;  ///< What is wrong with the last line that RunLine refused.
+  std::string problem_;             ///< What is wrong with the last line that RunLine refused.
+  std::string place_ = "a script";  ///< "FILE:LINE" of the line being run, for messages.
 };
 
 }  // namespace dioramix
