@@ -128,6 +128,12 @@ void Fetcher::CancelAll() {
   while (IsBusy()) std::exchange(jobs_, {});  // Letting go of a listener may make another request.
 }
 
+std::vector<std::string> Fetcher::GetWaitingUrls() const {
+  std::vector<std::string> urls;
+  for (const Job& job : jobs_) urls.push_back(job.result.DisplayName());
+  return urls;
+}
+
 int32_t Fetcher::Deliver(bool wait) {
   if (!IsBusy()) return 0;
   http_.Poll(0);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/file_path.h"
 #include "player/http_client.h"
@@ -49,6 +50,8 @@ class Fetcher {
   int32_t Deliver(bool wait);
 
   bool IsBusy() const { return !jobs_.empty(); }
+  /// What to call the fetches that have not called back yet, oldest first.
+  std::vector<std::string> GetWaitingUrls() const;
 
  private:
   struct Job {

@@ -3,6 +3,8 @@
 #include <iostream>
 #include <new>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "foundation/product_version.h"
 #include "host/exports.h"
@@ -32,7 +34,8 @@ class Session {
 
   /// Error lines count whenever they come: a file that the scene names may be asked for at any time.
   ExitStatus Run(ScriptSource* script) {
-    const ExitStatus status = Play(script);
+    ExitStatus status = Play(script);
+    if (status != ExitStatus::Usage) status = std::max(status, TellWaitingFiles());
     return std::max(status, hadErrors_ ? ExitStatus::Failure : ExitStatus::Success);
   }
 
@@ -61,6 +64,16 @@ class Session {
     return status;
   }
 
+  /// Files that were asked for and have neither arrived nor been refused by the end, as for a scene that never rests.
+  ExitStatus TellWaitingFiles() {
+    const std::vector<std::string> files = player_.GetHost().GetWaitingFiles();
+    if (files.empty()) return ExitStatus::Success;
+    std::string list;
+    for (const std::string& file : files) list += (list.empty() ? "" : ", ") + file;
+    transcript_.Problem(std::to_string(files.size()) + " still on the way at the end of the run", list);
+    return ExitStatus::Failure;
+  }
+
   ExitStatus RunScript(ScriptRunner& runner, ScriptSource& script) {
     // A real window must not freeze while the next line is awaited.
     if (options_.window) {
@@ -84,7 +97,10 @@ class Session {
     if (name != kLoadErrorsName) return;
 
     const bool failed = text == std::to_string(kLoadFailedCode);
-    transcript_.Problem(SceneName(), failed ? "cannot be loaded" : text);
+    // The failure of a file that was told why, by the parser or the host, has no line of its own.
+    const bool toldWhy =
+        failed && (std::exchange(parseErrorOf_, {}) == SceneName() || player_.GetHost().TakeFailureTold());
+    if (!toldWhy) transcript_.Problem(SceneName(), failed ? "cannot be loaded" : text);
     hadErrors_ = true;
     loadFailed_ |= failed && player_.GetHost().IsLatestSceneTheSource();
   }
@@ -93,7 +109,10 @@ class Session {
   /// nor a scene's label knows the name of its file.
   void OnMessageBox(std::string_view caption, std::string_view text) {
     std::string subject(caption);
-    if (caption == "XML Error") subject = SceneName() + ": " + subject;
+    if (caption == "XML Error") {
+      subject = SceneName() + ": " + subject;
+      parseErrorOf_ = SceneName();
+    }
     if (caption == kSceneMessageCaption) subject = SceneName();
     transcript_.Problem(subject, text);
     hadErrors_ |= caption != kInformationBoxCaption;
@@ -107,7 +126,8 @@ class Session {
   const Options& options_;
   Transcript& transcript_;
   bool hadErrors_ = false;
-  bool loadFailed_ = false;  ///< The page's own scene could not be loaded.
+  bool loadFailed_ = false;   ///< The page's own scene could not be loaded.
+  std::string parseErrorOf_;  ///< The scene whose text the parser told of last, until its load has ended.
   Player player_;
 };
 

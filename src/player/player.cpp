@@ -11,6 +11,8 @@
 
 #include "foundation/numeric.h"
 #include "foundation/scoped_value.h"
+#include "host/command_catalog.h"
+#include "host/command_text.h"
 #include "imaging/window_dc.h"
 #include "outside/rasterizer/rasterizer.h"
 #include "platform/clock.h"
@@ -74,6 +76,14 @@ Flags<MouseFlag> HeldAfter(MessageId id) {
   return held;
 }
 
+/// What the command queues if it is "LoadKLX" and succeeds.
+std::optional<std::string_view> QueuedUrl(std::string_view command) {
+  const CommandKeyword* keyword = FindCommandKeyword(command);
+  if (!keyword || keyword->keyword != "LoadKLX") return std::nullopt;
+  const std::optional<std::string_view> url = SplitCommand(command, command.find(keyword->keyword)).arguments;
+  return url && !url->empty() ? url : std::nullopt;
+}
+
 }  // namespace
 
 Player::Player(ComPtr<ClassCatalog> classes, PlayerSettings settings)
@@ -99,7 +109,10 @@ Player::Player(ComPtr<ClassCatalog> classes, PlayerSettings settings)
   // The first paint makes the rasterizer, without which nothing loads.
   WindowInvalidate(window_);
   Paint();
-  if (!host_->GetSourceUrl().IsEmpty()) component_->Reload();
+  if (!host_->GetSourceUrl().IsEmpty()) {
+    host_->ExpectScene(host_->GetSourceUrl().Str());
+    component_->Reload();
+  }
 }
 
 Player::~Player() {
@@ -148,17 +161,21 @@ void Player::Run() { Play(std::numeric_limits<double>::infinity()); }
 
 void Player::Settle() {
   uint64_t picture = HashFrame();
+  // The bound is for a scene that never rests, and not for descriptions that are queued: it starts again whenever one
+  // of those arrives, however many there are.
   for (int32_t ticks = 0, quiet = 0; quiet < kQuietTicksAtRest && ticks < kMaxSettleTicks && !closed_; ++ticks) {
     const uint32_t start = GetMilliseconds();
     const uint64_t activity = host_->GetActivityCount();
     const uint64_t paints = paintCount_;
+    const size_t expected = host_->CountExpectedScenes();
     Tick();
 
     // An animation that is held still may go on asking for the same picture.
     const bool painted = paintCount_ != paints || host_->GetPage().IsFloating();
     const uint64_t before = std::exchange(picture, painted ? HashFrame() : picture);
-    const bool waiting = host_->HasOutstandingRequests();
+    const bool waiting = host_->HasOutstandingRequests() || host_->CountExpectedScenes() != 0;
     quiet = picture != before || waiting || activity != host_->GetActivityCount() ? 0 : quiet + 1;
+    if (host_->CountExpectedScenes() < expected) ticks = 0;
 
     if (waiting && !IsClockVirtual()) {
       WaitForNextFrame(start);
@@ -173,7 +190,11 @@ std::string Player::Execute(std::string_view command) {
   std::array<char, ICommandTarget::kResultSize> result{};
   const ScopedValue executing(executing_, true);
   Query<ICommandTarget>(component_)->ExecuteCommand(command, result);
-  return result.data();
+  const std::string_view answer = result.data();
+  if (const std::optional<std::string_view> url = QueuedUrl(command); url && answer == "0") {
+    host_->ExpectScene(std::string(*url));
+  }
+  return std::string(answer);
 }
 
 void Player::SendInput(WindowMessage message) {

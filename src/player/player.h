@@ -59,10 +59,10 @@ class Player {
   void Run();
 
   /// Ticks, without moving a virtual clock, until downloads, streams and refinement are done. Bounded, since some
-  /// scenes never rest.
+  /// scenes never rest; but every scene description that the component has queued arrives first, however many.
   void Settle();
 
-  /// Runs a string command and answers its result.
+  /// Runs a string command and answers its result. The host hears of what a "LoadKLX" queues.
   std::string Execute(std::string_view command);
 
   /// Whether a command is running: what is being loaded is then its text, and no file.

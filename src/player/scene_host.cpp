@@ -136,7 +136,7 @@ void SceneHost::NoteArrival(const Fetched& fetched, const std::string& namedBy) 
   const std::string name = fetched.DisplayName();
   if (!fetched.error.empty()) {
     ShowMessageBox(namedBy.empty() || namedBy == name ? name : namedBy + ": " + name, fetched.error);
-  } else if (MayBeSceneDescription(fetched.file)) {
+  } else if (MayBeSceneDescription(fetched.file) || ClaimsToBeAScene(fetched.file)) {
     latestSceneName_ = arrivedSceneName_ = name;
     latestIsSource_ = false;
     hasRemoteScene_ |= IsNetworkUrl(fetched.url);
@@ -151,9 +151,11 @@ ResultCode SceneHost::RequestUrl(std::string_view url, IHostCallback* listener) 
   auto notify = [this, listener = ComPtr(listener), namedBy = arrivedSceneName_](const Fetched& fetched) {
     if (!listener) return;
     NoteArrival(fetched, namedBy);
+    // Only a description is read as one, which is all that a scene's own loads can tell apart.
+    const bool arrived = fetched.error.empty() && (!ClaimsToBeAScene(fetched.file) || TellWhatCannotLoad(fetched));
     const ComPtr<IHostCallbackText> receiver = Query<IHostCallbackText>(listener);
-    if (receiver && fetched.error.empty()) receiver->SetFile(fetched.file);
-    listener->Notify(fetched.error.empty() ? kOk : kFailed);
+    if (receiver && arrived) receiver->SetFile(fetched.file);
+    listener->Notify(arrived ? kOk : kFailed);
   };
   std::string absolute = Resolve(url);
   if (AllowsLocalFiles() || IsNetworkUrl(absolute)) {
@@ -167,6 +169,7 @@ ResultCode SceneHost::RequestUrl(std::string_view url, IHostCallback* listener) 
 ResultCode SceneHost::Download(std::string_view url, IDownloadCallback* callback) {
   if (url.empty() || !callback) return kBadArgument;
   ++activity_;
+  sceneOnItsWay_ = true;
 
   Fetch(Resolve(url),
         [this, callback = ComPtr(callback)](const Fetched& fetched) { DeliverScene(fetched, *callback); });
@@ -174,6 +177,7 @@ ResultCode SceneHost::Download(std::string_view url, IDownloadCallback* callback
 }
 
 void SceneHost::DeliverScene(Fetched fetched, IDownloadCallback& callback) {
+  if (std::exchange(sceneOnItsWay_, false) && !expectedScenes_.empty()) expectedScenes_.pop_front();
   if (fetched.url == site_->GetSettings().sourceUrl && fetched.error.empty()) {
     site_->SetDocumentUrl(fetched.baseUrl);
     if (!ClaimsToBeAScene(fetched.file)) fetched.error = "not a scene description (.klx, .xml or .klz)";
@@ -181,13 +185,41 @@ void SceneHost::DeliverScene(Fetched fetched, IDownloadCallback& callback) {
   latestSceneName_ = fetched.DisplayName();
   NoteArrival(fetched, {});  // The page named it.
   latestIsSource_ = fetched.url == site_->GetSettings().sourceUrl;
-  // The loader passes over such a file without a word, as hosts expect; the page that named it is told.
-  if (fetched.error.empty() && !MayHoldSceneElement(fetched.file)) {
-    ShowMessageBox(latestSceneName_, "no KLRScene element: nothing was loaded");
-  }
   if (!fetched.error.empty()) return callback.OnDownload({.kind = DownloadNotice::Kind::Ended, .result = kFailed});
+  if (!TellWhatCannotLoad(fetched)) {
+    failureTold_ = true;
+    return callback.OnDownload({.kind = DownloadNotice::Kind::Ended, .result = kFailed});
+  }
   callback.OnDownload({.kind = DownloadNotice::Kind::File, .path = fetched.file, .url = fetched.baseUrl});
   callback.OnDownload({.kind = DownloadNotice::Kind::Complete});
+}
+
+std::vector<std::string> SceneHost::GetWaitingFiles() const {
+  std::vector<std::string> files = fetcher_.GetWaitingUrls();
+  const size_t onItsWay = sceneOnItsWay_ ? 1 : 0;
+  if (expectedScenes_.size() > onItsWay)
+    files.insert(files.end(), expectedScenes_.begin() + onItsWay, expectedScenes_.end());
+  return files;
+}
+
+bool SceneHost::TellWhatCannotLoad(const Fetched& fetched) const {
+  const std::string name = fetched.DisplayName();
+  switch (ProbeSceneFile(fetched.file)) {
+    case SceneFileContent::MayHoldScene: return true;
+    case SceneFileContent::NoSceneElement:
+      // The loader passes over such a file without a word, as hosts expect; the page is told.
+      ShowMessageBox(name, "no KLRScene element: nothing was loaded");
+      return true;
+    case SceneFileContent::NotGzip:
+      ShowMessageBox(name, "not a gzip file, as one named .klz must be: nothing was loaded");
+      return false;
+    case SceneFileContent::Compressed:
+      ShowMessageBox(name,
+                     "compressed with gzip, which is unpacked only under a name that ends in .klz: nothing was "
+                     "loaded");
+      return false;
+  }
+  return true;
 }
 
 void SceneHost::DeliverCallbacks(bool wait) {
@@ -254,6 +286,8 @@ ResultCode SceneHost::RevokeService(std::string_view name) {
 
 ResultCode SceneHost::RevokeAll() {
   std::exchange(services_, {});
+  expectedScenes_.clear();  // The component has dropped its queue with the scene.
+  sceneOnItsWay_ = false;
   hasRemoteScene_ = false;
   return kOk;
 }

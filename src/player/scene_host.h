@@ -1,8 +1,10 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "component/component_object.h"
@@ -35,6 +37,15 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   void DeliverCallbacks(bool wait);
   bool HasOutstandingRequests() const { return fetcher_.IsBusy() || !moduleCallbacks_.empty(); }
 
+  /// Notes that the component has queued a scene description under this name, which it will ask for in its turn.
+  void ExpectScene(std::string name) { expectedScenes_.push_back(std::move(name)); }
+  /// Those that the component has queued and not yet asked for, and the one that it is waiting for: they arrive one
+  /// after another, in order.
+  size_t CountExpectedScenes() const { return expectedScenes_.size(); }
+  /// The files asked for that have not arrived or been refused yet: those on their way, then the scene descriptions
+  /// that the component has yet to ask for.
+  std::vector<std::string> GetWaitingFiles() const;
+
   /// Goes up whenever the host makes an object, takes a request or answers one: a sign that the scene is not at rest.
   uint64_t GetActivityCount() const { return activity_; }
 
@@ -42,6 +53,10 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   const std::string& GetLatestSceneName() const { return latestSceneName_; }
   /// Whether that is the page's source, the scene that the page shows.
   bool IsLatestSceneTheSource() const { return latestIsSource_; }
+
+  /// Whether the page has been told why the description that it named last cannot load, and need not hear that it
+  /// failed; the answer is for one failure.
+  bool TakeFailureTold() { return std::exchange(failureTold_, false); }
 
   bool AllowsLocalFiles() const { return !hasRemoteScene_; }
 
@@ -107,6 +122,9 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   /// A file that cannot be had is reported in a message box, as a problem of the scene that named it, if any.
   void NoteArrival(const Fetched& fetched, const std::string& namedBy);
   bool HandleTextMessage(MessageKind kind, std::string_view name, Word data);
+  /// Tells, in a message box, of a scene description that will load nothing, and answers whether the loader is to read
+  /// it all the same.
+  bool TellWhatCannotLoad(const Fetched& fetched) const;
 
   ComPtr<ClassCatalog> classes_;
   ComPtr<PageSite> site_;
@@ -116,6 +134,9 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   std::vector<Service> services_;
   std::vector<ComPtr<IHostCallback>> moduleCallbacks_;
   std::map<std::string, std::vector<std::string>, std::less<>> postedTexts_;
+  std::deque<std::string> expectedScenes_;
+  bool sceneOnItsWay_ = false;  ///< The first of expectedScenes_ has been asked for.
+  bool failureTold_ = false;
   std::string latestSceneName_;
   /// The scene description that arrived whole last. Requests do not say which scene made them, so the next ones are
   /// taken to come from this one.

@@ -202,7 +202,9 @@ class HostRequests : public ::testing::Test {
   <KLRTimeElem Type="TYPE" Name="spin"/>
   <KLRAction Type="DataTrack"><Seen what="door"/></KLRAction>
 </KLRScene>)")));
-    scenes_.push_back(ToUrl(folder_.Write("packed.klz", "not packed")));
+    // An empty gzip file, since the player tells of one so named that is no gzip before the loader asks for more.
+    constexpr std::string_view kEmptyGzip("\x1F\x8B\x08\0\0\0\0\0\0\x03\x03\0\0\0\0\0\0\0\0\0", 20);
+    scenes_.push_back(ToUrl(folder_.Write("packed.klz", std::string(kEmptyGzip))));
     std::sort(scenes_.begin(), scenes_.end());
   }
 

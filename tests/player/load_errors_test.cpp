@@ -349,5 +349,32 @@ TEST_F(LoadErrors, AFileThatThePageNamesAndThatHoldsNoSceneIsTold) {
   }
 }
 
+TEST_F(LoadErrors, AFileThatCanLoadNothingIsToldOnceHoweverItArrives) {
+  constexpr Way kWays[] = {Way::CommandLine, Way::Script, Way::Action, Way::Stream};
+  const struct {
+    std::string file;
+    std::string line;
+  } cases[] = {
+      {folder.Write("words.klx", "no markup here\n"), "XML Error: Parse Error: syntax error at line 1"},
+      {folder.Write("empty.klx", ""), "XML Error: Parse Error: no element found at line 1"},
+      {folder.Write("page.klx", "<Scene><KLRSceneParms BackColor='1 0 0'/></Scene>"),
+       "no KLRScene element: nothing was loaded"},
+      {folder.Write("plain.klz", "<KLRScene Version='308'/>"),
+       "not a gzip file, as one named .klz must be: nothing was loaded"},
+      {WriteCompressed(folder, "packed.klx", "<KLRScene Version='308'/>"),
+       "compressed with gzip, which is unpacked only under a name that ends in .klz: nothing was loaded"},
+  };
+  for (const auto& c : cases) {
+    std::vector<Reaching> runs;
+    for (const Way way : kWays) runs.push_back(Reach(way, c.file, ""));
+    for (size_t i = 0; i < runs.size(); ++i) {
+      const ProgramResult result = runs[i].player->Wait();
+      EXPECT_EQ(result.status, 1) << c.file << ", way " << static_cast<int>(kWays[i]);
+      EXPECT_EQ(result.errors, "dioramix: " + c.file + ": " + c.line + "\n")
+          << c.file << ", way " << static_cast<int>(kWays[i]);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dioramix::testing

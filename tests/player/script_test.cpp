@@ -67,5 +67,32 @@ TEST_F(Script, ACommandThatIsUnknownOrAnswersAFailureIsToldAndEndsTheRunWithOne)
   }
 }
 
+TEST_F(Script, EveryDescriptionThatItQueuesArrivesBeforeTheRunEnds) {
+  // Far more than the ticks that settling allows a scene that never rests, each of them an instance of its own.
+  constexpr int32_t kParts = 1000;
+  std::string loads;
+  for (int32_t part = 0; part < kParts; ++part) {
+    const std::string name = "I" + std::to_string(part);
+    loads += "LoadKLX(" +
+             folder.Write(name + ".klx", "<KLRScene Version='308'><KLRInstance Name='" + name + "'/></KLRScene>") +
+             ")\n";
+  }
+  const std::string broken = folder.Write("broken.klx", "<KLRScene><a></KLRScene>");
+  loads += "LoadKLX(" + broken + ")\n";
+  const std::string line = "dioramix: " + broken + ": XML Error: Parse Error: mismatched tag at line 1\n";
+
+  const struct {
+    const char* end;
+    const char* output;  ///< Its last line.
+  } cases[] = {{"@settle\nGetProperty(I999,name)\n", "= I999\n"}, {"", "! XMLErrors 1020\n"}};
+  for (const auto& c : cases) {
+    const ProgramResult result = RunPlayer({"--script", "-"}, loads + c.end);
+    EXPECT_EQ(result.status, 1) << c.end;
+    EXPECT_EQ(result.errors, line) << c.end;
+    const std::string& output = result.output;
+    EXPECT_EQ(output.substr(output.rfind('\n', output.size() - 2) + 1), c.output) << c.end;
+  }
+}
+
 }  // namespace
 }  // namespace dioramix::testing
