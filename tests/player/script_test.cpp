@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "support/program.h"
 
 namespace dioramix::testing {
@@ -92,6 +94,31 @@ TEST_F(Script, EveryDescriptionThatItQueuesArrivesBeforeTheRunEnds) {
     const std::string& output = result.output;
     EXPECT_EQ(output.substr(output.rfind('\n', output.size() - 2) + 1), c.output) << c.end;
   }
+}
+
+TEST_F(Script, AProgramThatDrivesItThroughPipesLearnsWhenEachLineIsDone) {
+  const std::string shot = folder.Path("shot.png");
+  const std::string picture = folder.Path("end.png");
+  Program player({PlayerPath(), scene, "--script", "-", "--output", picture});
+
+  player.Write("GetProperty(Box,two_)\n");
+  EXPECT_EQ(player.ReadLine(), "= 2");
+  // Lines that print nothing are done once the answer to a command after them comes.
+  player.Write("@wait 0.5\n@mouse move 10 10\n@settle\nGetLastErrCode\n");
+  EXPECT_EQ(player.ReadLine(), "= 0");
+  player.Write("@snapshot " + shot + "\nGetLastErrCode\n");
+  EXPECT_EQ(player.ReadLine(), "= 0");
+  EXPECT_TRUE(std::filesystem::exists(shot));
+  player.Write("GetProperty(Bx,loc_)\n");
+  EXPECT_EQ(player.ReadLine(), "= 3");
+
+  // A wrong line ends the run there: what follows is not read, and the picture is not written.
+  player.Write("@wait soon\nGetLastErrCode\n");
+  EXPECT_EQ(player.ReadLine(), "");
+  const ProgramResult result = player.Wait();
+  EXPECT_EQ(result.status, 2);
+  EXPECT_THAT(result.errors, ::testing::HasSubstr("standard input:9: expected @wait SECONDS, not: @wait soon\n"));
+  EXPECT_FALSE(std::filesystem::exists(picture));
 }
 
 }  // namespace
