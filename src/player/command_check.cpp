@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::string_view kLastFailure = "GetLastErrCode()";
 
-/// Commands that fail with the code and do nothing else.
+/// A command that fails with the code and does nothing else. Commands that answer values fail with no other codes than
+/// these three, MalformedArguments being the last. No text is kept under an empty name: "SetPluginErr" takes at least
+/// one character for it.
 std::string_view FailingWith(CommandCode code) {
   switch (code) {
     case CommandCode::CannotGetProperty: return "GetProperty(,)";

@@ -55,6 +55,8 @@ TEST_F(Script, ACommandThatIsUnknownOrAnswersAFailureIsToldAndEndsTheRunWithOne)
        "! note 17\n= 0\n= 3\n= 17\n= 17\n",
        "2: GetProperty(Bx,loc_): 3: the property cannot be read\n"
        "4: GetLastPluginErr(none): 17: the host returned no text\n"},
+      {"GetLastPluginErr(none)\nSetPluginErr(note,17)\nGetLastPluginErr(note)\nGetLastErrCode\n",
+       "= 17\n! note 17\n= 0\n= 17\n= 17\n", "1: GetLastPluginErr(none): 17: the host returned no text\n"},
       {"GetLastErrCode\nRender\n", "= 0\n= 0\n", ""},
   };
   for (const auto& c : cases) {
