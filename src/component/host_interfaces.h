@@ -229,6 +229,33 @@ ComPtr<T> GetService(IUnknown* provider) {
   return Obtain<T>([&](const Guid& iid, void** out) { return services->QueryService(iid, iid, out); });
 }
 
+// ---- Checking scenes
+
+class ILoadFindings;
+
+/// What a load leaves to be looked at once every load that the scene makes at start has settled: names that must
+/// name something by then, and files that must be there.
+class ILoadReview : public virtual IUnknown {
+ public:
+  static constexpr Guid kId{"6A1F0E52-93C4-4B7D-A8E1-2C5D7B90F3A6"};
+
+  /// Tells `findings` of each that does not.
+  virtual void Review(ILoadFindings& findings) = 0;
+};
+
+/// The service of a host that checks scenes: with it, each load tells what a description says that the loader does
+/// not take as written. Without it a load costs what it always did.
+class ILoadFindings : public virtual IUnknown {
+ public:
+  static constexpr Guid kId{"B3E84C17-5D02-4F6A-9E3B-71A0C4D8E295"};
+
+  /// `file` is the path or URL that was loaded. `line` and `column` count from 1, columns in characters; 0 where it
+  /// is the file as a whole. `text` reads "what was written: what the loader did instead".
+  virtual void AddFinding(std::string_view file, uint32_t line, uint32_t column, std::string_view text) = 0;
+  /// Held until the host reviews, after the loads have settled.
+  virtual void AddReview(ILoadReview& review) = 0;
+};
+
 /// One report on a download. A download that succeeds gives File and then Complete; one that fails gives Ended alone,
 /// with the failure in `result`.
 struct DownloadNotice {

@@ -11,9 +11,6 @@
 namespace dioramix {
 namespace {
 
-constexpr std::string_view kCursorPrefix = "KLRCursor::";
-constexpr std::string_view kHostPrefix = "KLRHost::";
-
 bool BindEvent(KLRScriptFrame& frame, std::string_view name, FourCC property, KLRScene& scene) {
   IKLREvent* event = scene.GetCurrentEvent();
   if (!event) return false;

@@ -17,6 +17,9 @@ class KLRScene;
 inline constexpr std::string_view kThatVariable = "KLRThat";
 /// As an object, the current event. Its pseudo-property kPickProperty is its target.
 inline constexpr std::string_view kEventObject = "KLREvent";
+/// Before a cursor's name, and before the name of one of the host's values.
+inline constexpr std::string_view kCursorPrefix = "KLRCursor::";
+inline constexpr std::string_view kHostPrefix = "KLRHost::";
 inline constexpr FourCC kPickProperty = "pick"_cc;
 
 /// An interpreter's stack of call frames, through which actions read their parameters.

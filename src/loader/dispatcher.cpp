@@ -1,5 +1,7 @@
 #include "loader/dispatcher.h"
 
+#include "loader/load_check.h"
+
 #include "loader/readers/animation_readers.h"
 #include "loader/readers/camera_reader.h"
 #include "loader/readers/document_readers.h"
@@ -80,7 +82,9 @@ constexpr ElementKind kElementKinds[] = {
 /// Null for an unknown name. An include is one of those, with an error line of its own.
 const ElementKind* Recognize(LoadState& load, const KLRXmlNode& element) {
   for (const ElementKind& kind : kElementKinds) {
-    if (kind.name == element.GetName()) return &kind;
+    if (kind.name != element.GetName()) continue;
+    element.MarkRead();
+    return &kind;
   }
   if (element.GetName() == "KLRInclude") load.ReportError(element, "Unsupported!");
   return nullptr;
@@ -88,9 +92,15 @@ const ElementKind* Recognize(LoadState& load, const KLRXmlNode& element) {
 
 }  // namespace
 
+/// Deletes the node, once a check has reviewed it.
+void Retire(LoadState& load, KLRXmlNode& done) {
+  if (LoadCheck* check = load.GetCheck()) check->Review(done, load.GetEnvironment());
+  done.DetachAndDelete();
+}
+
 bool DispatchElements(LoadState& load, KLRXmlNode* first) {
   for (KLRXmlNode& element : ElementList(first, load.GetEnvironment())) {
-    while (KLRXmlNode* done = element.GetPrevSibling()) done->DetachAndDelete();
+    while (KLRXmlNode* done = element.GetPrevSibling()) Retire(load, *done);
 
     const ElementKind* kind = Recognize(load, element);
     if (!kind) {

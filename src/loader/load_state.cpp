@@ -4,6 +4,7 @@
 
 #include "foundation/url.h"
 #include "loader/kept_xml_element.h"
+#include "loader/load_check.h"
 #include "scene/objects/geometry3d.h"
 
 namespace dioramix {
@@ -28,14 +29,26 @@ LoadState::LoadState(KLRLoadContext context, LoaderMemory& memory)
       environment_(ProbeEnvironment(GetServices())) {}
 
 std::unique_ptr<KeptElement> LoadState::KeepElement(KLRXmlNode& element) const {
+  if (check_) check_->Forget(element);
   return std::make_unique<KeptXmlElement>(element.Detach(), context_);
 }
 
 std::unique_ptr<KeptElement> LoadState::KeepCopy(const KLRXmlNode& element) const {
+  if (check_) check_->Forget(element);
   return std::make_unique<KeptXmlElement>(element.CloneAsParsed(), context_);
 }
 
+void LoadState::ReportError(const KLRXmlNode& element, std::string_view message) {
+  if (check_) check_->ReportError(check_->PlaceOf(element), message.empty() ? "error" : message);
+  AddErrorLine(element.GetLineNumber(), message);
+}
+
 void LoadState::ReportError(uint32_t line, std::string_view message) {
+  if (check_) check_->ReportError({line, 0}, message.empty() ? "error" : message);
+  AddErrorLine(line, message);
+}
+
+void LoadState::AddErrorLine(uint32_t line, std::string_view message) {
   errors_ += message.empty() ? "error" : message;
   errors_ += " at line: " + std::to_string(line) + " \n";
 }
@@ -47,6 +60,7 @@ std::optional<String> LoadState::ResolvePath(std::string_view path, bool toLocal
   const String base = GetBaseUrl().IsEmpty() ? GetHostLocation(GetServices()) : GetBaseUrl();
   String url;
   if (base.IsEmpty() || ResolveRelativeUrl(base, path, url) != kOk) return std::nullopt;
+  if (check_) check_->ExpectFile(GetScene(), path, url);
   if (!toLocalFile) return url;
 
   FilePath file;

@@ -18,6 +18,8 @@
 
 namespace dioramix {
 
+class LoadCheck;
+
 /// A place in a scene at which elements are loaded.
 struct KLRLoadContext {
   ComPtr<KLRScene> scene;
@@ -74,12 +76,16 @@ class LoadState {
   // ---- Errors. None of them stops the load.
 
   /// Adds the line "`message` at line: N \n". An empty message reads "error".
-  void ReportError(const KLRXmlNode& element, std::string_view message) {
-    ReportError(element.GetLineNumber(), message);
-  }
+  void ReportError(const KLRXmlNode& element, std::string_view message);
   void ReportError(uint32_t line, std::string_view message);
   /// The lines so far.
   const std::string& GetErrors() const { return errors_; }
+
+  // ---- Checking
+
+  /// Null unless the host checks what it loads; then it hears of each error line too.
+  LoadCheck* GetCheck() const { return check_; }
+  void SetCheck(LoadCheck* check) { check_ = check; }
 
   // ---- Paths
 
@@ -147,6 +153,8 @@ class LoadState {
   friend class InstanceScope;
   friend class TimeScope;
 
+  void AddErrorLine(uint32_t line, std::string_view message);
+
   KLRLoadContext context_;
   ComPtr<KLRRepository> repository_;
   LoaderMemory& memory_;
@@ -159,6 +167,7 @@ class LoadState {
   std::optional<double> primitiveFaces_;
   int64_t skippedMaterialSlots_ = 0;
   std::string errors_;
+  LoadCheck* check_ = nullptr;
   /// The children of each time element that the walk has added to, gathered when it first does, since time elements
   /// do not know their parents and a search of the list for each would make a long one quadratic.
   std::unordered_map<const IKLRTimeBase*, std::unordered_set<const IKLRTimeBase*>> timeChildren_;

@@ -8,6 +8,7 @@
 #include "foundation/url.h"
 #include "loader/dispatcher.h"
 #include "loader/finish_load.h"
+#include "loader/load_check.h"
 #include "loader/scene_file.h"
 #include "loader/xml/xml_document.h"
 
@@ -40,16 +41,26 @@ bool IgnoresText(const KLRXmlNode& parent) {
 
 constexpr XmlParseOptions kSceneParsing = {.dropsText = IgnoresText};
 
+XmlParseOptions SceneParsing(LoadCheck* check) {
+  XmlParseOptions options = kSceneParsing;
+  options.observer = check;
+  return options;
+}
+
 /// The one error line of a description that is refused whole; it has no line of its own.
 void RefuseDescription(const std::string& reason, String* errors) {
   if (errors) *errors = reason + " \n";
 }
 
 /// Without a message box from the parser, `errors` gets the reason why the file could not be read, if it has one.
-bool ParseSceneFile(KLRXmlDocument& document, const FilePath& file, IHostServices* services, String* errors) {
+bool ParseSceneFile(KLRXmlDocument& document, const FilePath& file, IHostServices* services, LoadCheck* check,
+                    String* errors) {
   SceneFileReader reader(file, services);
-  if (document.Parse([&] { return reader.Next(); }, file.Str(), kSceneParsing)) return true;
-  if (!reader.GetRefusal().empty()) RefuseDescription(reader.GetRefusal(), errors);
+  if (document.Parse([&] { return reader.Next(); }, file.Str(), SceneParsing(check))) return true;
+  if (!reader.GetRefusal().empty()) {
+    RefuseDescription(reader.GetRefusal(), errors);
+    if (check) check->Report({}, reader.GetRefusal());
+  }
   return false;
 }
 
@@ -90,10 +101,11 @@ bool KLRLoadKLX::Load(KLRScene* scene, const FilePath* path, std::string_view ur
   if (!HasSceneFileName(*file) && !IsXmlFile(*file)) return true;
 
   RecordDocumentUrl(*scene, *file, url);
+  const std::unique_ptr<LoadCheck> check = LoadCheck::ForHost(scene->GetServices(), file->Str());
 
   // The text is freed before the scene is built.
   KLRXmlDocument document;
-  if (!ParseSceneFile(document, *file, scene->GetServices(), errors)) return false;
+  if (!ParseSceneFile(document, *file, scene->GetServices(), check.get(), errors)) return false;
   KLRXmlNode* first = EnterRootElement(document.GetRoot());
   if (!first) return true;
 
@@ -101,7 +113,7 @@ bool KLRLoadKLX::Load(KLRScene* scene, const FilePath* path, std::string_view ur
   KLRLoadContext context;
   context.scene = scene;
   context.baseUrl = url.empty() ? file->ToUrl() : String(StripFileName(url));
-  LoadFileElements(std::move(context), *first, errors);
+  LoadFileElements(std::move(context), *first, errors, check.get());
   return true;
 }
 
@@ -146,17 +158,20 @@ KLRXmlNode* KLRLoadKLX::EnterRootElement(KLRXmlNode& top) {
   return root->NextInDocument(&top);
 }
 
-void KLRLoadKLX::LoadFileElements(KLRLoadContext context, KLRXmlNode& first, String* errors) {
+void KLRLoadKLX::LoadFileElements(KLRLoadContext context, KLRXmlNode& first, String* errors, LoadCheck* check) {
   // Clearing the scene, or the completion callback, may drop the last other reference to the loader.
   const ComPtr<KLRLoadKLX> self = this;
   const bool cameraReadBefore = memory_.cameraRead;
   memory_.panoramaRead = false;
   baseUrl_.Free();
 
+  KLRXmlNode* const root = first.GetParent();
   LoadState load(std::move(context), memory_);
+  load.SetCheck(check);
   DispatchElements(load, &first);
   FinishLoad(load);
   HandOverErrors(load, errors);
+  if (check && root && IsRootElement(*root)) check->Review(*root, load.GetEnvironment());
 
   memory_.cameraRead = cameraReadBefore;
   loadDone_ = true;

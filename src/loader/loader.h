@@ -34,7 +34,8 @@ class KLRLoadKLX : public Implements<KLRLoadKLX, IKLRLoadKLX> {
 
  private:
   KLRXmlNode* EnterRootElement(KLRXmlNode& top);
-  void LoadFileElements(KLRLoadContext context, KLRXmlNode& first, String* errors);
+  /// `check` may be null.
+  void LoadFileElements(KLRLoadContext context, KLRXmlNode& first, String* errors, LoadCheck* check);
 
   LoaderMemory memory_;
   String baseUrl_;

@@ -14,6 +14,7 @@
 #include "player/heap.h"
 #include "player/module_loader.h"
 #include "player/options.h"
+#include "player/scene_check.h"
 #include "player/scene_library.h"
 #include "player/script_source.h"
 #include "scene/scene_message.h"
@@ -171,7 +172,8 @@ int main(int argc, char** argv) {
   PreferHugePages();
   std::signal(SIGPIPE, SIG_IGN);  // A reader that has gone is an output that cannot be written, like any other.
   try {
-    return static_cast<int>(RunPlayer(std::get<Options>(parsed), transcript));
+    const Options& options = std::get<Options>(parsed);
+    return static_cast<int>(options.check.empty() ? RunPlayer(options, transcript) : CheckScenes(options, transcript));
   } catch (const std::bad_alloc&) {
     transcript.Problem("stopped", "out of memory");
     return static_cast<int>(ExitStatus::Failure);

@@ -29,6 +29,9 @@ constexpr const char* kFooter = R"(Script lines (blank lines and lines that begi
 Messages from the scene are printed as "! NAME TEXT". Without a window the clock is virtual, so the same script always
 gives the same text and the same pixels.
 
+--check prints one line for each finding on standard output, "FILE:LINE:COLUMN: what was written: what the loader
+did instead", and ends with 0 when there is none, 1 when there is one.
+
 Exit status: 0; 1 if a scene could not be loaded or had errors, a file that it names could not be read, or an output
 could not be written; 2 for a wrong option, a --script file that cannot be read, or a wrong @ line.)";
 
@@ -99,6 +102,8 @@ std::string ReadOutput(const std::string& name) {
   return name;
 }
 
+}  // namespace
+
 std::string UrlOf(const std::string& pathOrUrl) {
   if (IsNetworkUrl(pathOrUrl) || StartsWithIgnoreCase(pathOrUrl, "file://")) return pathOrUrl;
 
@@ -109,7 +114,28 @@ std::string UrlOf(const std::string& pathOrUrl) {
   return FilePath((error ? path : folder / path.filename()).native()).ToUrl().Str();
 }
 
+namespace {
+
+/// A check plays nothing, so the options that play are refused beside it.
+void CompleteCheck(Options& options) {
+  const struct {
+    bool given;
+    const char* option;
+  } playing[] = {{!options.scene.empty(), "SCENE"},
+                 {!options.output.empty(), "--output"},
+                 {!options.script.empty(), "--script"},
+                 {options.window, "--window"},
+                 {options.seconds > 0, "--time"}};
+  for (const auto& [given, option] : playing) {
+    if (given) throw Refusal{option, "cannot be given with --check, which plays nothing"};
+  }
+  for (const std::string& file : options.check) {
+    if (file.empty()) throw Refusal{Given("--check", file), "expected a path or an http(s) URL"};
+  }
+}
+
 void Complete(Options& options) {
+  if (!options.check.empty()) return CompleteCheck(options);
   if (options.scene.empty() && options.script.empty())
     throw Refusal{"no scene", "expected SCENE, --script FILE or both"};
   options.window |= options.output.empty() && options.script.empty();
@@ -199,6 +225,11 @@ std::variant<Options, ExitStatus> ParseOptions(int argc, const char* const* argv
     app.add_option_function<std::string>(name, read, description)->type_name(value);
   app.add_flag("--window", options.window, "Run the script in a real window, on the real clock")
       ->disable_flag_override();
+  app.add_option("--check", options.check,
+                 "Load each file as the player would, with all that it loads at start, play nothing, and print "
+                 "FILE:LINE:COLUMN: for each thing that the loader does not take as written; see docs/klx/silent.md")
+      ->type_name("FILE...")
+      ->expected(1, -1);
 
   std::vector<Refusal> refusals;
   try {

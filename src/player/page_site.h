@@ -25,6 +25,8 @@ struct PageSettings {
   MessageListener onMessage;
   /// If set, the only absolute URLs that are fetched are those it accepts, and no module is loaded.
   std::function<bool(std::string_view url)> allowsUrl;
+  /// If set, the host answers it as a service, and each load tells it what the loader passed over.
+  ComPtr<ILoadFindings> findings;
 };
 
 /// The player's part as the page around a scene. It has no script: calls are reported and never run.

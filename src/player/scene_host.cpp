@@ -301,6 +301,7 @@ ResultCode SceneHost::FindService(std::string_view name, const Guid& iid, void**
 ResultCode SceneHost::QueryService(const Guid& serviceId, const Guid& iid, void** out) {
   if (serviceId == IDownloader::kId || serviceId == IComponentList::kId) return QueryInterface(iid, out);
   if (serviceId == IKLRCursors::kId) return site_->GetCursors().QueryInterface(iid, out);
+  if (serviceId == ILoadFindings::kId) return QueryIfFound(site_->GetSettings().findings.Get(), iid, out);
   const auto found =
       std::find_if(services_.begin(), services_.end(), [&](const Service& s) { return s.id == serviceId; });
   return QueryIfFound(found == services_.end() ? nullptr : found->object.Get(), iid, out);

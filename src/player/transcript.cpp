@@ -19,6 +19,11 @@ void Transcript::Message(std::string_view name, std::string_view text) {
   output_ << std::endl;
 }
 
+void Transcript::Line(std::string_view text) {
+  WriteEscaped(text);
+  output_ << std::endl;
+}
+
 void Transcript::Problem(std::string_view subject, std::string_view text) {
   while (!text.empty()) {
     const std::string_view line = text.substr(0, text.find_first_of("\r\n"));

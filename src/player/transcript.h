@@ -17,6 +17,9 @@ class Transcript {
   /// "! NAME TEXT"
   void Message(std::string_view name, std::string_view text);
 
+  /// A line of its own, escaped like a message.
+  void Line(std::string_view text);
+
   /// "dioramix: SUBJECT: LINE", for each line of `text`.
   void Problem(std::string_view subject, std::string_view text);
 

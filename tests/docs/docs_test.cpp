@@ -6,7 +6,8 @@
 //   ```console   the same, with a `$ ` before each command and below it what the block prints, which must match
 //                to the last blank; the lines up to the end of a here-document belong to its command
 //   ```xml       a scene: whole if it begins with a <KLRScene element, else a fragment that goes inside
-//                <KLRScene Version="308">. The player must load it without an error line or a word on standard error.
+//                <KLRScene Version="308">. The player must load it without an error line or a word on standard error,
+//                and `dioramix --check` must find nothing in it, unless the page shows a check of it.
 //                Its `assets/` are those of examples/, beside which it is saved. A paragraph that ends "Save this as
 //                `NAME`:" before it saves it as NAME in the root, for the commands after it.
 //
@@ -126,6 +127,12 @@ class Page : public ::testing::TestWithParam<std::string> {
     EXPECT_EQ(result.errors, "") << GetParam() << ':' << block.line;
     EXPECT_EQ(result.output.find("! XMLErrors"), std::string::npos) << GetParam() << ':' << block.line << '\n'
                                                                     << result.output;
+
+    // A page that checks a scene shows what the check finds in it.
+    if (!block.saveAs.empty() && ReadTextFile(GetParam()).find("--check " + block.saveAs) != std::string::npos) return;
+    const ProgramResult check = RunPlayer({"--check", file});
+    EXPECT_EQ(check.status, 0) << GetParam() << ':' << block.line << '\n' << check.output;
+    EXPECT_EQ(check.errors, "") << GetParam() << ':' << block.line;
   }
 
   ScratchFolder scratch_;

@@ -31,6 +31,7 @@ const std::vector<std::pair<Guid, std::string>> kIdNames = {
     {IStreamCodecClass::kId, "IStreamCodecClass::kId"},   {IKLRCursors::kId, "IKLRCursors::kId"},
     {ISceneDecompressor::kId, "ISceneDecompressor::kId"}, {IDownloader::kId, "IDownloader::kId"},
     {IComponentList::kId, "IComponentList::kId"},         {IDetachService::kId, "IDetachService::kId"},
+    {ILoadFindings::kId, "ILoadFindings::kId"},
 };
 
 std::string Quoted(std::string_view text) { return '"' + std::string(text) + '"'; }

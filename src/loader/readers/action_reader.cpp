@@ -7,6 +7,7 @@
 #include "interaction/actions/load_action.h"
 #include "interaction/actions/message_actions.h"
 #include "interaction/actions/script_call.h"
+#include "loader/load_check.h"
 #include "loader/readers/action_record.h"
 #include "loader/readers/attributes.h"
 #include "loader/readers/interaction_readers.h"
@@ -37,6 +38,8 @@ ComPtr<IKLRAction> ReadScriptCommands(LoadState& load, KLRXmlNode& element) {
 }
 
 ComPtr<IKLRAction> ReadDataTrack(LoadState& load, KLRXmlNode& element) {
+  // The record is the element as written, whatever it holds.
+  if (LoadCheck* check = load.GetCheck()) check->Forget(element);
   const ComPtr<IComponentMgr> host = Query<IComponentMgr>(load.GetServices());
   if (host && GetComponentVersion(host.Get(), kTrackingComponent) == 0) {
     host->RequestComponent(kTrackingComponent, nullptr);

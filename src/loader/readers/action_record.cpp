@@ -4,7 +4,9 @@
 #include "component/value_text.h"
 #include "foundation/text_scan.h"
 #include "foundation/url.h"
+#include "interaction/script_context.h"
 #include "interaction/state_machine.h"
+#include "loader/load_check.h"
 #include "loader/readers/attributes.h"
 #include "loader/readers/property_readers.h"
 
@@ -55,7 +57,9 @@ bool AddParameter(LoadState& load, KLRPropertyList& parameters, KLRXmlAttribute 
   const PropertyTypeCode chosen = hint.type ? hint.type : type ? type : property_type::kText;
   String text = hint.type ? hint.rest : attribute.value;
   const bool isPath = chosen == property_type::kPath || attribute.name == "Path";
-  if (isPath && IsRelativePath(text)) text = load.ResolvePath(text).value_or(text);
+  // The value itself where it has no hint, so that a check finds the attribute.
+  const std::string_view path = hint.type ? text.View() : attribute.value;
+  if (isPath && IsRelativePath(path)) text = load.ResolvePath(path).value_or(text);
   return SetListValueFromText(parameters, attribute.name, text, chosen);
 }
 
@@ -68,7 +72,10 @@ bool AddValue(LoadState& load, const KLRXmlNode& element, KLRPropertyList& param
 
 bool ReadParameters(LoadState& load, const KLRXmlNode& element, bool isCommand, KLRActionRecord& record) {
   KLRPropertyList& parameters = *record.parameters;
+  element.MarkRead();
   for (const KLRXmlAttribute attribute : element.GetAttributes()) {
+    // Each is a parameter, or describes the action.
+    element.MarkTaken(attribute);
     const std::string_view name = attribute.name;
     if (name == "ID" || name == kStartStateParameter) record.startState = attribute.value;
 
@@ -109,6 +116,26 @@ void ReadTarget(const KLRXmlNode& element, KLRActionRecord& record) {
   record.parameters->AddText(kTarget, reference.value_or(target));
 }
 
+/// A target that a handler names must name an object, with its property, once the loads have settled. The object
+/// that the event concerns, and the event, are bound only as the handler runs.
+void ExpectTarget(LoadState& load, LoadCheck& check, const KLRXmlNode& element, const KLRActionRecord& record) {
+  const std::optional<String> reference = GetPropertyAsText(*record.parameters, kTarget);
+  const std::optional<ObjectPropertyRef> target = reference ? ParseObjectPropertyRef(*reference) : std::nullopt;
+  if (!target || target->object.empty() || target->object == kThatVariable || target->object == kEventObject ||
+      reference->Str().starts_with(kCursorPrefix) || reference->Str().starts_with(kHostPrefix)) {
+    return;
+  }
+  const FilePlace place = check.PlaceOf(element, kTarget);
+  const std::string written = LoadCheck::Quote(element, kTarget);
+  constexpr std::string_view kConsequence = "the action does nothing";
+  NameReview& names = check.GetNames(load.GetScene());
+  if (target->property == 0) {
+    names.ExpectObject(place, written, std::string(target->object), std::string(kConsequence));
+  } else {
+    names.ExpectProperty(place, written, std::string(target->object), target->property, std::string(kConsequence));
+  }
+}
+
 }  // namespace
 
 std::optional<KLRActionRecord> ReadActionAttributes(LoadState& load, const KLRXmlNode& element,
@@ -123,6 +150,10 @@ std::optional<KLRActionRecord> ReadActionAttributes(LoadState& load, const KLRXm
   if (!ReadParameters(load, element, isCommand, record) || record.action.empty()) return std::nullopt;
   ReadTarget(element, record);
   if (record.language && !ReadScriptCall(load, element, record)) return std::nullopt;
+  // The commands of a script may name the parameters that its callers pass, which are known only as it runs.
+  if (LoadCheck* check = load.GetCheck(); check && !isCommand && !record.language) {
+    ExpectTarget(load, *check, element, record);
+  }
   return isCommand || !record.event.empty() ? std::optional(record) : std::nullopt;
 }
 

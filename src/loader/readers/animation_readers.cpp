@@ -1,5 +1,9 @@
 #include "loader/readers/animation_readers.h"
 
+#include <algorithm>
+#include <array>
+
+#include "animation/extern_animator.h"
 #include "animation/keys/typed_keys_animators.h"
 #include "animation/time_map.h"
 #include "loader/readers/align_rotation_reader.h"
@@ -155,8 +159,14 @@ ComPtr<IKLRTimeBase> ReadAnimator(LoadState& load, KLRXmlNode& element) {
   for (const TimeElementKind& kind : kKinds) {
     if (kind.type == type) return ReadKnownKind(load, kind, element);
   }
-  return ReadInto(load, FindOrCreateClassAnimator(load, type, element.GetAttribute("Name")), element,
-                  ReadClassAnimatorElement);
+  ComPtr<IKLRTimeBase> time = FindOrCreateClassAnimator(load, type, element.GetAttribute("Name"));
+  if (XmlReadWatch* watch = XmlReadWatch::Active(); watch && As<KLRExternAnimator>(time.Get())) {
+    // No class of that name is at hand, and the host fetches none: its stand-in waits for ever.
+    std::array<std::string_view, std::size(kKinds)> types;
+    std::transform(std::begin(kKinds), std::end(kKinds), types.begin(), [](const auto& kind) { return kind.type; });
+    watch->OnUnknownWord(type, types, "it is taken for the name of a class that is not there, and does nothing");
+  }
+  return ReadInto(load, std::move(time), element, ReadClassAnimatorElement);
 }
 
 }  // namespace dioramix

@@ -2,8 +2,23 @@
 
 #include <array>
 
+#include "foundation/text_scan.h"
+
 namespace dioramix {
 namespace {
+
+/// What a check hears of a list of `count` numbers read from `whole` for `wanted` places, `rest` left over.
+template <class T>
+void NoteScanned(XmlReadWatch& watch, std::string_view whole, std::string_view rest, size_t count, size_t wanted,
+                 std::optional<T> (*take)(std::string_view&)) {
+  size_t found = count;
+  for (std::string_view more = rest; take(more); more = SkipSpaces(more)) ++found;
+  if (rest.empty() || found > count) {
+    if (found != wanted) watch.OnNumberCount(whole, found, wanted);
+    return;
+  }
+  watch.OnNumberCut(whole, rest, {});
+}
 
 bool ReadComponent(const KLRXmlNode& element, std::string_view name, float& component) {
   const std::optional<float> value = element.GetFloatAttribute(name);
@@ -11,15 +26,31 @@ bool ReadComponent(const KLRXmlNode& element, std::string_view name, float& comp
   return value.has_value();
 }
 
-/// Reads numbers one after the other until `out` is full or the next is none.
+/// Reads numbers one after the other until `out` is full or the next is none. A check hears of a list that is not
+/// as long as `out`, and of what is left that is no number.
 template <class T>
 size_t Scan(std::string_view text, std::span<T> out, std::optional<T> (*take)(std::string_view&)) {
+  const std::string_view whole = text;
   size_t count = 0;
   for (std::optional<T> number; count < out.size() && (number = take(text)); ++count) out[count] = *number;
+  if (XmlReadWatch* watch = XmlReadWatch::Active()) [[unlikely]]
+    NoteScanned(*watch, whole, SkipSpaces(text), count, out.size(), take);
   return count;
 }
 
 }  // namespace
+
+void NotePointText(XmlReadWatch& watch, std::string_view text) {
+  std::string_view rest = SkipSpaces(text);
+  if (rest.starts_with('[')) rest.remove_prefix(1);
+  size_t count = 0;
+  while (TakeFloat(rest)) {
+    ++count;
+    rest = SkipSpaces(rest);
+    if (rest.starts_with(',')) rest.remove_prefix(1);
+  }
+  if (count != 1 && count != 3) watch.OnNumberCount(text, count, 3);
+}
 
 bool ReadComponents(const KLRXmlNode& element, std::span<const std::string_view, 3> names, Point3& point) {
   bool complete = ReadComponent(element, names[0], point.x);

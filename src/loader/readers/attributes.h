@@ -21,6 +21,10 @@ std::optional<Point2> ScanPoint2(std::string_view text);
 std::optional<Point3> ScanPoint3(std::string_view text);
 std::optional<Rect> ScanRect(std::string_view text);
 
+/// Tells `watch` of a point in the text form of properties, "1, 0.5, 0" or "[1 0.5 0]", that holds other than one
+/// number, which stands for all three, or three.
+void NotePointText(XmlReadWatch& watch, std::string_view text);
+
 /// The text of an attribute, which is never empty. As a number it is the one that the text begins with, or else 0, and
 /// a bool is any integer but 0.
 struct AttributeValue {
@@ -107,6 +111,20 @@ constexpr std::optional<T> FindKeyword(const Keyword<T> (&table)[kCount], std::s
     if (keyword.name == word) return keyword.value;
   }
   return std::nullopt;
+}
+
+/// The same for a word that an attribute's value gives, which a check hears of when it is none of the table's;
+/// `fallback` says what its reader does then.
+template <class T, size_t kCount>
+std::optional<T> ReadKeyword(const Keyword<T> (&table)[kCount], std::string_view word,
+                             std::string_view fallback = "it is passed over") {
+  const std::optional<T> value = FindKeyword(table, word);
+  if (XmlReadWatch* watch = XmlReadWatch::Active(); watch && !value && !word.empty()) [[unlikely]] {
+    std::string_view names[kCount];
+    for (size_t i = 0; i < kCount; ++i) names[i] = table[i].name;
+    watch->OnUnknownWord(word, names, fallback);
+  }
+  return value;
 }
 
 /// The attribute `name`, or `alternative` if that is absent or empty.

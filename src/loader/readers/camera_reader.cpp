@@ -49,7 +49,8 @@ constexpr PointRow kPoints[] = {
 };
 
 std::optional<CameraMode> ReadMode(const KLRXmlNode& element) {
-  if (const std::string_view name = element.GetAttribute("Mode"); !name.empty()) return FindKeyword(kModes, name);
+  if (const std::string_view name = element.GetAttribute("Mode"); !name.empty())
+    return ReadKeyword(kModes, name, "the mode stays as it was");
   const std::optional<int32_t> number = element.GetIntAttribute("WalkMode");
   return number ? std::optional(static_cast<CameraMode>(*number)) : std::nullopt;
 }

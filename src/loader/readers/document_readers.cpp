@@ -1,8 +1,10 @@
 #include "loader/readers/document_readers.h"
 
 #include "interaction/actions/send_event_action.h"
+#include "loader/load_check.h"
 #include "loader/readers/attributes.h"
 #include "loader/readers/property_readers.h"
+#include "scene/object_resolver.h"
 
 namespace dioramix {
 namespace {
@@ -25,7 +27,12 @@ constexpr BaseRow kBaseComponentAttributes[] = {
 }  // namespace
 
 void ReadSceneProperty(LoadState& load, const KLRXmlNode& element) {
-  ReadPropertyElement(load, element, load.GetScene(), element.GetAttribute("Object"));
+  const std::string_view object = element.GetAttribute("Object");
+  // The object is looked up as the element is read, so one that a later element defines is missed as well.
+  if (LoadCheck* check = load.GetCheck(); check && !object.empty() && !ResolveObjectPath(&load.GetScene(), object)) {
+    check->Report(element, "Object", "names nothing in the scene here; the property is not set");
+  }
+  ReadPropertyElement(load, element, load.GetScene(), object);
 }
 
 void ReadBaseComponent(LoadState& load, const KLRXmlNode& element) {

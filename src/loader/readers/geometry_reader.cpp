@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/numeric.h"
+#include "loader/load_check.h"
 #include "loader/readers/attributes.h"
 #include "loader/readers/property_readers.h"
 #include "loader/readers/transform_reader.h"
@@ -31,8 +32,10 @@ constexpr Keyword<ShapeKind> kPlainKinds[] = {
 };
 
 std::optional<ShapeKind> FindShape(std::string_view kind, int32_t version) {
+  constexpr std::string_view kEmpty = "the geometry is empty: no faces";
+  if (version > kLastVersionWithPlainKinds) return ReadKeyword(kKinds, kind, kEmpty);
   const std::optional<ShapeKind> shape = FindKeyword(kKinds, kind);
-  return shape || version > kLastVersionWithPlainKinds ? shape : FindKeyword(kPlainKinds, kind);
+  return shape ? shape : ReadKeyword(kPlainKinds, kind, kEmpty);
 }
 
 void ReadDetail(const KLRXmlNode& element, ShapeKind shape, KLRSimpleObjects& builder) {
@@ -142,6 +145,11 @@ ComPtr<KLRGeometry3d> CreateGeometry(LoadState& load, const KLRXmlNode& element)
   }
   // An unnamed primitive is named by its kind, so that later objects of that kind share it. Stored scenes rely on it.
   geometry->SetName(shape && name.empty() ? kind : name);
+  if (LoadCheck* check = load.GetCheck(); check && kind.empty() && !name.empty()) {
+    check->GetNames(load.GetScene())
+        .ExpectFilled(check->PlaceOf(element, "Name"), LoadCheck::Quote(element, "Name"), geometry,
+                      "an empty one is made, and nothing is drawn");
+  }
   return geometry;
 }
 

@@ -216,6 +216,7 @@ bool ReadObjectChildren(LoadState& load, const KLRXmlNode& element, KLRInstance3
   for (KLRXmlNode& child : load.Children(element)) {
     const std::string_view name = child.GetName();
     if (name == "ObjCenter") {
+      child.MarkRead();
       CenterObject(instance);
     } else if (name == "LayerData" && IsLayerObject(element)) {
       ReadAnnotation(load, child, instance);

@@ -45,6 +45,7 @@ bool ReadInteractor(LoadState& load, KLRXmlNode& element) {
   KLRInteractorSettings settings;
   for (KLRXmlNode& child : load.Children(element)) {
     if (child.GetName() == "RemoveStates") {
+      child.MarkRead();
       if (existing) existing->Reset();
     } else if (child.GetName() == "Target") {
       if (!settings.target) settings.target = ReadTargetInstance(load, child);

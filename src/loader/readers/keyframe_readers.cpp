@@ -7,6 +7,7 @@
 #include "animation/keys/key_text.h"
 #include "animation/keys/typed_keys_animators.h"
 #include "foundation/text_scan.h"
+#include "loader/load_check.h"
 #include "loader/readers/animation_readers.h"
 #include "loader/readers/attributes.h"
 #include "loader/readers/interaction_readers.h"
@@ -58,6 +59,7 @@ void ApplyDuration(KLRKeysAnimator& keys, std::optional<float> seconds) {
 }
 
 bool ReadTrack(LoadState& load, KLRKeysAnimator& keys, KeyKind format, const KLRXmlNode& timeline) {
+  timeline.MarkRead();
   const std::vector<std::string_view> pieces = TextPiecesOf(timeline);
   return keys.GetKeyKind() == KeyKind::Texture ? ReadTextureTrackText(keys, pieces, MakeKeyTextContext(load, timeline))
                                                : ReadTrackText(keys, format, pieces);
@@ -87,7 +89,10 @@ class KeyframeReader {
   ComPtr<KLRKeysAnimator> ReuseTrack(const KLRXmlNode& timeline);
   ComPtr<KLRKeysAnimator> AddTrack(const KLRXmlNode& timeline, const KeyKindInfo& kind);
   bool ReadKeyValues(KLRKeysAnimator& keys, const KLRXmlNode& timeline, std::string_view pattern);
-  void ReadTimelineContent(KLRKeysAnimator& keys, const KLRXmlNode& timeline);
+  /// Answers how many times have a key.
+  size_t ReadTimelineContent(KLRKeysAnimator& keys, const KLRXmlNode& timeline);
+  /// Tells a check of a timeline whose keys are fewer than the times.
+  void CheckKeyCount(const KLRXmlNode& timeline, size_t keys) const;
   bool ReadActionTrack(KLRXmlNode& element);
   void ReadActionKeys(ActionAnimator& actions, const KLRXmlNode& element);
   IKLRAnimator* FindTargetList(const KLRXmlNode& target);
@@ -96,6 +101,7 @@ class KeyframeReader {
   KLRKeyGroup& group_;
   std::optional<float> duration_;
   std::vector<float> times_;
+  uint32_t timesLine_ = 0;  ///< Of the "Time" that gave them.
 };
 
 bool KeyframeReader::ReadMembers(const KLRXmlNode& element) {
@@ -115,6 +121,8 @@ bool KeyframeReader::ReadMembers(const KLRXmlNode& element) {
 }
 
 bool KeyframeReader::ReadKeyTimes(const KLRXmlNode& time) {
+  time.MarkRead();
+  timesLine_ = time.GetLineNumber();
   const std::string_view attribute = time.GetAttribute("KeyTimes");
   for (std::string_view text : attribute.empty() ? TextPiecesOf(time) : std::vector{attribute}) {
     // A number too large for a float ends the list like any other that is none.
@@ -136,7 +144,7 @@ bool KeyframeReader::ReadTimeline(const KLRXmlNode& timeline) {
 
   const std::string_view pattern = timeline.GetAttribute("KeyValues");
   if (pattern.empty()) {
-    ReadTimelineContent(*keys, timeline);
+    CheckKeyCount(timeline, ReadTimelineContent(*keys, timeline));
   } else if (!ReadKeyValues(*keys, timeline, pattern)) {
     return false;
   }
@@ -174,13 +182,24 @@ bool KeyframeReader::ReadKeyValues(KLRKeysAnimator& keys, const KLRXmlNode& time
 }
 
 /// An error costs only the rest of its line.
-void KeyframeReader::ReadTimelineContent(KLRKeysAnimator& keys, const KLRXmlNode& timeline) {
+size_t KeyframeReader::ReadTimelineContent(KLRKeysAnimator& keys, const KLRXmlNode& timeline) {
   if (const std::optional<int32_t> on = timeline.GetIntAttribute("On")) keys.SetRunning(*on != 0);
   size_t index = 0;
   for (const KLRXmlNode* node = timeline.GetFirstChild(); node && index < times_.size();
        node = node->GetNextSibling()) {
     if (IsTextPiece(*node)) ReadKeyValueText(node->GetName(), keys, times_, index, MakeKeyTextContext(load_, *node));
   }
+  return index;
+}
+
+void KeyframeReader::CheckKeyCount(const KLRXmlNode& timeline, size_t keys) const {
+  LoadCheck* check = load_.GetCheck();
+  if (!check || keys >= times_.size()) return;
+  const std::string counts =
+      std::to_string(keys) + (keys == 1 ? " key" : " keys") + " for " + std::to_string(times_.size()) + " times";
+  const FilePlace place = check->PlaceOf(timeline);
+  check->Report(place, std::string(timeline.GetAttribute("Name")) + ": " + counts + ", from the Time at line " +
+                           std::to_string(timesLine_) + "; the last times have no key");
 }
 
 bool KeyframeReader::ReadActionTrack(KLRXmlNode& element) {

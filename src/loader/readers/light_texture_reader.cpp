@@ -40,6 +40,7 @@ Point3 ReadLightDirection(const KLRXmlNode& element) {
 }
 
 void ReadLight(const KLRXmlNode& element, Generator& generator) {
+  element.MarkRead();
   const uint32_t color = ReadLightColor(element);
   const float specularity = element.GetFloatAttribute("Specularity").value_or(0);
   const float intensity = element.GetFloatAttribute("Intensity").value_or(0);
@@ -50,6 +51,7 @@ void ReadLight(const KLRXmlNode& element, Generator& generator) {
 }  // namespace
 
 void ReadLightTextureOptions(LoadState& load, const KLRXmlNode& element, KLRTexture& texture) {
+  element.MarkRead();
   Generator generator;
   generator.ClearLights();
   generator.SetSize(Generator::kTextureSphereSize);

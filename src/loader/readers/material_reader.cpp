@@ -64,12 +64,14 @@ void SetMarkedFloat(KLRMaterial& material, AttributeValue value) {
 void SetRenderModeByName(KLRMaterial& material, AttributeValue value) {
   material.SetRuno(false);
   material.MarkProperty("rmod"_cc, kMarkFromScene);
-  if (const std::optional<RenderMode> mode = FindKeyword(kRenderModes, value.text)) material.SetRenderMode(*mode);
+  if (const std::optional<RenderMode> mode = ReadKeyword(kRenderModes, value.text, "the render mode stays as it was"))
+    material.SetRenderMode(*mode);
 }
 
 void SetEdgeBiasByName(KLRMaterial& material, AttributeValue value) {
   material.SetRuno(false);
-  if (const std::optional<int32_t> bias = FindKeyword(kEdgeBiases, value.text)) material.SetEdgeBias(*bias);
+  if (const std::optional<int32_t> bias = ReadKeyword(kEdgeBiases, value.text, "the edge bias stays as it was"))
+    material.SetEdgeBias(*bias);
 }
 
 using Row = AttributeRow<KLRMaterial>;
@@ -84,7 +86,8 @@ constexpr Row kAttributes[] = {
 };
 
 void ReadColorChild(LoadState& load, const KLRXmlNode& child, KLRMaterial& material) {
-  const std::optional<ColorSlot> slot = FindKeyword(kColorSlots, OrDiffuse(GetEitherAttribute(child, "Type", "Name")));
+  const std::optional<ColorSlot> slot =
+      ReadKeyword(kColorSlots, OrDiffuse(GetEitherAttribute(child, "Type", "Name")), "the colour is passed over");
   if (!slot) return;
   Point3 color = (material.*slot->get)();
   ReadColor(load, child, color);
@@ -94,7 +97,8 @@ void ReadColorChild(LoadState& load, const KLRXmlNode& child, KLRMaterial& mater
 
 /// With `choosesMode`, a diffuse texture takes a material that follows the scene's mode to one that shows it.
 void ReadTextureChild(LoadState& load, const KLRXmlNode& child, KLRMaterial& material, bool choosesMode) {
-  const std::optional<TextureSlot> slot = FindKeyword(kTextureSlots, OrDiffuse(child.GetAttribute("Type")));
+  const std::optional<TextureSlot> slot =
+      ReadKeyword(kTextureSlots, OrDiffuse(child.GetAttribute("Type")), "the texture is read, and not attached");
   const bool lightMap = slot && slot->kind == TextureKind::Light;
   const ComPtr<KLRTexture> texture = ReadTexture(load, child, lightMap);
   if (!texture || !slot || !material.SetTexture(slot->kind, texture.Get(), &load.GetRepository())) return;

@@ -110,6 +110,7 @@ bool ReadEmbossElement(LoadState& load, KLREmbossAnimator& emboss, KLRXmlNode& e
   if (!ReadTimeAndTargets(load, emboss, element)) return false;
   for (const KLRXmlNode& child : load.Children(element)) {
     if (child.GetName() == "Text") {
+      child.MarkRead();
       ReadAttributes(child, emboss, kEmbossTextAttributes);
     } else if (child.GetName() == "Background") {
       const ComPtr<IKLRComponent> object = load.FindObject<IKLRComponent>(child.GetAttribute("Name"));

@@ -5,6 +5,7 @@
 
 #include "component/value_text.h"
 #include "loader/load_state.h"
+#include "loader/readers/attributes.h"
 
 namespace dioramix {
 
@@ -27,6 +28,8 @@ void ReadPointAttributes(LoadState& load, const KLRXmlNode& element, Object& obj
   for (const PointAttributeRow<Object>& row : table) {
     const std::string_view text = element.GetAttribute(row.name);
     if (text.empty()) continue;
+    if (XmlReadWatch* watch = XmlReadWatch::Active()) [[unlikely]]
+      NotePointText(*watch, text);
     if (Point3 point; ConvertTextToValue(text, point)) {
       row.apply(object, point);
     } else {

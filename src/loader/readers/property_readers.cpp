@@ -8,6 +8,7 @@
 #include "foundation/text_scan.h"
 #include "foundation/url.h"
 #include "loader/dispatcher.h"
+#include "loader/load_check.h"
 #include "loader/readers/attributes.h"
 #include "scene/object_resolver.h"
 #include "scene/objects/camera.h"
@@ -66,6 +67,7 @@ ComPtr<IKLRComponent> FindTarget(KLRScene& scene, std::string_view name) {
 
 bool ReadPropertyElement(LoadState& load, const KLRXmlNode& element, IKLRComponent& component,
                          std::string_view objectPath) {
+  element.MarkRead();
   const std::string_view name = element.GetAttribute("Name");
   const std::string_view type = element.GetAttribute("Type");
   const std::string_view data = element.GetAttribute("Data");
@@ -121,6 +123,11 @@ std::optional<LoadTarget> ResolveTarget(LoadState& load, const KLRXmlNode& eleme
   // Version 1 animates an instance's rotation in radians.
   const bool isInstance = target.object->GetTypeCode() == KLRInstance3d::kTypeCode;
   if (load.GetVersion() == 1 && isInstance && target.property == "rot_"_cc) target.property = "rrot"_cc;
+  if (LoadCheck* check = load.GetCheck(); check && !property.empty()) {
+    check->GetNames(load.GetScene())
+        .ExpectPropertyOf(check->PlaceOf(element, "Property"), LoadCheck::Quote(element, "Property"), target.object,
+                          target.property, "nothing is animated");
+  }
   return target;
 }
 

@@ -26,7 +26,8 @@ constexpr Keyword<RenderMode> kRenderModes[] = {
 };
 
 void SetRenderModeByName(KLRScene& scene, AttributeValue value) {
-  if (const std::optional<RenderMode> mode = FindKeyword(kRenderModes, value.text)) scene.SetRenderMode(*mode);
+  if (const std::optional<RenderMode> mode = ReadKeyword(kRenderModes, value.text, "the render mode stays as it was"))
+    scene.SetRenderMode(*mode);
 }
 
 using Row = AttributeRow<KLRScene>;

@@ -12,7 +12,8 @@ using Row = AttributeRow<IKLRTimeBase>;
 constexpr Keyword<int32_t> kPlayDirections[] = {{"Forward", 0}, {"Backward", 1}};
 
 void SetPlayDirection(IKLRTimeBase& time, AttributeValue value) {
-  if (const std::optional<int32_t> reverse = FindKeyword(kPlayDirections, value.text)) {
+  if (const std::optional<int32_t> reverse =
+          ReadKeyword(kPlayDirections, value.text, "the direction stays as it was")) {
     time.SetValue("pdir"_cc, *reverse);
   }
 }

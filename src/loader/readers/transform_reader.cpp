@@ -34,6 +34,7 @@ bool ReadUniformScale(const KLRXmlNode& element, TransformParts& parts) {
 }
 
 bool ReadCommand(LoadState& load, const KLRXmlNode& element, TransformParts& parts) {
+  element.MarkRead();
   // The number of attributes chooses the form of a scale, and any other number is ignored. Stored scenes rely on it.
   if (element.GetName() == "Scale" && element.GetAttributeCount() != 3) {
     return element.GetAttributeCount() != 1 || ReadUniformScale(element, parts);
@@ -60,6 +61,7 @@ bool ReadCommand(LoadState& load, const KLRXmlNode& element, TransformParts& par
 }  // namespace
 
 bool ReadTransform(LoadState& load, const KLRXmlNode& element, Matrix34& matrix) {
+  element.MarkRead();
   TransformParts parts;
   bool complete = true;
   for (const KLRXmlNode& child : load.Children(element)) complete &= ReadCommand(load, child, parts);

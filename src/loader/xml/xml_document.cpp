@@ -33,7 +33,9 @@ class TreeBuilder {
       if (!Feed(*piece, /*last=*/piece->empty())) break;
       if (piece->empty()) return true;
     }
-    ShowParseError(refusal_ ? refusal_ : XML_ErrorString(XML_GetErrorCode(parser_.get())), Line());
+    const char* message = refusal_ ? refusal_ : XML_ErrorString(XML_GetErrorCode(parser_.get()));
+    if (options_.observer) options_.observer->OnSyntaxError(message, Narrow(Line()), Column());
+    ShowParseError(message, Line());
     return false;
   }
 
@@ -72,6 +74,7 @@ class TreeBuilder {
     if (++depth_ > KLRXmlDocument::kMaxDepth) return Refuse("elements nested too deeply");
     current_ = &AddNode(XmlNodeType::Element, name);
     current_->SetAttributes(attributes);
+    if (options_.observer) options_.observer->OnElement(*current_, current_->GetLineNumber(), Column(), StartTag());
   }
 
   void EndElement(const char* /*name*/) {
@@ -99,6 +102,18 @@ class TreeBuilder {
   }
 
   uint64_t Line() const { return XML_GetCurrentLineNumber(parser_.get()); }
+  uint32_t Column() const { return Narrow(XML_GetCurrentColumnNumber(parser_.get()) + uint64_t{1}); }
+  static uint32_t Narrow(uint64_t count) { return static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX)); }
+
+  /// The text of the event that the parser reports, where it still holds it.
+  std::string_view StartTag() const {
+    int offset = 0;
+    int size = 0;
+    const char* context = XML_GetInputContext(parser_.get(), &offset, &size);
+    const int count = XML_GetCurrentByteCount(parser_.get());
+    if (!context || count <= 0 || offset + count > size) return {};
+    return {context + offset, static_cast<size_t>(count)};
+  }
 
   const std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser_{XML_ParserCreate(nullptr), XML_ParserFree};
   KLRXmlNode* current_;

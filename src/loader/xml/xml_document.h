@@ -14,12 +14,27 @@ namespace dioramix {
 /// What the parser does with a piece of text that begins with a blank, a tab or a line break.
 enum class XmlWhitespace { Keep, Drop };
 
+/// Told where the parser met each element, and of a text that is no XML: for a check, which names what it finds by
+/// line and column. Lines count from 1, columns from 1 in characters.
+class XmlParseObserver {
+ public:
+  /// `tag` is the element's start tag as written, which begins at `line` and `column`; empty where the parser cannot
+  /// show it.
+  virtual void OnElement(const KLRXmlNode& element, uint32_t line, uint32_t column, std::string_view tag) = 0;
+  /// The parse ends there.
+  virtual void OnSyntaxError(std::string_view message, uint32_t line, uint32_t column) = 0;
+
+ protected:
+  ~XmlParseObserver() = default;
+};
+
 struct XmlParseOptions {
   XmlWhitespace whitespace = XmlWhitespace::Keep;
   /// Whether to drop the next piece of text that stands directly inside `parent`. May be null.
   bool (*dropsText)(const KLRXmlNode& parent) = nullptr;
   /// More are a parse error. A node can take 80 times the memory of its text, and that text may come compressed.
   int32_t maxNodes = 8'000'000;
+  XmlParseObserver* observer = nullptr;
 };
 
 /// Hands a text to the parser piece by piece: each call answers the next piece, an empty one after the last, or nothing

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "loader/xml/xml_read_watch.h"
+
 namespace dioramix {
 
 enum class XmlNodeType : uint8_t {
@@ -121,6 +123,20 @@ class KLRXmlNode {
   void SetAttributes(const char* const* pairs);
   void ClearAttributes() { storage_.resize(nameLength_); }
 
+  // What a check hears of; see XmlReadWatch. Looking an attribute up with GetAttributeText and the functions built on
+  // it counts as taking it already.
+
+  /// Tells that a reader took the element for what it is, though perhaps none of its attributes.
+  void MarkRead() const {
+    if (XmlReadWatch* watch = XmlReadWatch::Active()) [[unlikely]]
+      watch->OnRead(*this);
+  }
+  /// Tells that a reader that walks the attributes took this one.
+  void MarkTaken(KLRXmlAttribute attribute) const {
+    if (XmlReadWatch* watch = XmlReadWatch::Active()) [[unlikely]]
+      watch->OnTaken(*this, attribute);
+  }
+
   // Origin and layout.
 
   /// Counts from 1; 0 for a node made by the program.
@@ -215,7 +231,9 @@ inline KLRXmlNode::Attributes KLRXmlNode::GetAttributes() const {
 // Inline, since readers ask each element for dozens of names and their lengths are known where they ask.
 inline std::optional<std::string_view> KLRXmlNode::GetAttributeText(std::string_view name) const {
   for (const KLRXmlAttribute attribute : GetAttributes()) {
-    if (attribute.name == name) return attribute.value;
+    if (attribute.name != name) continue;
+    MarkTaken(attribute);
+    return attribute.value;
   }
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/numeric.h"
 #include "foundation/text_scan.h"
+#include "loader/xml/xml_read_watch.h"
 
 namespace dioramix {
 namespace {
@@ -55,8 +56,27 @@ std::optional<float> TakeFloat(std::string_view& text) {
   return static_cast<float>(sign * std::min(value, kLargest));
 }
 
-int32_t LeadingInt(std::string_view text) { return TakeInt(text).value_or(0); }
+namespace {
 
-float LeadingFloat(std::string_view text) { return TakeFloat(text).value_or(0); }
+/// The number that `text` begins with, by `take`; a check hears of what follows it, unless that is only blanks.
+template <class T>
+T TakeLeading(std::string_view text, std::optional<T> (*take)(std::string_view&)) {
+  std::string_view rest = text;
+  const T number = take(rest).value_or(0);
+  if (XmlReadWatch* watch = XmlReadWatch::Active()) [[unlikely]] {
+    if (!SkipSpaces(rest).empty()) {
+      char digits[32];
+      const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+      watch->OnNumberCut(text, SkipSpaces(rest), {digits, error == std::errc() ? end : digits});
+    }
+  }
+  return number;
+}
+
+}  // namespace
+
+int32_t LeadingInt(std::string_view text) { return TakeLeading<int32_t>(text, TakeInt); }
+
+float LeadingFloat(std::string_view text) { return TakeLeading<float>(text, TakeFloat); }
 
 }  // namespace dioramix
