@@ -125,14 +125,18 @@ class FileCheck {
     loadFailed_ |= name == kLoadErrorsName && text == std::to_string(kLoadFailedCode);
   }
 
-  /// The parser's box tells of what is a finding already, and so does one of a local file that cannot be had: the
-  /// loads name those at the line that names them. Others belong to the file checked.
+  /// The parser's box tells of what is a finding already, and so does one of a local file that is not there: the
+  /// loads name that at the line that names it. One of a local file that is there and cannot be read or played is a
+  /// finding of that file. Others belong to the file checked.
   void OnMessageBox(std::string_view caption, std::string_view text) {
     if (caption == "XML Error" || caption == kInformationBoxCaption) return;
     const size_t separator = caption.rfind(": ");
-    const std::string_view subject = separator == caption.npos ? caption : caption.substr(separator + 2);
-    if (subject.starts_with('/')) return;
-    others_.push_back({checked_, 0, 0, std::string(caption) + ": " + std::string(text)});
+    const std::string subject(separator == caption.npos ? caption : caption.substr(separator + 2));
+    if (!subject.starts_with('/')) {
+      others_.push_back({checked_, 0, 0, std::string(caption) + ": " + std::string(text)});
+    } else if (std::filesystem::exists(subject)) {
+      others_.push_back({subject, 0, 0, std::string(text)});
+    }
   }
 
   std::string given_;

@@ -24,6 +24,8 @@ struct Case {
   const char* text;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.kind; }
+
 /// "LINE:COLUMN" of the first `at` in `file`, counted as an editor does: from 1, in characters.
 std::string PlaceOf(const std::string& file, const std::string& at) {
   const size_t offset = file.find(at);
@@ -139,6 +141,19 @@ TEST(Check, FindsInWhatAStartLoadsFromTheLineThatNamesIt) {
                                (fs::path(folder.Path()) / "part.klx").string() +
                                ":2:27: Opactiy: no such attribute of KLRInstance; it is passed over\n");
   EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST(Check, AFileThatIsThereAndCannotBeReadIsAFindingOfItsOwn) {
+  const ScratchFolder folder;
+  folder.Write("bad.gltf", "not a model");
+  const std::string scene = folder.Write("mesh.klx",
+                                         "<KLRScene Version=\"308\">\n  <KLRTimeElem Type=\"KLRStream\" Name=\"Model\" "
+                                         "Path=\"bad.gltf\"/>\n</KLRScene>\n");
+
+  const ProgramResult result = RunPlayer({"--check", scene});
+  EXPECT_THAT(result.output, ::testing::EndsWith("bad.gltf:1:1: not a glTF file, or a damaged one\n"));
+  EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
   EXPECT_EQ(result.status, 1);
 }
 

@@ -58,25 +58,32 @@ std::optional<float> TakeFloat(std::string_view& text) {
 
 namespace {
 
-/// The number that `text` begins with, by `take`; a check hears of what follows it, unless that is only blanks.
+/// Tells a check of what follows the number that `text` begins with, `rest`, unless that is only blanks.
 template <class T>
-T TakeLeading(std::string_view text, std::optional<T> (*take)(std::string_view&)) {
-  std::string_view rest = text;
-  const T number = take(rest).value_or(0);
-  if (XmlReadWatch* watch = XmlReadWatch::Active()) [[unlikely]] {
-    if (!SkipSpaces(rest).empty()) {
-      char digits[32];
-      const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
-      watch->OnNumberCut(text, SkipSpaces(rest), {digits, error == std::errc() ? end : digits});
-    }
-  }
-  return number;
+void NoteRest(XmlReadWatch& watch, std::string_view text, std::string_view rest, T number) {
+  rest = SkipSpaces(rest);
+  if (rest.empty()) return;
+  char digits[32];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+  watch.OnNumberCut(text, rest, {digits, error == std::errc() ? end : digits});
 }
 
 }  // namespace
 
-int32_t LeadingInt(std::string_view text) { return TakeLeading<int32_t>(text, TakeInt); }
+int32_t LeadingInt(std::string_view text) {
+  std::string_view rest = text;
+  const int32_t number = TakeInt(rest).value_or(0);
+  if (XmlReadWatch* watch = XmlReadWatch::Active()) [[unlikely]]
+    NoteRest(*watch, text, rest, number);
+  return number;
+}
 
-float LeadingFloat(std::string_view text) { return TakeLeading<float>(text, TakeFloat); }
+float LeadingFloat(std::string_view text) {
+  std::string_view rest = text;
+  const float number = TakeFloat(rest).value_or(0);
+  if (XmlReadWatch* watch = XmlReadWatch::Active()) [[unlikely]]
+    NoteRest(*watch, text, rest, number);
+  return number;
+}
 
 }  // namespace dioramix
