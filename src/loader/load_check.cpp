@@ -226,6 +226,12 @@ void LoadCheck::OnUnknownWord(std::string_view word, std::span<const std::string
   Report(PlaceOf(*taken), Written(*taken) + ": " + what + "; " + std::string(fallback));
 }
 
+void LoadCheck::ExpectFound(const KLRXmlNode& element, std::string_view attribute, bool found,
+                            std::string_view consequence) {
+  if (found || element.GetAttribute(attribute).empty()) return;
+  Report(element, attribute, "names nothing in the scene here; " + std::string(consequence));
+}
+
 void LoadCheck::ExpectFile(KLRScene& scene, std::string_view path, std::string_view url) {
   const TakenValue* taken = FindValue(path);
   FilePath file;

@@ -43,6 +43,10 @@ class LoadCheck final : public XmlParseObserver, public XmlReadWatch {
   FilePlace PlaceOf(const KLRXmlNode& element) const;
   FilePlace PlaceOf(const KLRXmlNode& element, std::string_view attribute) const;
 
+  /// Tells of an attribute that names an object, which its reader looked up at once and did not find, unless it is
+  /// empty. `consequence` says what the reader did without it.
+  void ExpectFound(const KLRXmlNode& element, std::string_view attribute, bool found, std::string_view consequence);
+
   /// `NAME="VALUE"`, as a finding quotes an attribute.
   static std::string Quote(const KLRXmlNode& element, std::string_view attribute);
 

@@ -4,6 +4,7 @@
 
 #include "component/property_table.h"
 #include "loader/dispatcher.h"
+#include "loader/load_check.h"
 #include "loader/readers/attributes.h"
 #include "loader/readers/property_readers.h"
 #include "loader/readers/time_attributes.h"
@@ -20,7 +21,10 @@ bool ReadDeformer(LoadState& load, KLRDeformer& deformer, KLRXmlNode& element) {
 }
 
 KLRInstance3d* FindInstance(const LoadState& load, const KLRXmlNode& element, std::string_view attribute) {
-  return load.FindByName<KLRInstance3d>(element.GetAttribute(attribute));
+  KLRInstance3d* instance = load.FindByName<KLRInstance3d>(element.GetAttribute(attribute));
+  if (LoadCheck* check = load.GetCheck())
+    check->ExpectFound(element, attribute, instance != nullptr, "it is passed over");
+  return instance;
 }
 
 template <class Deformer>
@@ -47,6 +51,8 @@ bool ReadResetVertsElement(LoadState& load, KLRResetVertsAnimator& reset, KLRXml
   if (const auto zeroed = element.GetIntAttribute("GetsZeroed")) reset.SetGetsZeroed(*zeroed != 0);
   const ComPtr<IKLRComponent> root = load.FindObject<IKLRComponent>(element.GetAttribute("LocalRoot"));
   if (root) reset.SetLocalRoot(root.Get());
+  if (LoadCheck* check = load.GetCheck())
+    check->ExpectFound(element, "LocalRoot", root != nullptr, "it is passed over");
   return ReadDeformer(load, reset, element);
 }
 
@@ -69,8 +75,15 @@ bool ReadMagnetElement(LoadState& load, KLRPzrMagnet& magnet, KLRXmlNode& elemen
 bool ReadIKChainElement(LoadState& load, KLRIKChain& chain, KLRXmlNode& element) {
   chain.SetScene(&load.GetScene());
   ReadTimeAttributes(chain, element);
-  if (const std::string_view name = element.GetAttribute("Goal"); !name.empty()) chain.SetGoalName(name);
-  if (KLRInstance3d* goal = FindInstance(load, element, "Goal")) chain.SetGoal(goal);
+  const std::string_view goalName = element.GetAttribute("Goal");
+  if (!goalName.empty()) chain.SetGoalName(goalName);
+  if (KLRInstance3d* goal = load.FindByName<KLRInstance3d>(goalName)) chain.SetGoal(goal);
+  // The chain looks its goal up by name as it runs, so a later element may define it.
+  if (LoadCheck* check = load.GetCheck(); check && !goalName.empty()) {
+    check->GetNames(load.GetScene())
+        .ExpectObject(check->PlaceOf(element, "Goal"), LoadCheck::Quote(element, "Goal"), std::string(goalName),
+                      "the chain reaches for nothing");
+  }
 
   Point3 origin;
   Point3 end;

@@ -29,8 +29,9 @@ constexpr BaseRow kBaseComponentAttributes[] = {
 void ReadSceneProperty(LoadState& load, const KLRXmlNode& element) {
   const std::string_view object = element.GetAttribute("Object");
   // The object is looked up as the element is read, so one that a later element defines is missed as well.
-  if (LoadCheck* check = load.GetCheck(); check && !object.empty() && !ResolveObjectPath(&load.GetScene(), object)) {
-    check->Report(element, "Object", "names nothing in the scene here; the property is not set");
+  if (LoadCheck* check = load.GetCheck(); check && !object.empty()) {
+    check->ExpectFound(element, "Object", ResolveObjectPath(&load.GetScene(), object) != nullptr,
+                       "the property is not set");
   }
   ReadPropertyElement(load, element, load.GetScene(), object);
 }

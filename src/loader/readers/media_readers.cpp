@@ -1,5 +1,6 @@
 #include "loader/readers/media_readers.h"
 
+#include "loader/load_check.h"
 #include "loader/readers/attributes.h"
 #include "loader/readers/property_readers.h"
 #include "loader/readers/stream_paths.h"
@@ -115,6 +116,7 @@ bool ReadEmbossElement(LoadState& load, KLREmbossAnimator& emboss, KLRXmlNode& e
     } else if (child.GetName() == "Background") {
       const ComPtr<IKLRComponent> object = load.FindObject<IKLRComponent>(child.GetAttribute("Name"));
       if (object) emboss.SetBackground(As<KLRTexture>(object.Get()));
+      if (LoadCheck* check = load.GetCheck()) check->ExpectFound(child, "Name", object != nullptr, "it is passed over");
     }
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "loader/load_check.h"
 #include "loader/readers/attributes.h"
 #include "loader/readers/instance_reader.h"
 #include "scene/objects/material.h"
@@ -50,6 +51,10 @@ bool BuildFromContent(LoadState& load, KLRXmlNode& element, PanoramaSettings set
 
 bool Build(LoadState& load, KLRXmlNode& element, FourCC kind) {
   const ComPtr<KLRTexture> texture = load.FindObject<KLRTexture>(element.GetAttribute("Texture"));
+  // With a file, the texture's name is the name that the picture takes.
+  if (LoadCheck* check = load.GetCheck(); check && element.GetAttribute("Path").empty()) {
+    check->ExpectFound(element, "Texture", texture != nullptr, "the panorama is made of its elements instead");
+  }
   const PanoramaSettings settings = {
       .kind = kind,
       .texture = texture.Get(),
