@@ -102,7 +102,8 @@ LoadCheck::Mark* LoadCheck::MarksOf(const KLRXmlNode& element) {
 }
 
 const LoadCheck::Mark* LoadCheck::MarksOf(const KLRXmlNode& element) const {
-  return const_cast<LoadCheck*>(this)->MarksOf(element);
+  const auto found = first_.find(&element);
+  return found == first_.end() ? nullptr : &marks_[found->second];
 }
 
 FilePlace LoadCheck::PlaceOf(const KLRXmlNode& element) const {

@@ -228,7 +228,7 @@ std::variant<Options, ExitStatus> ParseOptions(int argc, const char* const* argv
   app.add_option("--check", options.check,
                  "Load each file as the player would, with all that it loads at start, play nothing, and print "
                  "FILE:LINE:COLUMN: for each thing that the loader does not take as written; see docs/klx/silent.md")
-      ->type_name("FILE...")
+      ->type_name("FILE")
       ->expected(1, -1);
 
   std::vector<Refusal> refusals;

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "foundation/file_path.h"
-#include "foundation/url.h"
 #include "host/exports.h"
 #include "host/information_box.h"
 #include "platform/clock.h"
@@ -83,10 +84,13 @@ void Arrange(std::vector<Finding>& findings, const std::string& checked) {
 /// One file, loaded by a player of its own, with what its loads make at start.
 class FileCheck {
  public:
-  FileCheck(const Options& options, const SceneLibrary& library, std::string given)
-      : given_(std::move(given)), url_(UrlOf(given_)), checked_(PathOf(url_)) {
+  explicit FileCheck(std::string given) : given_(std::move(given)), url_(UrlOf(given_)), checked_(PathOf(url_)) {
     SetMessageBoxHandler([this](auto caption, auto text) { OnMessageBox(caption, text); });
-    PlayerSettings settings = options.player;
+  }
+  ~FileCheck() { SetMessageBoxHandler({}); }
+
+  /// Loads and settles the file, then has the names that its loads used looked up.
+  void Load(const SceneLibrary& library, PlayerSettings settings) {
     settings.page.documentUrl = settings.page.sourceUrl = url_;
     settings.page.findings = findings_;
     settings.page.onMessage = [this](auto name, auto text) { OnMessage(name, text); };
@@ -94,7 +98,6 @@ class FileCheck {
     player.Settle();
     findings_->Review();
   }
-  ~FileCheck() { SetMessageBoxHandler({}); }
   FileCheck(const FileCheck&) = delete;
   FileCheck& operator=(const FileCheck&) = delete;
 
@@ -154,7 +157,11 @@ ExitStatus CheckScenes(const Options& options, Transcript& transcript) {
   size_t count = 0;
   {
     const SceneLibrary library;
-    for (const std::string& file : options.check) count += FileCheck(options, library, file).Print(transcript);
+    for (const std::string& file : options.check) {
+      FileCheck check(file);
+      check.Load(library, options.player);
+      count += check.Print(transcript);
+    }
   }
   ExitStatus status = count > 0 ? ExitStatus::Failure : ExitStatus::Success;
   if (!KLRCanUnloadNow()) {
