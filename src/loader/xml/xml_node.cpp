@@ -19,6 +19,14 @@ std::optional<int32_t> IntOf(std::string_view value) {
 
 }  // namespace
 
+void KLRXmlNode::TellRead() const {
+  if (XmlReadWatch* watch = XmlReadWatch::Active()) watch->OnRead(*this);
+}
+
+void KLRXmlNode::TellTaken(KLRXmlAttribute attribute) const {
+  if (XmlReadWatch* watch = XmlReadWatch::Active()) watch->OnTaken(*this, attribute);
+}
+
 KLRXmlNode::KLRXmlNode(XmlNodeType type, std::string_view name)
     : storage_(name), nameLength_(static_cast<uint32_t>(name.size())), type_(static_cast<uint32_t>(type)) {}
 

@@ -99,9 +99,11 @@ class KLRXmlNode {
   Attributes GetAttributes() const;
 
   /// The value of the first attribute of that name; nothing when there is none.
-  std::optional<std::string_view> GetAttributeText(std::string_view name) const;
+  [[gnu::always_inline]] std::optional<std::string_view> GetAttributeText(std::string_view name) const;
   /// Empty when the attribute is missing.
-  std::string_view GetAttribute(std::string_view name) const { return GetAttributeText(name).value_or(""); }
+  [[gnu::always_inline]] std::string_view GetAttribute(std::string_view name) const {
+    return GetAttributeText(name).value_or("");
+  }
   /// The number that the value begins with, 0 if none; nothing when the attribute is missing or empty.
   std::optional<float> GetFloatAttribute(std::string_view name) const;
   std::optional<int32_t> GetIntAttribute(std::string_view name) const;
@@ -128,13 +130,13 @@ class KLRXmlNode {
 
   /// Tells that a reader took the element for what it is, though perhaps none of its attributes.
   void MarkRead() const {
-    if (XmlReadWatch* watch = XmlReadWatch::Active()) [[unlikely]]
-      watch->OnRead(*this);
+    if (XmlReadWatch::Active()) [[unlikely]]
+      TellRead();
   }
   /// Tells that a reader that walks the attributes took this one.
   void MarkTaken(KLRXmlAttribute attribute) const {
-    if (XmlReadWatch* watch = XmlReadWatch::Active()) [[unlikely]]
-      watch->OnTaken(*this, attribute);
+    if (XmlReadWatch::Active()) [[unlikely]]
+      TellTaken(attribute);
   }
 
   // Origin and layout.
@@ -154,6 +156,10 @@ class KLRXmlNode {
 
  private:
   static constexpr int kLineBits = 27;
+
+  // Out of line, so that the lookups that every reader makes stay small enough to be inlined where they are made.
+  [[gnu::cold, gnu::noinline]] void TellRead() const;
+  [[gnu::cold, gnu::noinline]] void TellTaken(KLRXmlAttribute attribute) const;
   static constexpr uint32_t kLastLine = (1u << kLineBits) - 1;
 
   /// What precedes an attribute's name and value in `storage_`.
