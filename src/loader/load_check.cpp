@@ -116,14 +116,15 @@ FilePlace LoadCheck::PlaceOf(const KLRXmlNode& element, std::string_view attribu
   uint32_t index = 0;
   for (const KLRXmlAttribute candidate : element.GetAttributes()) {
     ++index;
-    if (candidate.name == attribute) return marks ? marks[index].place : PlaceOf(element);
+    if (candidate.name != attribute) continue;
+    return marks && index <= marks->attributes ? marks[index].place : PlaceOf(element);
   }
   return PlaceOf(element);
 }
 
 void LoadCheck::OnElement(const KLRXmlNode& element, uint32_t line, uint32_t column, std::string_view tag) {
   first_[&element] = static_cast<uint32_t>(marks_.size());
-  marks_.push_back({{line, column}});
+  marks_.push_back({.place = {line, column}, .attributes = element.GetAttributeCount()});
 
   TagScanner scanner(tag, {line, column + 1});
   scanner.SkipName();
@@ -150,6 +151,8 @@ void LoadCheck::OnTaken(const KLRXmlNode& element, KLRXmlAttribute attribute) {
   for (const KLRXmlAttribute candidate : element.GetAttributes()) {
     ++index;
     if (candidate.name.data() != attribute.name.data()) continue;
+    // An attribute that the program added after the parse has no mark.
+    if (index > marks->attributes) return;
     marks[index].taken = true;
     recent_[nextRecent_] = {attribute.value, &element, index};
     nextRecent_ = (nextRecent_ + 1) % kRecentValues;
@@ -283,14 +286,14 @@ void LoadCheck::ReviewElement(const KLRXmlNode& element, std::string_view parent
     const bool refused = errorLines_.contains(marks->place.line);
     uint32_t index = 0;
     for (const KLRXmlAttribute attribute : element.GetAttributes()) {
-      ++index;
+      if (++index > marks->attributes) break;
       if (marks[index].taken || refused) continue;
       Report(marks[index].place,
              std::string(attribute.name) + ": no such attribute of " + std::string(name) + "; it is passed over");
     }
     ReviewChildren(element, name, environment);
   }
-  first_.erase(&element);
+  Drop(element);
 }
 
 void LoadCheck::ReviewChildren(const KLRXmlNode& element, std::string_view parent, const LoadEnvironment& environment) {
@@ -299,8 +302,16 @@ void LoadCheck::ReviewChildren(const KLRXmlNode& element, std::string_view paren
   }
 }
 
-void LoadCheck::Forget(const KLRXmlNode& element) {
+void LoadCheck::Drop(const KLRXmlNode& element) {
   first_.erase(&element);
+  // The element may be deleted next, and its values with it.
+  for (TakenValue& taken : recent_) {
+    if (taken.element == &element) taken = {};
+  }
+}
+
+void LoadCheck::Forget(const KLRXmlNode& element) {
+  Drop(element);
   for (const KLRXmlNode* child = element.GetFirstChild(); child; child = child->GetNextSibling()) Forget(*child);
 }
 

@@ -86,7 +86,8 @@ class LoadCheck final : public XmlParseObserver, public XmlReadWatch {
   /// One for an element, then one for each of its attributes in the tag's order.
   struct Mark {
     FilePlace place;
-    bool taken = false;  ///< Of an element: that a reader took it.
+    bool taken = false;       ///< Of an element: that a reader took it.
+    uint32_t attributes = 0;  ///< Of an element: how many marks follow, which the parser gave it.
   };
 
   /// An attribute value that a reader took lately: the values that the watch hears of are parts of these.
@@ -106,6 +107,8 @@ class LoadCheck final : public XmlParseObserver, public XmlReadWatch {
   std::string Written(const TakenValue& taken) const;
   FilePlace PlaceOf(const TakenValue& taken) const;
 
+  /// Forgets the element's marks, and its values among the taken ones.
+  void Drop(const KLRXmlNode& element);
   void ReviewElement(const KLRXmlNode& element, std::string_view parent, const LoadEnvironment& environment);
   void ReviewChildren(const KLRXmlNode& element, std::string_view parent, const LoadEnvironment& environment);
 

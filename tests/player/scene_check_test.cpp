@@ -32,7 +32,10 @@ std::string PlaceOf(const std::string& file, const std::string& at) {
   EXPECT_NE(offset, std::string::npos) << at;
   const size_t lineStart = file.rfind('\n', offset) + 1;
   const size_t line = std::count(file.begin(), file.begin() + static_cast<ptrdiff_t>(offset), '\n') + 1;
-  return std::to_string(line) + ':' + std::to_string(offset - lineStart + 1);
+  const size_t column =
+      std::count_if(file.begin() + static_cast<ptrdiff_t>(lineStart), file.begin() + static_cast<ptrdiff_t>(offset),
+                    [](unsigned char c) { return (c & 0xC0) != 0x80; });
+  return std::to_string(line) + ':' + std::to_string(column + 1);
 }
 
 const Case kCases[] = {
@@ -48,6 +51,10 @@ const Case kCases[] = {
     {"too few numbers", R"(<KLRBaseComponent Rect="5 6 7"/>)", "Rect",
      R"(Rect="5 6 7": 3 numbers where Rect takes 4; it is passed over)"},
     {"unknown attribute", R"(<KLRInstance Name="Box" Opactiy="0.5"/>)", "Opactiy",
+     "Opactiy: no such attribute of KLRInstance; it is passed over"},
+    {"attribute on a line of its own", "<KLRInstance Name=\"Box\"\n    Opactiy=\"0.5\"/>", "Opactiy",
+     "Opactiy: no such attribute of KLRInstance; it is passed over"},
+    {"columns in characters", R"(<KLRInstance Name="Café"/><KLRInstance Name="Thé" Opactiy="1"/>)", "Opactiy",
      "Opactiy: no such attribute of KLRInstance; it is passed over"},
     {"misspelt child", "<KLRInstance Name=\"Box\">\n  <Transfrom/>\n</KLRInstance>", "<Transfrom",
      "Transfrom: KLRInstance reads no such element here; it is passed over, with all inside it"},
