@@ -3,8 +3,8 @@
 //
 //   file_host SCENE X Y [COMMAND...]
 //
-// It prints "= RESULT" for each command, "= RRGGBB" for the pixel, and "! NAME TEXT" for each error that it heard;
-// then it ends with 1.
+// It prints "= RESULT" for each command, "= RRGGBB" for the pixel, and "! NAME TEXT" for each error that it heard,
+// and ends with 1 if it heard one.
 
 #include <array>
 #include <cstdio>
@@ -204,14 +204,14 @@ void Play(Host& host, std::string_view scene, int32_t x, int32_t y, std::span<ch
 
   frame();  // The first draw makes the rasterizer, without which nothing loads.
   execute("LoadKLX(" + std::string(scene) + ")");
-  // The next tick asks the downloader for the file, and the tick after the answer reads it: then its objects are
-  // there to take commands, and its errors have been heard.
+  // The next tick asks the downloader for the file, and the tick that follows the answer, in the same frame, reads it:
+  // then its objects are there to take commands, and its errors have been heard.
   for (int count = 0; host.scenesAnswered == 0 && count < kMostFrames; ++count) frame();
-  frame();
 
   for (const char* command : commands) std::printf("= %s\n", execute(command).c_str());
-  // The pictures and models that it names come in later frames; then refinement runs to its end.
-  for (int count = 0; (host.IsBusy() || host.needsPaint) && count < kMostFrames; ++count) frame();
+  // A command's change asks for its paint in the next tick, not at once, so there is always one more frame. The
+  // pictures and models that the scene names come in later frames; then refinement runs to its end.
+  for (int count = 0; count == 0 || ((host.IsBusy() || host.needsPaint) && count < kMostFrames); ++count) frame();
 
   std::printf("= %06X\n", pixels[y * kWidth + x] & 0xFFFFFF);  // A pixel is 0x00RRGGBB.
   Query<IHostConnect>(component)->SetHost(nullptr);
