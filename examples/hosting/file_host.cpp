@@ -60,21 +60,23 @@ FilePath ToLocalPath(std::string_view url) {
 class Host : public Implements<Host, IClassRegistrar, IComponentMgr, IHostServices, IHostSite, IMessageHandler,
                                IQueryService, IDownloader> {
  public:
-  bool needsPaint = true;
-  std::vector<std::string> heard;  ///< "NAME TEXT", one for each line of an error.
-
+  /// Keeps each line of an error as "NAME LINE".
   void Hear(std::string_view name, std::string_view text) {
     for (size_t end; !text.empty(); text.remove_prefix(end == text.npos ? text.size() : end + 1)) {
       end = text.find_first_of("\r\n");
       const std::string_view line = text.substr(0, end);
-      if (line.find_first_not_of(' ') != line.npos) heard.push_back(std::string(name) + ' ' + std::string(line));
+      if (line.find_first_not_of(' ') != line.npos) heard_.push_back(std::string(name) + ' ' + std::string(line));
     }
   }
+  const std::vector<std::string>& GetHeard() const { return heard_; }
 
   /// Whether a request waits for an answer.
   bool IsBusy() const { return !answers_.empty(); }
-  /// How many scene files the downloader has answered, whether they were there or not.
-  int scenesAnswered = 0;
+  /// Whether the downloader has answered for a scene file, whether it was there or not.
+  bool HasAnsweredScene() const { return scenesAnswered_ > 0; }
+  /// Whether the site was asked for a Draw since the last one; the second takes the request.
+  bool IsPaintAsked() const { return needsPaint_; }
+  bool TakePaintRequest() { return std::exchange(needsPaint_, false); }
 
   /// Answers the requests made before this frame. The library never hears from inside its own call.
   void Deliver() {
@@ -112,7 +114,7 @@ class Host : public Implements<Host, IClassRegistrar, IComponentMgr, IHostServic
   }
   ResultCode Download(std::string_view url, IDownloadCallback* callback) override {
     answers_.push_back([this, file = ToLocalPath(url), callback = ComPtr(callback)] {
-      ++scenesAnswered;
+      ++scenesAnswered_;
       if (!file.Exists()) {
         Hear(file.Str(), "no such file");  // The library tells only that the scene could not be had.
         return callback->OnDownload({.kind = DownloadNotice::Kind::Ended, .result = kNotFound});
@@ -144,8 +146,8 @@ class Host : public Implements<Host, IClassRegistrar, IComponentMgr, IHostServic
 
   uint32_t GetVersion() override { return IDioramix::kMinimumHostVersion; }
   IHostSite* GetSite() override { return this; }
-  void InvalidateRect(const Rect*, bool) override { needsPaint = true; }
-  void RequestRedraw(const Rect*) override { needsPaint = true; }
+  void InvalidateRect(const Rect*, bool) override { needsPaint_ = true; }
+  void RequestRedraw(const Rect*) override { needsPaint_ = true; }
 
   // All the rest may be refused or left empty.
   ResultCode RequestComponent(std::string_view, IComponentRequestSink*) override { return kNotFound; }
@@ -172,6 +174,9 @@ class Host : public Implements<Host, IClassRegistrar, IComponentMgr, IHostServic
 
   std::map<std::string, Guid, std::less<>> classes_;
   std::deque<std::function<void()>> answers_;
+  std::vector<std::string> heard_;
+  int scenesAnswered_ = 0;
+  bool needsPaint_ = true;
 };
 
 constexpr int32_t kWidth = 160;
@@ -194,7 +199,7 @@ void Play(Host& host, std::string_view scene, int32_t x, int32_t y, std::span<ch
   const auto frame = [&] {
     host.Deliver();
     component->IdleTick();
-    if (std::exchange(host.needsPaint, false)) target->Draw(DeviceContext(surface), view, &view, {});
+    if (host.TakePaintRequest()) target->Draw(DeviceContext(surface), view, &view, {});
   };
   const auto execute = [&](std::string_view command) {
     std::array<char, ICommandTarget::kResultSize> result{};
@@ -206,12 +211,12 @@ void Play(Host& host, std::string_view scene, int32_t x, int32_t y, std::span<ch
   execute("LoadKLX(" + std::string(scene) + ")");
   // The next tick asks the downloader for the file, and the tick that follows the answer, in the same frame, reads it:
   // then its objects are there to take commands, and its errors have been heard.
-  for (int count = 0; host.scenesAnswered == 0 && count < kMostFrames; ++count) frame();
+  for (int count = 0; !host.HasAnsweredScene() && count < kMostFrames; ++count) frame();
 
   for (const char* command : commands) std::printf("= %s\n", execute(command).c_str());
   // A command's change asks for its paint in the next tick, not at once, so there is always one more frame. The
   // pictures and models that the scene names come in later frames; then refinement runs to its end.
-  for (int count = 0; count == 0 || ((host.IsBusy() || host.needsPaint) && count < kMostFrames); ++count) frame();
+  for (int count = 0; count == 0 || ((host.IsBusy() || host.IsPaintAsked()) && count < kMostFrames); ++count) frame();
 
   std::printf("= %06X\n", pixels[y * kWidth + x] & 0xFFFFFF);  // A pixel is 0x00RRGGBB.
   Query<IHostConnect>(component)->SetHost(nullptr);
@@ -237,6 +242,6 @@ int main(int argc, char** argv) {
   KLRUnregisterComponent(host.Get());
   SetMessageBoxHandler({});
 
-  for (const std::string& line : host->heard) std::printf("! %s\n", line.c_str());
-  return host->heard.empty() && KLRCanUnloadNow() ? 0 : 1;
+  for (const std::string& line : host->GetHeard()) std::printf("! %s\n", line.c_str());
+  return host->GetHeard().empty() && KLRCanUnloadNow() ? 0 : 1;
 }
