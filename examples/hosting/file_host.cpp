@@ -218,7 +218,7 @@ void Play(Host& host, std::string_view scene, int32_t x, int32_t y, std::span<ch
   // pictures and models that the scene names come in later frames; then refinement runs to its end.
   for (int count = 0; count == 0 || ((host.IsBusy() || host.IsPaintAsked()) && count < kMostFrames); ++count) frame();
 
-  std::printf("= %06X\n", pixels[y * kWidth + x] & 0xFFFFFF);  // A pixel is 0x00RRGGBB.
+  std::printf("= %06X\n", pixels[y * kWidth + x] & 0xFFFFFF);  // The top byte means nothing.
   Query<IHostConnect>(component)->SetHost(nullptr);
 }
 

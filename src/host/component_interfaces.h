@@ -117,7 +117,8 @@ class IDrawTarget : public virtual IUnknown {
 
   /// Paints the part `clip` of the component, which lies at `target`; null takes the context's clip. 0, or -1 on
   /// failure. A Draw that the component did not ask for starts refinement anew. Into a 32-bit surface it writes each
-  /// pixel as the word 0x00RRGGBB: the top byte is left 0.
+  /// pixel as the word 0xXXRRGGBB, where the top byte means nothing: what a panorama or a layer copies from a picture
+  /// keeps that picture's alpha there, so mask it off.
   virtual int32_t Draw(const DeviceContext& context, const Rect& target, const Rect* clip, Flags<DrawFlag> flags) = 0;
 
   /// Sets all of `options` and answers `on`.
