@@ -26,7 +26,11 @@ bool Read(LoadState& load, KLRXmlNode& element) {
   return true;
 }
 
-bool Ignore(LoadState&, KLRXmlNode&) { return true; }
+/// What such an element holds is for other programs, and no finding of a check.
+bool Ignore(LoadState& load, KLRXmlNode& element) {
+  if (LoadCheck* check = load.GetCheck()) check->Forget(element);
+  return true;
+}
 
 bool ReadTimeElement(LoadState& load, KLRXmlNode& element) {
   const uint32_t clearCount = load.GetClearCount();

@@ -116,6 +116,34 @@ INSTANTIATE_TEST_SUITE_P(Each, Finds, ::testing::ValuesIn(kCases), [](const auto
   return name;
 });
 
+// What the loader takes as written is no finding, however odd it looks.
+TEST(Check, ASceneThatOnlySaysWhatTheLoaderTakesGivesNone) {
+  const ScratchFolder folder;
+  const std::string scene =
+      folder.Write("clean.klx",
+                   "<?xml version=\"1.0\"?>\n"
+                   "<!-- A comment, <Bogus/> -->\n"
+                   "<KLRScene Version=\"308\">\n"
+                   "  <KLRResourceHash Value=\"0\"><Entry Name=\"x\"/></KLRResourceHash>\n"
+                   "  <IF Cond=\"OSName == MAC\"><Bogus Opactiy=\"1\"/></IF>\n"
+                   "  <KLRInstance Name=\"Box\">\n"
+                   "    <IF Cond=\"OSName == NT\"><KLRGeometry Type=\"KLRBox\" Resolution=\"1\"/></IF>\n"
+                   "    <Transform><Scale Uniform=\"2\"/></Transform>\n"
+                   "    <OnClick Action=\"Trigger\" Target=\"Hop\"/>\n"
+                   "    <KLRCamera/>\n"
+                   "  </KLRInstance>\n"
+                   "  <KLRTimeElem Type=\"Keyframe\" Name=\"Hop\"><Time>0 1</Time>\n"
+                   "    <Timeline Name=\"Path\" Type=\"3D\">[0 0 0] [0 1 0]</Timeline>\n"
+                   "    <Target Name=\"Box\" Property=\"loc_\" Timeline=\"Path\"/>\n"
+                   "  </KLRTimeElem>\n"
+                   "</KLRScene>\n");
+
+  const ProgramResult result = RunPlayer({"--check", scene});
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.status, 0);
+}
+
 TEST(Check, FilesInTheOrderGivenAndOnesThatCannotBeRead) {
   const ScratchFolder folder;
   const std::string clean =

@@ -60,7 +60,8 @@ namespace {
 
 /// Tells a check of what follows the number that `text` begins with, `rest`, unless that is only blanks.
 template <class T>
-void NoteRest(XmlReadWatch& watch, std::string_view text, std::string_view rest, T number) {
+[[gnu::cold, gnu::noinline]] void NoteRest(XmlReadWatch& watch, std::string_view text, std::string_view rest,
+                                           T number) {
   rest = SkipSpaces(rest);
   if (rest.empty()) return;
   char digits[32];
