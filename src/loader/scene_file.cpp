@@ -47,12 +47,12 @@ namespace {
 /// Enough for the declaration, the root and the first elements; a file that is no XML fails within it.
 constexpr size_t kStartSize = size_t{1} << 16;
 
-bool IsCompressed(const FilePath& path) {
+}  // namespace
+
+bool IsNamedCompressed(const FilePath& path) {
   const std::string_view extension = FindExtension(path.Str());
   return extension == ".klz" || extension == ".KLZ";
 }
-
-}  // namespace
 
 std::string DescribeSizeLimit(bool unpacked) {
   return "scene description larger than " + std::to_string(kMaxDescriptionSize >> 20) + " MiB" +
@@ -64,7 +64,7 @@ SceneFileReader::~SceneFileReader() = default;
 
 std::optional<std::string_view> SceneFileReader::Next() {
   const int32_t piece = piecesRead_++;
-  if (IsCompressed(path_)) return piece == 0 ? Unpack() : std::string_view();
+  if (IsNamedCompressed(path_)) return piece == 0 ? Unpack() : std::string_view();
   switch (piece) {
     case 0: return ReadStart();
     case 1: return ReadRest();

@@ -17,6 +17,9 @@ std::optional<FilePath> ChooseSceneFile(IUnknown* hostService);
 /// Whether ".klx", ".xml" or ".klz", in small letters or in capitals, occurs anywhere in the path.
 bool HasSceneFileName(const FilePath& path);
 
+/// Whether the loader unpacks the file before it reads it: its name ends in ".klz", in small letters or in capitals.
+bool IsNamedCompressed(const FilePath& path);
+
 /// Whether the file begins like an XML declaration. Bytes that cannot be part of "<?xml" are passed over.
 bool IsXmlFile(const FilePath& path);
 

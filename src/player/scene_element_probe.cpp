@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/url.h"
 #include "loader/scene_file.h"
 
 namespace dioramix {
@@ -32,12 +31,6 @@ bool HasRootTag(std::string_view text) {
     }
     return false;
   });
-}
-
-/// As the loader tells them apart.
-bool IsNamedCompressed(const FilePath& file) {
-  const std::string_view extension = FindExtension(file.Str());
-  return extension == ".klz" || extension == ".KLZ";
 }
 
 bool IsGzip(const FilePath& file) {
