@@ -89,6 +89,10 @@ const Case kCases[] = {
      "<KLRTimeElem Type=\"Keyframe\" Name=\"Hop\"><Time>0 1 2</Time>\n"
      "  <Timeline Name=\"Path\" Type=\"3D\">[0 0 0] [0 1 0]</Timeline>\n</KLRTimeElem>",
      "<Timeline", "Path: 2 keys for 3 times, from the Time at line 2; the last times have no key"},
+    {"keys and times",
+     "<KLRTimeElem Type=\"Keyframe\" Name=\"Hop\"><Time>0 1</Time>\n"
+     "  <Timeline Name=\"Path\" Type=\"3D\">[0 0 0] [0 1 0]\n[0 2 0]</Timeline>\n</KLRTimeElem>",
+     "<Timeline", "Path: more keys than the 2 times, from the Time at line 2; the rest are passed over"},
     {"missing file", R"(<KLRTextureMap Name="Wood" Path="wood.jpg"/>)", "Path",
      R"(Path="wood.jpg": no such file, or it cannot be read; what it holds is missing)"},
     {"error line", "<KLRTimeElem Name=\"Hop\"/>\n<Bogus/>", "<Bogus", "unrecognized element"},

@@ -44,6 +44,9 @@ class KeyValueReader {
         kind_(FindKeyKind(keys.GetKeyKind())),
         format_(keys, keys.GetKeyKind(), FlagsFor(context)) {}
 
+  /// What is left of the text.
+  std::string_view GetRest() const { return text_; }
+
   bool Read(std::span<const float> times, size_t& index) {
     while (index < times.size() && SkipKeySeparators(text_)) {
       switch (TakeFront(text_, 1).front()) {
@@ -224,8 +227,11 @@ uint32_t ParseCaptureCode(std::string_view& text) {
 }
 
 bool ReadKeyValueText(std::string_view text, KLRKeysAnimator& keys, std::span<const float> times, size_t& index,
-                      const KeyTextContext& context) {
-  return KeyValueReader(text, keys, context).Read(times, index);
+                      const KeyTextContext& context, std::string_view* rest) {
+  KeyValueReader reader(text, keys, context);
+  const bool read = reader.Read(times, index);
+  if (rest) *rest = reader.GetRest();
+  return read;
 }
 
 bool ReadTrackText(KLRKeysAnimator& keys, KeyKind format, TextPieces pieces) {

@@ -36,9 +36,9 @@ using TextPieces = std::span<const std::string_view>;
 ///   *  *code             a capture key
 ///   -                    no key
 ///
-/// It fails without a message if the animator refuses a key.
+/// It fails without a message if the animator refuses a key. `rest`, if given, gets what the times left unread.
 bool ReadKeyValueText(std::string_view text, KLRKeysAnimator& keys, std::span<const float> times, size_t& index,
-                      const KeyTextContext& context);
+                      const KeyTextContext& context, std::string_view* rest = nullptr);
 
 /// Reads a time, then the numbers of a value or a capture key's `*` or `*abc`, and so on. `format` is Real, Point2,
 /// Point3, Integer or Rect. Where a time is due, anything else ends the piece. False if a key is incomplete or refused.

@@ -89,10 +89,14 @@ class KeyframeReader {
   ComPtr<KLRKeysAnimator> ReuseTrack(const KLRXmlNode& timeline);
   ComPtr<KLRKeysAnimator> AddTrack(const KLRXmlNode& timeline, const KeyKindInfo& kind);
   bool ReadKeyValues(KLRKeysAnimator& keys, const KLRXmlNode& timeline, std::string_view pattern);
-  /// Answers how many times have a key.
-  size_t ReadTimelineContent(KLRKeysAnimator& keys, const KLRXmlNode& timeline);
-  /// Tells a check of a timeline whose keys are fewer than the times.
-  void CheckKeyCount(const KLRXmlNode& timeline, size_t keys) const;
+  /// How many times have a key, and whether more keys follow than there are times.
+  struct KeyCount {
+    size_t keyed = 0;
+    bool more = false;
+  };
+  KeyCount ReadTimelineContent(KLRKeysAnimator& keys, const KLRXmlNode& timeline);
+  /// Tells a check of a timeline whose keys are fewer or more than the times.
+  void CheckKeyCount(const KLRXmlNode& timeline, KeyCount count) const;
   bool ReadActionTrack(KLRXmlNode& element);
   void ReadActionKeys(ActionAnimator& actions, const KLRXmlNode& element);
   IKLRAnimator* FindTargetList(const KLRXmlNode& target);
@@ -182,24 +186,31 @@ bool KeyframeReader::ReadKeyValues(KLRKeysAnimator& keys, const KLRXmlNode& time
 }
 
 /// An error costs only the rest of its line.
-size_t KeyframeReader::ReadTimelineContent(KLRKeysAnimator& keys, const KLRXmlNode& timeline) {
+KeyframeReader::KeyCount KeyframeReader::ReadTimelineContent(KLRKeysAnimator& keys, const KLRXmlNode& timeline) {
   if (const std::optional<int32_t> on = timeline.GetIntAttribute("On")) keys.SetRunning(*on != 0);
-  size_t index = 0;
-  for (const KLRXmlNode* node = timeline.GetFirstChild(); node && index < times_.size();
-       node = node->GetNextSibling()) {
-    if (IsTextPiece(*node)) ReadKeyValueText(node->GetName(), keys, times_, index, MakeKeyTextContext(load_, *node));
+  KeyCount count;
+  for (const KLRXmlNode* node = timeline.GetFirstChild(); node; node = node->GetNextSibling()) {
+    if (!IsTextPiece(*node)) continue;
+    std::string_view rest = node->GetName();
+    if (count.keyed < times_.size()) {
+      ReadKeyValueText(rest, keys, times_, count.keyed, MakeKeyTextContext(load_, *node), &rest);
+    }
+    // Only a check needs to know what lies past the last time.
+    count.more |= count.keyed == times_.size() && !SkipSpaces(rest).empty();
+    if (count.more || (count.keyed == times_.size() && !load_.GetCheck())) break;
   }
-  return index;
+  return count;
 }
 
-void KeyframeReader::CheckKeyCount(const KLRXmlNode& timeline, size_t keys) const {
+void KeyframeReader::CheckKeyCount(const KLRXmlNode& timeline, KeyCount count) const {
   LoadCheck* check = load_.GetCheck();
-  if (!check || keys >= times_.size()) return;
-  const std::string counts =
-      std::to_string(keys) + (keys == 1 ? " key" : " keys") + " for " + std::to_string(times_.size()) + " times";
-  const FilePlace place = check->PlaceOf(timeline);
-  check->Report(place, std::string(timeline.GetAttribute("Name")) + ": " + counts + ", from the Time at line " +
-                           std::to_string(timesLine_) + "; the last times have no key");
+  if (!check || (count.keyed == times_.size() && !count.more)) return;
+  const std::string times =
+      std::to_string(times_.size()) + " times, from the Time at line " + std::to_string(timesLine_);
+  const std::string text = count.more ? "more keys than the " + times + "; the rest are passed over"
+                                      : std::to_string(count.keyed) + (count.keyed == 1 ? " key" : " keys") + " for " +
+                                            times + "; the last times have no key";
+  check->Report(check->PlaceOf(timeline), std::string(timeline.GetAttribute("Name")) + ": " + text);
 }
 
 bool KeyframeReader::ReadActionTrack(KLRXmlNode& element) {
