@@ -110,7 +110,7 @@ Player::Player(ComPtr<ClassCatalog> classes, PlayerSettings settings)
   WindowInvalidate(window_);
   Paint();
   if (!host_->GetSourceUrl().IsEmpty()) {
-    host_->ExpectScene(host_->GetSourceUrl().Str());
+    host_->GetExpectedScenes().Expect(host_->GetSourceUrl().Str());
     component_->Reload();
   }
 }
@@ -167,15 +167,15 @@ void Player::Settle() {
     const uint32_t start = GetMilliseconds();
     const uint64_t activity = host_->GetActivityCount();
     const uint64_t paints = paintCount_;
-    const size_t expected = host_->CountExpectedScenes();
+    const size_t expected = host_->GetExpectedScenes().Count();
     Tick();
 
     // An animation that is held still may go on asking for the same picture.
     const bool painted = paintCount_ != paints || host_->GetPage().IsFloating();
     const uint64_t before = std::exchange(picture, painted ? HashFrame() : picture);
-    const bool waiting = host_->HasOutstandingRequests() || host_->CountExpectedScenes() != 0;
+    const bool waiting = host_->HasOutstandingRequests() || host_->GetExpectedScenes().Count() != 0;
     quiet = picture != before || waiting || activity != host_->GetActivityCount() ? 0 : quiet + 1;
-    if (host_->CountExpectedScenes() < expected) ticks = 0;
+    if (host_->GetExpectedScenes().Count() < expected) ticks = 0;
 
     if (waiting && !IsClockVirtual()) {
       WaitForNextFrame(start);
@@ -192,7 +192,7 @@ std::string Player::Execute(std::string_view command) {
   Query<ICommandTarget>(component_)->ExecuteCommand(command, result);
   const std::string_view answer = result.data();
   if (const std::optional<std::string_view> url = QueuedUrl(command); url && answer == "0") {
-    host_->ExpectScene(std::string(*url));
+    host_->GetExpectedScenes().Expect(std::string(*url));
   }
   return std::string(answer);
 }

@@ -169,7 +169,7 @@ ResultCode SceneHost::RequestUrl(std::string_view url, IHostCallback* listener) 
 ResultCode SceneHost::Download(std::string_view url, IDownloadCallback* callback) {
   if (url.empty() || !callback) return kBadArgument;
   ++activity_;
-  sceneOnItsWay_ = true;
+  expectedScenes_.NoteAsked();
 
   Fetch(Resolve(url),
         [this, callback = ComPtr(callback)](const Fetched& fetched) { DeliverScene(fetched, *callback); });
@@ -177,7 +177,7 @@ ResultCode SceneHost::Download(std::string_view url, IDownloadCallback* callback
 }
 
 void SceneHost::DeliverScene(Fetched fetched, IDownloadCallback& callback) {
-  if (std::exchange(sceneOnItsWay_, false) && !expectedScenes_.empty()) expectedScenes_.pop_front();
+  expectedScenes_.NoteArrived();
   if (fetched.url == site_->GetSettings().sourceUrl && fetched.error.empty()) {
     site_->SetDocumentUrl(fetched.baseUrl);
     if (!ClaimsToBeAScene(fetched.file)) fetched.error = "not a scene description (.klx, .xml or .klz)";
@@ -196,9 +196,8 @@ void SceneHost::DeliverScene(Fetched fetched, IDownloadCallback& callback) {
 
 std::vector<std::string> SceneHost::GetWaitingFiles() const {
   std::vector<std::string> files = fetcher_.GetWaitingUrls();
-  const size_t onItsWay = sceneOnItsWay_ ? 1 : 0;
-  if (expectedScenes_.size() > onItsWay)
-    files.insert(files.end(), expectedScenes_.begin() + onItsWay, expectedScenes_.end());
+  const std::vector<std::string> notAskedFor = expectedScenes_.GetNotAskedFor();
+  files.insert(files.end(), notAskedFor.begin(), notAskedFor.end());
   return files;
 }
 
@@ -286,8 +285,7 @@ ResultCode SceneHost::RevokeService(std::string_view name) {
 
 ResultCode SceneHost::RevokeAll() {
   std::exchange(services_, {});
-  expectedScenes_.clear();  // The component has dropped its queue with the scene.
-  sceneOnItsWay_ = false;
+  expectedScenes_.Clear();
   hasRemoteScene_ = false;
   return kOk;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "component/host_interfaces.h"
 #include "outside/rasterizer/rasterizer.h"
 #include "player/class_catalog.h"
+#include "player/expected_scenes.h"
 #include "player/fetcher.h"
 #include "player/movie_loader.h"
 #include "player/page_site.h"
@@ -37,11 +37,10 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   void DeliverCallbacks(bool wait);
   bool HasOutstandingRequests() const { return fetcher_.IsBusy() || !moduleCallbacks_.empty(); }
 
-  /// Notes that the component has queued a scene description under this name, which it will ask for in its turn.
-  void ExpectScene(std::string name) { expectedScenes_.push_back(std::move(name)); }
-  /// Those that the component has queued and not yet asked for, and the one that it is waiting for: they arrive one
-  /// after another, in order.
-  size_t CountExpectedScenes() const { return expectedScenes_.size(); }
+  /// The scene descriptions that the component has queued and that have not arrived yet. The player notes each that
+  /// it queues; the host notes when each is asked for and arrives.
+  ExpectedScenes& GetExpectedScenes() { return expectedScenes_; }
+  const ExpectedScenes& GetExpectedScenes() const { return expectedScenes_; }
   /// The files asked for that have not arrived or been refused yet: those on their way, then the scene descriptions
   /// that the component has yet to ask for.
   std::vector<std::string> GetWaitingFiles() const;
@@ -134,8 +133,7 @@ class SceneHost : public Implements<SceneHost, IComponentMgr, IHostServices, IMe
   std::vector<Service> services_;
   std::vector<ComPtr<IHostCallback>> moduleCallbacks_;
   std::map<std::string, std::vector<std::string>, std::less<>> postedTexts_;
-  std::deque<std::string> expectedScenes_;
-  bool sceneOnItsWay_ = false;  ///< The first of expectedScenes_ has been asked for.
+  ExpectedScenes expectedScenes_;
   bool failureTold_ = false;
   std::string latestSceneName_;
   /// The scene description that arrived whole last. Requests do not say which scene made them, so the next ones are
