@@ -104,6 +104,7 @@ class FileCheck {
   /// Answers how many it printed.
   size_t Print(Transcript& transcript) {
     std::vector<Finding> findings = findings_->Take();
+    findings.insert(findings.end(), others_.begin(), others_.end());
     const bool toldOfFile =
         std::any_of(findings.begin(), findings.end(), [&](const Finding& f) { return f.file == checked_; });
     if (loadFailed_ && !toldOfFile) {
@@ -112,7 +113,6 @@ class FileCheck {
           {checked_, 0, 0,
            exists ? "cannot be loaded; nothing is shown" : "no such file, or it cannot be read; nothing is shown"});
     }
-    findings.insert(findings.end(), others_.begin(), others_.end());
     Arrange(findings, checked_);
     for (const Finding& finding : findings) {
       transcript.Line(DisplayName(finding.file, checked_, given_) + ':' + std::to_string(std::max(finding.line, 1u)) +

@@ -161,6 +161,12 @@ TEST(Check, FilesInTheOrderGivenAndOnesThatCannotBeRead) {
                                ":1:1: no such file, or it cannot be read; nothing is shown\n");
   EXPECT_EQ(result.status, 1);
 
+  // One line for a file that is no scene at all, not one for each way of saying so.
+  const ProgramResult notAFile = RunPlayer({"--check", folder.Path()});
+  EXPECT_THAT(notAFile.output, ::testing::StartsWith(folder.Path() + ":1:1: "));
+  EXPECT_EQ(std::count(notAFile.output.begin(), notAFile.output.end(), '\n'), 1) << notAFile.output;
+  EXPECT_EQ(notAFile.status, 1);
+
   EXPECT_EQ(RunPlayer({"--check", clean}).status, 0);
   EXPECT_EQ(RunPlayer({"--check", clean, "--output", folder.Path("x.png")}).status, 2);
 }
