@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "component/component_object.h"
@@ -20,7 +21,8 @@ namespace {
 /// Manager, services, site and registrar in one object. It has no network, no page and no input.
 class Host : public Implements<Host, IClassRegistrar, IComponentMgr, IHostServices, IHostSite> {
  public:
-  bool needsPaint = true;
+  /// Whether the library has asked for a paint since the last call.
+  bool TakePaintRequest() { return std::exchange(needsPaint_, false); }
 
   // The library tells its classes, and later asks for objects of them.
   ResultCode RegisterClass(const Guid& classId, std::string_view classPath) override {
@@ -47,8 +49,8 @@ class Host : public Implements<Host, IClassRegistrar, IComponentMgr, IHostServic
 
   uint32_t GetVersion() override { return IDioramix::kMinimumHostVersion; }
   IHostSite* GetSite() override { return this; }
-  void InvalidateRect(const Rect*, bool) override { needsPaint = true; }
-  void RequestRedraw(const Rect*) override { needsPaint = true; }
+  void InvalidateRect(const Rect*, bool) override { needsPaint_ = true; }
+  void RequestRedraw(const Rect*) override { needsPaint_ = true; }
 
   // All the rest may be refused or left empty.
   ResultCode RequestComponent(std::string_view, IComponentRequestSink*) override { return kNotFound; }
@@ -69,6 +71,7 @@ class Host : public Implements<Host, IClassRegistrar, IComponentMgr, IHostServic
 
  private:
   std::map<std::string, Guid, std::less<>> classes_;
+  bool needsPaint_ = true;
 };
 
 constexpr int32_t kSide = 64;
@@ -95,7 +98,7 @@ std::vector<uint32_t> Render(Host& host) {
   Query<ICommandTarget>(component)->ExecuteCommand(kScene, result);
 
   for (int frame = 0; frame < 20; ++frame) {
-    if (std::exchange(host.needsPaint, false)) target->Draw(DeviceContext(surface), view, &view, {});
+    if (host.TakePaintRequest()) target->Draw(DeviceContext(surface), view, &view, {});
     component->IdleTick();
   }
 
